@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The one list of Debian packages the project needs: toolchain, libraries and the
+# real tools the tests use as oracles. Installs only what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ make cmake ninja-build pkg-config git ca-certificates file
+  # libraries
+  qt6-base-dev qt6-svg-dev libgl-dev
+  libqpdf-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
+  libpng-dev libjpeg-dev librsvg2-dev libcairo2-dev
+  libzip-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev libyaml-cpp-dev libfmt-dev
+  libcurl4-openssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libxlsxwriter-dev libzxing-dev
+  # fonts shipped in the bundle
+  fonts-liberation2 fontconfig
+  # tools the program requires at run time, and test oracles
+  qpdf poppler-utils libreoffice-calc-nogui
+  python3 python3-openpyxl zxing-cpp-tools
+  xvfb xauth openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
