@@ -12,7 +12,7 @@ function(qv_warnings target)
     # GCC 12 reports these falsely inside the standard library at -O2.
     target_compile_options(${target} PRIVATE -Werror
       -Wno-error=maybe-uninitialized -Wno-error=restrict
-      -Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=dangling-reference)
+      -Wno-error=stringop-overflow -Wno-error=array-bounds)
   endif()
 endfunction()
 
