@@ -9,15 +9,16 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
 cmake --build build -j"$(nproc)"
 
 exe="$root/build/bundle/brima_preprocess"
-maker="$root/build/tools/make_demo_project"
+maker="$root/build/tools/make_demo_project/make_demo_project"
 if [ ! -x "$exe" ]; then
   echo "Built the bundle in build/bundle (the program itself is not part of this build yet)."
   exit 0
 fi
 
 project="${1:-}"
+[ $# -gt 0 ] && shift
 if [ -z "$project" ]; then
-  project="$root/build/example/week_01"
+  project="$root/build/example/WK12"
   rm -rf "$project"
   "$maker" "$project"
 fi
@@ -27,8 +28,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
 fi
 
-args=(--with-auto-run)
-if [ -f "$project/run_args" ]; then
+args=(--with-auto-run "$@")
+if [ $# -eq 0 ] && [ -f "$project/run_args" ]; then
   # The example maker writes the form values that fit its project.
   mapfile -t extra < "$project/run_args"
   args+=("${extra[@]}")
