@@ -1,0 +1,82 @@
+#pragma once
+
+// Text helpers, used as if they were members of the text type:
+// StringExtension::afterFirst(text, "x"). Texts are UTF-8; lengths and
+// indices count bytes. "Absent" below means the marker does not occur.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace StringExtension {
+
+// From start up to end (end clamped to the length; none = to the end).
+// Throws std::out_of_range when start is not between 0 and that end.
+std::string getRange(std::string_view text, long long start,
+                     std::optional<long long> end = std::nullopt);
+
+// Unchanged text when the marker is absent.
+std::string afterFirst(std::string_view text, std::string_view marker);
+std::string afterLast(std::string_view text, std::string_view marker);
+std::string beforeFirst(std::string_view text, std::string_view marker);
+std::string beforeLast(std::string_view text, std::string_view marker);
+std::string beforeLastAndIncluding(std::string_view text, std::string_view marker);
+// afterFirst(start), then beforeFirst(end).
+std::string between(std::string_view text, std::string_view start, std::string_view end);
+// start + between(start, end) + end.
+std::string betweenAndIncluding(std::string_view text, std::string_view start,
+                                std::string_view end);
+
+bool equals(std::string_view text, std::string_view other);
+bool notEquals(std::string_view text, std::string_view other);
+bool equalsIgnoreCase(std::string_view text, std::string_view other);
+bool notEqualsIgnoreCase(std::string_view text, std::string_view other);
+bool containsIgnoreCase(std::string_view text, std::string_view other);
+// <0, 0, >0 comparing the lower-cased texts (shorter prefix first).
+int compareToIgnoreCase(std::string_view text, std::string_view other);
+bool notContains(std::string_view text, std::string_view other);
+bool notStartsWith(std::string_view text, std::string_view prefix);
+bool notEndsWith(std::string_view text, std::string_view suffix);
+
+// Runs of two or more white-space characters become one blank.
+std::string trimMid(std::string_view text);
+// Ends trimmed, then trimMid.
+std::string trimAll(std::string_view text);
+bool isBlank(std::string_view text);
+bool isNotBlank(std::string_view text);
+std::string ifEmpty(std::string_view text, std::string_view fallback);
+// Optional sign and one or more decimal digits, nothing else.
+bool isInteger(std::string_view text);
+// The text equals its own upper case (the empty text included).
+bool isUpperCase(std::string_view text);
+std::string capitalizeFirst(std::string_view text);
+std::string surround(std::string_view text, std::string_view frame);
+std::string suffix(std::string_view text, std::string_view ending);
+std::string removeTrailing(std::string_view text, std::string_view ending);
+std::string slice(std::string_view text, long long start,
+                  std::optional<long long> end = std::nullopt);
+// "--" becomes U+00AD, except for the whole text "--".
+std::string resolveSoftHyphen(std::string_view text);
+// withAutoRun -> with-auto-run, QVPaths -> qv-paths, PDF -> pdf.
+std::string camelCaseToDashCase(std::string_view text);
+
+// Full lower / upper case of UTF-8 text (ASCII, Latin-1, Latin Extended-A,
+// Greek and Cyrillic letters; other characters unchanged).
+std::string toLowerCase(std::string_view text);
+std::string toUpperCase(std::string_view text);
+// Trims white space at both ends.
+std::string trim(std::string_view text);
+
+}  // namespace StringExtension
+
+// Negative start/end count from the end; end clamped to the length, start
+// to 0; "" when start is not before end.
+std::string stringSlice(std::string_view text, long long start,
+                        std::optional<long long> end = std::nullopt);
+bool looksLikeJsonObject(std::string_view text);
+bool looksLikeJsonArray(std::string_view text);
+// The JSON reader accepts the whole text; never throws.
+bool isJsonParsable(std::string_view text);
+bool looksLikeJson(std::string_view text);
+// "#" and exactly three or six hexadecimal digits.
+bool looksLikeHexColor(std::string_view text);
