@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <limits>
+#include <vector>
+
+#include "pkg_core_ui/qv_log_info.h"
+
+// The two ways to change a log store. Writers fire these and never touch the list; the
+// store listens first, so every later listener sees the list already changed.
+class QVLogViewerActions : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void add(const QVLogInfo& entry) { emit added(entry); }
+    void clear() { emit cleared(); }
+
+signals:
+    void added(const QVLogInfo& entry);
+    void cleared();
+};
+
+// The entries of a run's log, in order of addition.
+class QVLogViewerStore : public QObject {
+    Q_OBJECT
+public:
+    explicit QVLogViewerStore(QObject* parent = nullptr);
+
+    QVLogViewerActions& actions() { return actions_; }
+
+    // The live list.
+    const std::vector<QVLogInfo>& entries() const { return entries_; }
+    bool isEmpty() const { return entries_.empty(); }
+    bool hasErrors() const;
+    bool hasWarnings() const;
+    std::vector<QVLogInfo> errors() const;
+    std::vector<QVLogInfo> warnings() const;
+
+    // The last `maximum` entries (fraction dropped), oldest first; all of them for infinity
+    // or NaN. A negative maximum throws std::out_of_range.
+    std::vector<QVLogInfo> fetchAll(
+        double maximum = std::numeric_limits<double>::infinity()) const;
+
+    // One line per entry: time, two blanks, message, line feed, UTF-8. The file appears
+    // whole or not at all; a failure throws std::runtime_error and changes nothing.
+    void writeToFile(const QString& path) const;
+
+signals:
+    // Rate-limited: the first change of a burst at once, the last one 100 ms later.
+    void changed();
+
+private:
+    void trigger();
+
+    QVLogViewerActions actions_;
+    std::vector<QVLogInfo> entries_;
+    QTimer wait_;
+    bool heldBack_ = false;
+};

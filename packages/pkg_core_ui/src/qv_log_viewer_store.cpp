@@ -1,0 +1,81 @@
+#include "pkg_core_ui/qv_log_viewer_store.h"
+
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+QVLogViewerStore::QVLogViewerStore(QObject* parent) : QObject(parent) {
+    wait_.setSingleShot(true);
+    wait_.setInterval(100);
+    connect(&wait_, &QTimer::timeout, this, [this] {
+        if (!heldBack_) return;
+        heldBack_ = false;
+        emit changed();
+        wait_.start();
+    });
+    connect(&actions_, &QVLogViewerActions::added, this, [this](const QVLogInfo& entry) {
+        entries_.push_back(entry);
+        trigger();
+    });
+    connect(&actions_, &QVLogViewerActions::cleared, this, [this] {
+        entries_.clear();
+        trigger();
+    });
+}
+
+void QVLogViewerStore::trigger() {
+    if (wait_.isActive()) {
+        heldBack_ = true;
+        return;
+    }
+    emit changed();
+    wait_.start();
+}
+
+bool QVLogViewerStore::hasErrors() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const QVLogInfo& e) { return e.severity() == ErrorSeverity::error; });
+}
+
+bool QVLogViewerStore::hasWarnings() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const QVLogInfo& e) { return e.severity() == ErrorSeverity::warning; });
+}
+
+std::vector<QVLogInfo> QVLogViewerStore::errors() const {
+    std::vector<QVLogInfo> out;
+    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(out),
+                 [](const QVLogInfo& e) { return e.severity() == ErrorSeverity::error; });
+    return out;
+}
+
+std::vector<QVLogInfo> QVLogViewerStore::warnings() const {
+    std::vector<QVLogInfo> out;
+    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(out),
+                 [](const QVLogInfo& e) { return e.severity() == ErrorSeverity::warning; });
+    return out;
+}
+
+std::vector<QVLogInfo> QVLogViewerStore::fetchAll(double maximum) const {
+    if (std::isnan(maximum) || (std::isinf(maximum) && maximum > 0)) return entries_;
+    if (maximum < 0) throw std::out_of_range("fetchAll: negative maximum");
+    const auto count = std::min(entries_.size(), static_cast<std::size_t>(maximum));
+    return {entries_.end() - static_cast<std::ptrdiff_t>(count), entries_.end()};
+}
+
+void QVLogViewerStore::writeToFile(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error("Cannot write " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    }
+    for (const QVLogInfo& entry : entries_) {
+        const std::string line = entry.toString() + "\n";
+        file.write(line.data(), static_cast<qint64>(line.size()));
+    }
+    if (!file.commit()) {
+        throw std::runtime_error("Cannot write " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    }
+}
