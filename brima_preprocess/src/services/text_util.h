@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Lower case of the ASCII letters only; byte positions stay where they were.
+std::string asciiLower(std::string_view text);
+std::string asciiUpper(std::string_view text);
+
+// A value from the workbook, an order file or the form used as (part of) a file
+// name: path separators and ".." would steer the name out of its folder.
+std::string safeFileName(std::string_view text);
+
+// Writes the file whole or not at all: an intermediate file in the target
+// folder, renamed over the target when complete.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Markup-reserved characters in a value placed into marked-up text.
+std::string escapeMarkup(std::string_view text);

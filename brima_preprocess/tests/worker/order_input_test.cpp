@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "models/order_entry.h"
+#include "models/project_folder.h"
+#include "services/csv_order_reader.h"
+#include "temp_dir.h"
+
+TEST(CleanIdentifier, CutsExtensionAndCopyTail) {
+    struct Case {
+        const char* identifier;
+        const char* clean;
+    } cases[] = {
+        {" X99_1.pdf ", "X99_1"},
+        {"ABC_Copie2.PDF", "ABC"},
+        {"X1_copie2", "X1"},
+        {"_copie", ""},
+        {"plain", "plain"},
+        {"name.pdf.pdf", "name.pdf"},
+    };
+    for (const Case& c : cases) {
+        OrderEntry entry{"1", c.identifier, OrderSource::promoStore};
+        EXPECT_EQ(entry.cleanIdentifier(), c.clean) << c.identifier;
+    }
+    EXPECT_EQ((OrderEntry{"1", "X", OrderSource::modRes}).toString(), "OrderEntry(1, X, OrderSource.modRes)");
+}
+
+TEST(CsvOrderReader, ReadsLatin1LinesAfterTheHeader) {
+    TempDir dir;
+    const auto file = dir.write("orders.csv",
+                                "store;id\r\n"
+                                " 1234 ; X99_1.pdf ;extra\r\n"
+                                "\n"
+                                "5678\n"
+                                "5678;\n"
+                                ";Y1\r"
+                                "99;Caf\xE9");
+    const auto entries = CsvOrderReader::read(file, OrderSource::promoActcard);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].store, "1234");
+    EXPECT_EQ(entries[0].identifier, "X99_1.pdf");
+    EXPECT_EQ(entries[0].source, OrderSource::promoActcard);
+    EXPECT_EQ(entries[1].store, "");
+    EXPECT_EQ(entries[1].identifier, "Y1");
+    EXPECT_EQ(entries[2].identifier, "Caf\u00e9");
+}
+
+TEST(CsvOrderReader, MissingFileGivesNoLinesAndHeaderOnlyNone) {
+    TempDir dir;
+    EXPECT_TRUE(CsvOrderReader::read(dir / "absent.csv", OrderSource::promoStore).empty());
+    EXPECT_TRUE(CsvOrderReader::read(dir.write("h.csv", "a;b\n"), OrderSource::promoStore).empty());
+}
+
+TEST(ProjectFolder, PathsValidityAndWorkbookChoice) {
+    TempDir dir;
+    const auto project = dir / "WK12";
+    ProjectFolder folder(project);
+    EXPECT_FALSE(folder.isValid());
+    dir.write("WK12/runbestanden/all_stores.csv", "h\n");
+    dir.write("WK12/runbestanden/All_Stores.csv", "h\n");
+    EXPECT_FALSE(folder.isValid()) << "no artwork folder";
+    std::filesystem::create_directories(project / "artwork");
+    EXPECT_TRUE(folder.isValid());
+    EXPECT_EQ(folder.orderNumber(), "WK12");
+    EXPECT_EQ(folder.rapportDir().string(), project.string() + "/output/rapport");
+    ASSERT_TRUE(folder.allStoresFile());
+    EXPECT_EQ(folder.allStoresFile()->filename(), "all_stores.csv");
+    EXPECT_FALSE(folder.modResFile());
+
+    EXPECT_FALSE(folder.xlsxFile());
+    dir.write("WK12/~$stores.xlsx");
+    dir.write("WK12/.hidden.xlsx");
+    dir.write("WK12/sub/inner.xlsx");
+    EXPECT_FALSE(folder.xlsxFile()) << "lock, hidden and nested workbooks do not count";
+    dir.write("WK12/zeta.xlsx");
+    dir.write("WK12/STORES.XLSX");
+    ASSERT_TRUE(folder.xlsxFile());
+    EXPECT_EQ(folder.xlsxFile()->filename(), "STORES.XLSX");
+}
