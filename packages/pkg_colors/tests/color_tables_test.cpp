@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -367,6 +368,26 @@ TEST(ColorLookup, LookupBeforeInitGivesTheSameAnswersAndInitChangesNothing) {
         std::vector<std::string> rows;
         for (const ColorEntry& e : aCOLORS()[i]->colors) rows.push_back(e.hex + "|" + e.paddedName);
         EXPECT_EQ(rows, snapshot[i]);
+    }
+}
+
+TEST(ColorLookup, FirstUseFromSeveralThreadsBuildsOneSetOfTables) {
+    // Each test runs in a process of its own, so this is the very first use of the tables.
+    constexpr int kThreads = 8;
+    std::vector<std::string> answers(kThreads);
+    std::vector<const void*> tables(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                answers[i] = name2hex(i % 2 ? "P 179-16 U" : "RAL 9023");
+                tables[i] = &aCOLORS();
+            });
+        }
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(answers[i], i % 2 ? "544F4B" : "828283");
+        EXPECT_EQ(tables[i], tables[0]);
     }
 }
 
