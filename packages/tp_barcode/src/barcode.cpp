@@ -1,0 +1,137 @@
+#include <tp_barcode/barcode.h>
+
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+
+namespace tp_barcode {
+
+std::string barcodeNumber(double value) {
+    // Print the exact binary value, then round its decimal digits by hand: printf would
+    // round exact halves to even, the drawing rounds them away from zero.
+    const bool negative = std::signbit(value) && value != 0;
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.80f", std::fabs(value));
+    std::string s(buf);
+    const size_t dot = s.find('.');
+    std::string intPart = s.substr(0, dot);
+    std::string frac = s.substr(dot + 1, 5);
+    const bool roundUp = s.size() > dot + 6 && s[dot + 6] >= '5';
+    std::string digits = intPart + frac;
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+        if (i < 0) digits.insert(digits.begin(), '1');
+    }
+    std::string out = negative ? "-" : "";
+    out += digits.substr(0, digits.size() - 5);
+    out += '.';
+    out += digits.substr(digits.size() - 5);
+    return out;
+}
+
+std::string barcodeHtmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            case '/': out += "&#47;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Barcode::toSvg(const std::string& data) const {
+    const auto items = make(data, kFontHeight, kTextPadding);
+    std::string path;
+    std::string spans;
+    for (const auto& item : items) {
+        if (const auto* bar = std::get_if<BarcodeBar>(&item)) {
+            if (!bar->black) continue;
+            path += "M " + barcodeNumber(bar->left) + " " + barcodeNumber(bar->top) + " ";
+            path += "h " + barcodeNumber(bar->width) + " ";
+            path += "v " + barcodeNumber(bar->height) + " ";
+            path += "h " + barcodeNumber(-bar->width) + " ";
+            path += "z ";
+        } else {
+            const auto& text = std::get<BarcodeText>(item);
+            const bool right = text.align == BarcodeTextAlign::right;
+            const char* anchor = right ? "end" : text.align == BarcodeTextAlign::left ? "start"
+                                                                                       : "middle";
+            const double x = right ? text.left + text.width
+                             : text.align == BarcodeTextAlign::left ? text.left
+                                                                    : text.left + text.width / 2;
+            const double y = text.top + 0.75 * text.height;
+            spans += "<tspan style=\"text-anchor: " + std::string(anchor) + "\" x=\"" +
+                     barcodeNumber(x) + "\" y=\"" + barcodeNumber(y) + "\">" +
+                     barcodeHtmlEscape(text.text) + "</tspan>";
+        }
+    }
+    std::string svg;
+    svg += "<svg viewBox=\"" + barcodeNumber(0) + " " + barcodeNumber(0) + " " +
+           barcodeNumber(kWidth) + " " + barcodeNumber(kHeight) +
+           "\" xmlns=\"http://www.w3.org/2000/svg\">";
+    svg += "<path d=\"" + path + "\" style=\"fill: " + kColor + "\"/>";
+    svg += "<text style=\"fill: " + std::string(kColor) + "; font-family: &quot;" +
+           barcodeHtmlEscape(kFontFamily) + "&quot;; font-size: " + barcodeNumber(kFontHeight) +
+           "px\" x=\"" + barcodeNumber(0) + "\" y=\"" + barcodeNumber(0) + "\">" + spans +
+           "</text>";
+    svg += "</svg>";
+    return svg;
+}
+
+namespace {
+
+// Shortest text that reads back as the same number, ".0" on whole values.
+std::string diagnosticNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    std::string s(buf);
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string boxText(const BarcodeElement& e) {
+    return diagnosticNumber(e.left) + " " + diagnosticNumber(e.top) + " " +
+           diagnosticNumber(e.width) + " " + diagnosticNumber(e.height);
+}
+
+}  // namespace
+
+std::string barcodeTextAlignName(BarcodeTextAlign align) {
+    switch (align) {
+        case BarcodeTextAlign::left: return "left";
+        case BarcodeTextAlign::center: return "center";
+        case BarcodeTextAlign::right: return "right";
+    }
+    return "center";
+}
+
+std::string BarcodeBar::toString() const {
+    return std::string("BarcodeBar [") + (black ? "X" : " ") + "] " + boxText(*this);
+}
+
+std::string BarcodeText::toString() const {
+    return "BarcodeText \"" + text + "\" " + boxText(*this) + " BarcodeTextAlign." +
+           barcodeTextAlignName(align);
+}
+
+}  // namespace tp_barcode
