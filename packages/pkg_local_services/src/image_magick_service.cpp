@@ -8,17 +8,21 @@
 
 namespace ImageMagick {
 
-QString applyVersion7Rule(const QString& convertPath, logging::Logger& logger) {
+QString applyVersion7Rule(const QString& convertPath, logging::Logger& logger,
+                          std::source_location caller) {
     const ToolRun run = runTool(convertPath, {QStringLiteral("--version")},
                                 LocalServices::environment().probeTimeout);
     if (!run.finished) {
-        QVTracerMixin::error(logger, [&] {
-            return (convertPath + QStringLiteral(" --version did not answer")).toStdString();
-        });
+        QVTracerMixin::error(
+            logger,
+            [&] {
+                return (convertPath + QStringLiteral(" --version did not answer")).toStdString();
+            },
+            caller);
         return {};
     }
     if (!run.standardOutput.contains("ImageMagick 7")) return convertPath;
-    QVTracerMixin::error(logger, "[WARNING] ImageMagick 7 detected");
+    QVTracerMixin::error(logger, "[WARNING] ImageMagick 7 detected", caller);
     return ExecutableLookup::find(QStringLiteral("magick"));
 }
 

@@ -1,3 +1,4 @@
+#include <pkg_core/qv_paths.h>
 #include <pkg_local_services/local_services.h>
 #include <pkg_local_services/standard_service.h>
 
@@ -130,4 +131,37 @@ TEST_F(RequireTest, EveryMemberReportsItsOwnHint) {
     QStringList distinct = got;
     EXPECT_EQ(distinct.removeDuplicates(), 0);
     EXPECT_EQ(got.indexOf("Use the instructions to install."), 1) << "brew's lines come first";
+}
+
+TEST_F(RequireTest, FfmpegIsLookedUpInPathBeforeTheExtraFolders) {
+    addTool(QStringLiteral("ffmpeg"), QString(), Where::extra);
+    const QString inPath = addTool(QStringLiteral("ffmpeg"), QString(), Where::path);
+    EXPECT_TRUE(LocalServices::require({LocalService::imagesToMovie}));
+    EXPECT_EQ(ImagesToMovieService::instance().path(), inPath);
+}
+
+TEST_F(RequireTest, OtherFailuresEscapeAndStopTheRemainingTests) {
+    // A home whose Documents folder cannot be made breaks the folder lookup
+    // the brew test needs.
+    const QByteArray home = qgetenv("HOME");
+    const QString badHome = file(QStringLiteral("badhome"));
+    QDir().mkpath(badHome);
+    QFile blocker(badHome + QStringLiteral("/Documents"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("HOME", badHome.toUtf8());
+    QVPaths::resetForTesting();
+
+    bool escaped = false;
+    try {
+        LocalServices::require({LocalService::brew, LocalService::spreadsheet});
+    } catch (const LocalServiceNotPresentException&) {
+    } catch (const std::exception&) {
+        escaped = true;
+    }
+    qputenv("HOME", home);
+    QVPaths::resetForTesting();
+    EXPECT_TRUE(escaped);
+    // spreadsheet was never tested: its first test still throws its hint.
+    EXPECT_THROW(SpreadsheetService::instance().isPresent(), LocalServiceNotPresentException);
 }

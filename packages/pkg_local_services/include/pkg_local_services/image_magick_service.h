@@ -5,6 +5,8 @@
 
 #include <pkg_local_services/standard_service.h>
 
+#include <source_location>
+
 class ImageMagickService : public StandardService {
 public:
     bool isPresent() override;
@@ -21,6 +23,8 @@ namespace ImageMagick {
 // The path to use for a found "convert": unchanged for ImageMagick 6, the
 // "magick" tool (empty when missing) for ImageMagick 7, empty when convert
 // does not answer its version in time.
-QString applyVersion7Rule(const QString& convertPath, logging::Logger& logger);
+// Logs on the caller's logger, in the caller's name.
+QString applyVersion7Rule(const QString& convertPath, logging::Logger& logger,
+                          std::source_location caller = std::source_location::current());
 
 }  // namespace ImageMagick
