@@ -1,0 +1,32 @@
+#include "content_stream.h"
+
+#include "text_util.h"
+
+namespace pdfe {
+
+void ContentStream::op(std::initializer_list<double> operands, std::string_view op)
+{
+    for (double v : operands) {
+        data_ += formatNumber(v);
+        data_ += ' ';
+    }
+    data_ += op;
+    data_ += '\n';
+}
+
+void ContentStream::op(std::string_view op)
+{
+    data_ += op;
+    data_ += '\n';
+}
+
+void ContentStream::nameOp(std::string_view name, std::string_view op)
+{
+    data_ += '/';
+    data_ += name;
+    data_ += ' ';
+    data_ += op;
+    data_ += '\n';
+}
+
+} // namespace pdfe

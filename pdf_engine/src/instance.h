@@ -1,0 +1,196 @@
+#pragma once
+
+#include "color.h"
+#include "engine_log.h"
+#include "handle_table.h"
+#include "option_list.h"
+#include "output_document.h"
+#include "page_builder.h"
+#include "pdi.h"
+#include "poca.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pdfe {
+
+enum class Scope { Object = 0, Document = 1, Page = 2, Path = 3 };
+
+// Allowed-scope masks for requireScope.
+enum ScopeMask : unsigned {
+    InObject = 1u << 0,
+    InDocument = 1u << 1,
+    InPage = 1u << 2,
+    InPath = 1u << 3,
+    InAny = 0xFu,
+};
+
+struct SpotColor {
+    std::string name;
+    QPDFObjectHandle colorSpace; // [/Separation /name alt fn]
+    Color alternate;             // for tint 1
+};
+
+struct GState {
+    std::map<std::string, double> entries;
+};
+
+struct LayerHandle {
+    QPDFObjectHandle ocg;
+};
+
+// A path object: segments relative to the reference point of draw_path.
+struct PathObject {
+    struct Segment {
+        char op; // 'm', 'l', 'c', 'h'
+        std::array<double, 6> v{};
+    };
+    std::vector<Segment> segments;
+};
+
+struct PdiDocumentHandle {
+    std::shared_ptr<PdiDocument> doc;
+};
+
+// One engine instance (one PDF_new): all state lives here, nothing is global.
+class Instance {
+public:
+    Instance();
+    ~Instance();
+
+    // --- call context (used by the C skin) ---
+    void enter(const char* function);
+    const char* function() const { return function_; }
+    // Records the failure; answers true when the caller should return -1
+    // instead of throwing.
+    bool recordFailure(const std::string& message, bool returnable);
+    const std::string& errmsg() const { return errmsg_; }
+    EngineLog& log() { return log_; }
+    OptionList parseOptions(std::string_view text) const;
+    // errorpolicy given in the option list of a returnable function.
+    void returnPolicyOverride(const OptionList& opts);
+
+    // --- instance and options ---
+    void setOption(std::string_view optlist);
+    double getOption(std::string_view key, std::string_view optlist);
+    const char* getString(int index, std::string_view optlist);
+    int makeString(std::string text);
+    Scope scope() const { return scope_; }
+    void requireScope(unsigned mask) const;
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+    const std::map<std::string, std::string>& fontOutlines() const { return fontOutlines_; }
+    std::string resolveFile(const std::string& name) const;
+
+    // --- document and pages ---
+    int beginDocument(std::string_view filename, std::string_view optlist);
+    void endDocument(std::string_view optlist);
+    void setInfo(std::string_view key, std::string_view value);
+    void beginPage(double width, double height, std::string_view optlist);
+    void endPage(std::string_view optlist);
+    OutputDocument& document();
+    PageBuilder& page();
+
+    // --- graphics ---
+    void save();
+    void restore();
+    void concat(const Matrix& m);
+    void setLineWidth(double w);
+    void setGraphicsOption(std::string_view optlist);
+    int createGState(std::string_view optlist);
+    void setGState(int handle);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void curveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    void arc(double x, double y, double r, double alpha, double beta, bool clockwise);
+    void circle(double x, double y, double r);
+    void ellipse(double x, double y, double rx, double ry);
+    void closePath();
+    void paint(std::string_view op); // "f", "S", "B", "s", "W n"
+    int addPathPoint(int path, double x, double y, std::string_view type, std::string_view optlist);
+    void drawPath(int path, double x, double y, std::string_view optlist);
+    void deletePath(int path);
+    void setColor(std::string_view fstype, std::string_view space, double c1, double c2, double c3,
+                  double c4);
+    void applyColor(const Color& color, bool stroke); // emits the operator on the page
+    int makeSpotColor(std::string_view name);
+    int spotByName(const std::string& name) const;
+    Color parseColorOption(const OptionList& list, std::string_view key);
+    int defineLayer(std::string_view name, std::string_view optlist);
+    void beginLayer(int layer);
+    void endLayer();
+
+    // --- imported pages ---
+    int openPdiDocument(std::string_view filename, std::string_view optlist);
+    void closePdiDocument(int doc);
+    int openPdiPage(int doc, int pageNumber, std::string_view optlist);
+    void closePdiPage(int page);
+    void fitPdiPage(int page, double x, double y, std::string_view optlist);
+    double infoPdiPage(int page, std::string_view keyword, std::string_view optlist);
+    double pcosGetNumber(int doc, std::string_view path);
+    const char* pcosGetString(int doc, std::string_view path);
+
+    // --- annotations and poca ---
+    void createAnnotation(double llx, double lly, double urx, double ury, std::string_view type,
+                          std::string_view optlist);
+    int pocaNew(std::string_view optlist);
+    void pocaInsert(int container, std::string_view optlist);
+    void pocaDelete(int container, std::string_view optlist);
+    QPDFObjectHandle pocaToObject(int container, QPDF& pdf, int depth = 0);
+
+    // --- fonts, text, images, graphics files, blocks ---
+    int loadFont(std::string_view name, std::string_view encoding, std::string_view optlist);
+    void setFont(int font, double size);
+    double infoFont(int font, std::string_view keyword, std::string_view optlist);
+    void showXY(std::string_view text, double x, double y);
+    int createTextflow(std::string_view text, std::string_view optlist);
+    const char* fitTextflow(int tf, double llx, double lly, double urx, double ury, std::string_view optlist);
+    double infoTextflow(int tf, std::string_view keyword);
+    int loadImage(std::string_view type, std::string_view filename, std::string_view optlist);
+    void fitImage(int image, double x, double y, std::string_view optlist);
+    double infoImage(int image, std::string_view keyword, std::string_view optlist);
+    double infoMatchbox(std::string_view name, int num, std::string_view keyword);
+    int loadGraphics(std::string_view type, std::string_view filename, std::string_view optlist);
+    void fitGraphics(int graphics, double x, double y, std::string_view optlist);
+    int fillTextblock(int page, std::string_view block, std::string_view text, std::string_view optlist);
+    int fillImageblock(int page, std::string_view block, int image, std::string_view optlist);
+    int fillPdfblock(int page, std::string_view block, int contents, std::string_view optlist);
+
+private:
+    [[noreturn]] void notImplemented() const;
+    void endLayersOnPage();
+    void emitPathSegments(const PathObject& path, double dx, double dy, bool close);
+
+    const char* function_ = "";
+    std::string errmsg_;
+    bool returnPolicy_ = false;
+    std::optional<bool> callReturnPolicy_;
+    EngineLog log_;
+
+    Scope scope_ = Scope::Object;
+    std::vector<std::string> searchPaths_;
+    std::map<std::string, std::string> fontOutlines_;
+    std::vector<std::string> stringRing_;
+    size_t nextRingSlot_ = 0;
+    std::string returned_; // text answered by pcos_get_string
+
+    std::unique_ptr<OutputDocument> doc_;
+    std::unique_ptr<PageBuilder> page_;
+    Color documentFill_; // colour set in document scope (alternate for spot colours)
+
+    HandleTable<GState> gstates_{"graphics state"};
+    HandleTable<SpotColor> spots_{"spot colour"};
+    HandleTable<LayerHandle> layers_{"layer"};
+    HandleTable<PathObject> paths_{"path"};
+    HandleTable<PdiDocumentHandle> pdiDocs_{"PDI document"};
+    HandleTable<PdiPage> pdiPages_{"PDI page"};
+    HandleTable<PocaContainer> pocas_{"poca container"};
+    int openPdiFiles_ = 0;
+    std::vector<bool> keptOpen_; // per PDI document handle
+};
+
+} // namespace pdfe

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pdfe {
+
+struct DocumentOptions {
+    std::string compatibility = "1.7";
+    bool linearize = false;
+    bool objectStreams = false;
+    bool optimize = false;
+    std::string openMode; // "", "layers", "none", "outlines", ...
+    std::string tempDir;
+};
+
+struct Layer {
+    QPDFObjectHandle ocg;
+    bool initiallyVisible = true;
+};
+
+// The document being built: a qpdf object graph that is written once, whole,
+// at the end. An empty file name makes a placeholder that is never written.
+class OutputDocument {
+public:
+    OutputDocument(std::string filename, DocumentOptions options);
+    ~OutputDocument();
+
+    QPDF& pdf() { return *pdf_; }
+    bool inMemory() const { return filename_.empty(); }
+    const std::string& filename() const { return filename_; }
+    int serial() const { return serial_; }
+    const DocumentOptions& options() const { return options_; }
+
+    void setInfo(const std::string& key, const std::string& value);
+    void addPage(QPDFObjectHandle page);
+
+    // One shared ExtGState object per distinct setting.
+    QPDFObjectHandle extGState(const std::map<std::string, double>& entries);
+
+    QPDFObjectHandle addLayer(const std::string& name, bool visible, const std::string& intent);
+
+    // Keeps an imported document alive until the output is written; the copied
+    // objects read their stream data from it at write time.
+    void keepSource(std::shared_ptr<QPDF> source)
+    {
+        if (sources_.emplace(source.get(), source).second)
+            return;
+    }
+
+    // Writes to an intermediate file beside the target, then renames it.
+    void write();
+
+private:
+    std::string filename_;
+    DocumentOptions options_;
+    std::unique_ptr<QPDF> pdf_;
+    int serial_;
+    std::vector<std::pair<std::string, std::string>> info_;
+    std::map<std::string, QPDFObjectHandle> extGStates_;
+    std::vector<Layer> layers_;
+    std::map<const QPDF*, std::shared_ptr<QPDF>> sources_;
+};
+
+// Current time (or $SOURCE_DATE_EPOCH) as a PDF date in UTC.
+std::string pdfDateNow();
+
+// Throws unless `filename` can be created (a probe is made and removed).
+void probeWritable(const std::string& filename);
+
+std::shared_ptr<class QPDFLogger> silentLogger();
+
+} // namespace pdfe

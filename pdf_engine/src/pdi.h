@@ -1,0 +1,79 @@
+#pragma once
+
+#include "geometry.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ClosedFileInputSource;
+
+namespace pdfe {
+
+// An imported PDF file, read with qpdf. It stays readable until the output
+// document that uses it has been written.
+class PdiDocument {
+public:
+    // Throws a returnable error naming the file when it cannot be read.
+    // `keepOpen` false releases the file descriptor between reads.
+    PdiDocument(const std::string& path, bool keepOpen);
+    ~PdiDocument();
+
+    const std::string& path() const { return path_; }
+    std::shared_ptr<QPDF> pdf() const { return pdf_; }
+    const std::vector<QPDFObjectHandle>& pages() const { return pages_; }
+
+private:
+    std::string path_;
+    std::shared_ptr<ClosedFileInputSource> input_;
+    std::shared_ptr<QPDF> pdf_;
+    std::vector<QPDFObjectHandle> pages_;
+};
+
+// The boxes of an imported page with inherited values resolved.
+struct PageBoxes {
+    Rect media;
+    std::optional<Rect> crop, bleed, trim, art;
+    int rotate = 0; // normalised to 0, 90, 180, 270
+};
+
+PageBoxes readPageBoxes(QPDFObjectHandle page);
+
+// One page of an imported document prepared as a form XObject.
+class PdiPage {
+public:
+    PdiPage(std::shared_ptr<PdiDocument> doc, int docHandle, int pageNumber, bool cloneBoxes,
+            const std::string& useBox);
+
+    int docHandle() const { return docHandle_; }
+    int pageNumber() const { return pageNumber_; }
+    bool cloneBoxes() const { return cloneBoxes_; }
+    const PageBoxes& boxes() const { return boxes_; }
+    const Rect& objectBox() const { return objectBox_; }
+
+    // Size of the placed object: the chosen box, turned by /Rotate unless the
+    // boxes are cloned (then the output page carries the rotation).
+    double width() const;
+    double height() const;
+
+    // The form XObject in the output document `serial`, copied on first use.
+    QPDFObjectHandle formFor(class OutputDocument& out);
+
+private:
+    std::shared_ptr<PdiDocument> doc_;
+    int docHandle_;
+    int pageNumber_;
+    bool cloneBoxes_;
+    PageBoxes boxes_;
+    Rect objectBox_;
+    QPDFObjectHandle form_; // in the source document
+    int copiedSerial_ = -1;
+    QPDFObjectHandle copied_;
+};
+
+} // namespace pdfe

@@ -1,0 +1,184 @@
+// Imported PDF documents and pages.
+#include "instance.h"
+
+#include "fitting.h"
+#include "pcos.h"
+#include "text_util.h"
+
+namespace pdfe {
+namespace {
+
+// Above this many imported files the rest are read with the file closed
+// between reads, so a large batch does not run out of file descriptors.
+constexpr int maxOpenPdiFiles = 200;
+
+} // namespace
+
+int Instance::openPdiDocument(std::string_view filename, std::string_view optlist)
+{
+    auto opts = parseOptions(optlist);
+    opts.allowOnly({"inmemory", "errorpolicy", "password", "repair"});
+    if (opts.has("errorpolicy"))
+        returnPolicyOverride(opts);
+    opts.getBool("inmemory", false);
+    opts.getKeyword("repair", "auto", {"auto", "force", "none"});
+    if (!opts.getString("password", "").empty())
+        fail("Option 'password' is not supported in " + std::string(function_));
+    std::string path = resolveFile(std::string(filename));
+    bool keepOpen = openPdiFiles_ < maxOpenPdiFiles;
+    auto handle = std::make_unique<PdiDocumentHandle>();
+    handle->doc = std::make_shared<PdiDocument>(path, keepOpen);
+    if (keepOpen)
+        ++openPdiFiles_;
+    keptOpen_.push_back(keepOpen);
+    int h = pdiDocs_.add(std::move(handle));
+    return h;
+}
+
+void Instance::closePdiDocument(int doc)
+{
+    pdiDocs_.get(doc);
+    pdiPages_.forEach([&](int h, const PdiPage& page) {
+        if (page.docHandle() == doc)
+            pdiPages_.remove(h);
+    });
+    pdiDocs_.remove(doc);
+    if (static_cast<size_t>(doc) < keptOpen_.size() && keptOpen_[static_cast<size_t>(doc)])
+        --openPdiFiles_;
+}
+
+int Instance::openPdiPage(int doc, int pageNumber, std::string_view optlist)
+{
+    auto opts = parseOptions(optlist);
+    opts.allowOnly({"cloneboxes", "pdiusebox", "errorpolicy"});
+    if (opts.has("errorpolicy"))
+        returnPolicyOverride(opts);
+    auto& d = pdiDocs_.get(doc);
+    bool clone = opts.getBool("cloneboxes", false);
+    std::string useBox = opts.getKeyword("pdiusebox", "crop", {"media", "crop", "bleed", "trim", "art"});
+    int count = static_cast<int>(d.doc->pages().size());
+    if (pageNumber < 1 || pageNumber > count)
+        failReturnable("Couldn't open page " + std::to_string(pageNumber) + " of PDF file '" + d.doc->path() +
+                       "': the file has " + std::to_string(count) + (count == 1 ? " page" : " pages"));
+    try {
+        return pdiPages_.add(std::make_unique<PdiPage>(d.doc, doc, pageNumber, clone, useBox));
+    } catch (const EngineError&) {
+        throw;
+    } catch (const std::exception& e) {
+        failReturnable("Couldn't open page " + std::to_string(pageNumber) + " of PDF file '" + d.doc->path() +
+                       "': " + e.what());
+    }
+}
+
+void Instance::closePdiPage(int page)
+{
+    pdiPages_.get(page);
+    pdiPages_.remove(page);
+}
+
+void Instance::fitPdiPage(int handle, double x, double y, std::string_view optlist)
+{
+    requireScope(InPage);
+    auto opts = parseOptions(optlist);
+    opts.allowOnly({"adjustpage", "cloneboxes", "boxsize", "fitmethod", "position", "orientate", "scale",
+                    "showborder", "matchbox"});
+    PdiPage& pg = pdiPages_.get(handle);
+    bool clone = opts.getBool("cloneboxes", false);
+    bool adjust = opts.getBool("adjustpage", false);
+    FitOptions fit = readFitOptions(opts);
+    if (clone && !pg.cloneBoxes())
+        fail("Option 'cloneboxes' in " + std::string(function_) +
+             " needs a page opened with cloneboxes=true");
+    PageBuilder& out = page();
+    QPDFObjectHandle form;
+    try {
+        form = pg.formFor(document());
+    } catch (const EngineError&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail("Couldn't import page " + std::to_string(pg.pageNumber()) + " of PDF file '" +
+             pdiDocs_.get(pg.docHandle()).doc->path() + "': " + e.what());
+    }
+    std::string name = out.resourceName("XObject", form);
+    auto& cs = out.content();
+    cs.op("q");
+    if (clone) {
+        // The output page takes the imported page's boxes and rotation, and the
+        // content goes on unchanged so it lines up with them.
+        const PageBoxes& b = pg.boxes();
+        out.setBox("MediaBox", b.media);
+        auto setOrRemove = [&](const char* key, const std::optional<Rect>& r) {
+            if (r)
+                out.setBox(key, *r);
+            else
+                out.removeBox(key);
+        };
+        setOrRemove("CropBox", b.crop);
+        setOrRemove("BleedBox", b.bleed);
+        setOrRemove("TrimBox", b.trim);
+        setOrRemove("ArtBox", b.art);
+        out.setRotate(b.rotate);
+        if (Matrix toPage = out.state().ctm.inverted(); !toPage.isIdentity())
+            cs.matrix(toPage);
+        cs.nameOp(name, "Do");
+        cs.op("Q");
+        return;
+    }
+    FitResult r = computeFit(pg.width(), pg.height(), fit);
+    cs.matrix(Matrix::translation(x, y));
+    if (out.topdown())
+        cs.matrix(Matrix{1, 0, 0, -1, 0, 0}); // placed objects stay upright
+    if (r.clip)
+        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
+    if (fit.showBorder) {
+        cs.op({0.5}, "w");
+        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re S");
+    }
+    if (!r.objectToUser.isIdentity())
+        cs.matrix(r.objectToUser);
+    cs.nameOp(name, "Do");
+    cs.op("Q");
+    if (adjust)
+        out.setBox("MediaBox", Rect{0, 0, r.width, r.height});
+}
+
+double Instance::infoPdiPage(int handle, std::string_view keyword, std::string_view optlist)
+{
+    parseOptions(optlist).allowOnly({});
+    PdiPage& pg = pdiPages_.get(handle);
+    const Rect& box = pg.objectBox();
+    bool turned = pg.boxes().rotate == 90 || pg.boxes().rotate == 270;
+    double w = turned ? box.height() : box.width();
+    double h = turned ? box.width() : box.height();
+    std::string k = toLower(keyword);
+    if (k == "width" || k == "objectwidth")
+        return w;
+    if (k == "height" || k == "objectheight")
+        return h;
+    if (k == "fitscalex" || k == "fitscaley")
+        return 1;
+    if (k == "boundingbox")
+        return -1;
+    if (k == "x1" || k == "y1" || k == "y2" || k == "x4")
+        return 0;
+    if (k == "x2" || k == "x3")
+        return w;
+    if (k == "y3" || k == "y4")
+        return h;
+    fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
+}
+
+double Instance::pcosGetNumber(int doc, std::string_view path)
+{
+    auto& d = pdiDocs_.get(doc);
+    return pcosNumber(*d.doc->pdf(), d.doc->pages(), std::string(path));
+}
+
+const char* Instance::pcosGetString(int doc, std::string_view path)
+{
+    auto& d = pdiDocs_.get(doc);
+    returned_ = pcosString(*d.doc->pdf(), d.doc->pages(), std::string(path));
+    return returned_.c_str();
+}
+
+} // namespace pdfe

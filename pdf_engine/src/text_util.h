@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pdfe {
+
+std::string toLower(std::string_view s);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+bool isBlank(char c);
+std::string_view trim(std::string_view s);
+
+// Decimal number with optional sign, fraction and exponent; no locale involved.
+bool parseNumber(std::string_view s, double& out);
+bool parseInteger(std::string_view s, int& out);
+
+// Shortest text with at most 6 decimals, "." as separator, no exponent: what
+// content streams and object values need.
+std::string formatNumber(double v);
+
+} // namespace pdfe

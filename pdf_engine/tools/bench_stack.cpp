@@ -1,0 +1,53 @@
+// Builds one stack PDF from artwork files through the engine's C API, the way
+// the merge player does: every page imported with cloneboxes and placed on its
+// own output page.
+//
+//   pdfe_bench_stack <output.pdf> [--job-options] <artwork.pdf>...
+
+#include "engine_api.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <output.pdf> [--job-options] <artwork.pdf>...\n", argv[0]);
+        return 2;
+    }
+    std::string output = argv[1];
+    int first = 2;
+    std::string docOptions;
+    if (std::string(argv[2]) == "--job-options") {
+        docOptions = "compatibility=1.7 optimize=true linearize=true objectstreams={other}";
+        first = 3;
+    }
+    try {
+        EngineApi api;
+        PDF* p = api.PDF_new();
+        api.PDF_set_option(p, "errorpolicy=exception");
+        api.PDF_begin_document(p, output.c_str(), 0, docOptions.c_str());
+        std::vector<int> docs;
+        for (int i = first; i < argc; ++i) {
+            int doc = api.PDF_open_pdi_document(p, argv[i], 0, "");
+            docs.push_back(doc);
+            int pages = static_cast<int>(api.PDF_pcos_get_number(p, doc, "length:pages"));
+            for (int n = 1; n <= pages; ++n) {
+                int page = api.PDF_open_pdi_page(p, doc, n, "cloneboxes=true");
+                api.PDF_begin_page_ext(p, 10, 10, "");
+                api.PDF_fit_pdi_page(p, page, 0, 0, "adjustpage=true cloneboxes=true");
+                api.PDF_end_page_ext(p, "");
+            }
+        }
+        api.PDF_end_document(p, "");
+        for (int doc : docs)
+            api.PDF_close_pdi_document(p, doc);
+        api.PDF_delete(p);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pdfe_bench_stack: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
