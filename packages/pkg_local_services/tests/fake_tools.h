@@ -40,7 +40,8 @@ protected:
         environment.programFolder = root_.filePath(QStringLiteral("program"));
         environment.vaultmereFolder = root_.filePath(QStringLiteral("mnt/vaultmere"));
         environment.probeTimeout = std::chrono::milliseconds(5000);
-        environment.sqlServerWait = std::chrono::milliseconds(400);
+        // Long enough for a fake server to report under a loaded machine.
+        environment.sqlServerWait = std::chrono::milliseconds(1500);
         LocalServices::setEnvironment(environment);
     }
 

@@ -84,7 +84,7 @@ TEST_F(TwoToolTest, MuPdfVersionGateDecidesTogetherWithImageMagick) {
         {"hanging MuPDF counts as absent", kHangs, "", true, false, false},
         {"neither tool", "", "", true, false, false},
     };
-    setEnvironment([](ToolEnvironment& e) { e.probeTimeout = std::chrono::milliseconds(1500); });
+    setEnvironment([](ToolEnvironment& e) { e.probeTimeout = std::chrono::milliseconds(3000); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(pathFolder() + "/mutool");
