@@ -1,15 +1,28 @@
 #include "pkg_local_services/cpu_architecture_service.h"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 
 #include "pkg_local_services/local_services.h"
 #include "pkg_local_services/tool_process.h"
 
 namespace cpu_architecture {
 
+namespace {
+constexpr std::array<std::string_view, 4> kNames = {"tbd", "unknown", "x86_64", "arm64"};
+}
+
 std::string_view name(CpuArchitecture member) {
-    static constexpr std::array<std::string_view, 4> names = {"tbd", "unknown", "x86_64", "arm64"};
-    return names.at(static_cast<std::size_t>(member));
+    return kNames.at(static_cast<std::size_t>(member));
+}
+
+CpuArchitecture fromName(std::string_view memberName) {
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (kNames[i] == memberName) return static_cast<CpuArchitecture>(i);
+    }
+    throw std::invalid_argument("No enum value with that name: \"" + std::string(memberName) +
+                                "\"");
 }
 
 }  // namespace cpu_architecture

@@ -1,12 +1,25 @@
 #include "pkg_local_services/javascript_formatter_service.h"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 
 namespace js_formatter_type {
 
+namespace {
+constexpr std::array<std::string_view, 1> kNames = {"astyle"};
+}
+
 std::string_view name(JsFormatterType member) {
-    static constexpr std::array<std::string_view, 1> names = {"astyle"};
-    return names.at(static_cast<std::size_t>(member));
+    return kNames.at(static_cast<std::size_t>(member));
+}
+
+JsFormatterType fromName(std::string_view memberName) {
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (kNames[i] == memberName) return static_cast<JsFormatterType>(i);
+    }
+    throw std::invalid_argument("No enum value with that name: \"" + std::string(memberName) +
+                                "\"");
 }
 
 }  // namespace js_formatter_type

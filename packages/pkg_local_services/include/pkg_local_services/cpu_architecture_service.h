@@ -15,7 +15,9 @@ enum class CpuArchitecture {
 
 namespace cpu_architecture {
 std::string_view name(CpuArchitecture member);
-}
+// Exact, case-sensitive lookup; an unknown name throws std::invalid_argument.
+CpuArchitecture fromName(std::string_view memberName);
+}  // namespace cpu_architecture
 
 class CpuArchitectureService final : public StandardService {
 public:

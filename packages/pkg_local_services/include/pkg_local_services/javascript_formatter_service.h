@@ -14,7 +14,9 @@ enum class JsFormatterType {
 
 namespace js_formatter_type {
 std::string_view name(JsFormatterType member);
-}
+// Exact, case-sensitive lookup; an unknown name throws std::invalid_argument.
+JsFormatterType fromName(std::string_view memberName);
+}  // namespace js_formatter_type
 
 class JavascriptFormatterService final : public StandardService {
 public:
