@@ -1,0 +1,24 @@
+#pragma once
+
+#include <pkg_pdflib_interfaces/i_token_graphics.h>
+#include <pkg_pdflib_tokens/model_token.h>
+
+// Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
+// R(...) when the constructor requires the value, X(...) when the reader requires it too,
+// C() where "comment" goes.
+#define QV_ELLIPSE_FIELDS(F, R, X, C) \
+    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+    F(radiusx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+    F(radiusy, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+    F(clip, Truth, false, false, Always) \
+    C()
+
+namespace tokens {
+
+// An ellipse.
+class Ellipse : public ModelToken<Ellipse, ITokenGraphics> {
+    QV_TOKEN_BODY(Ellipse, Ellipse, QV_ELLIPSE_FIELDS)
+};
+
+}  // namespace tokens

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <pkg_pdflib_interfaces/i_token.h>
+#include <pkg_pdflib_tokens/model_token.h>
+
+// Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
+// R(...) when the constructor requires the value, X(...) when the reader requires it too,
+// C() where "comment" goes.
+#define QV_MAKEGRAPHICSSTATE_FIELDS(F, R, X, C) \
+    F(name, Text, "", "", Always) \
+    F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+    C()
+
+namespace tokens {
+
+// A named graphics state made from an option list.
+class Makegraphicsstate : public ModelToken<Makegraphicsstate, IToken> {
+    QV_TOKEN_BODY(Makegraphicsstate, Makegraphicsstate, QV_MAKEGRAPHICSSTATE_FIELDS)
+};
+
+}  // namespace tokens
