@@ -137,12 +137,12 @@ QFuture<int> SqlQueryService::start() {
         {serverPath_, QString::number(sql_application_ports::port(SqlApplicationPorts::example))});
     process->setStandardInputFile(QProcess::nullDevice());
 
-    // Every piece of output, from either stream, goes into one buffer.
+    // Every piece of output, from either stream, goes into one buffer. Each
+    // stream keeps its own decoder, so a character split between two pieces
+    // survives; bytes that are no UTF-8 become replacement characters.
     auto output = std::make_shared<QString>();
-    const auto collect = [this, output](QProcess* source, QProcess::ProcessChannel channel,
-                                        std::shared_ptr<QStringDecoder> decoder) {
-        source->setReadChannel(channel);
-        const QString piece = (*decoder)(source->readAll());
+    const auto collect = [this, output](QStringDecoder& decoder, const QByteArray& bytes) {
+        const QString piece = decoder(bytes);
         output->append(piece);
         trace(logger_, std::nullopt, [&] { return piece.toStdString(); });
     };
@@ -150,9 +150,9 @@ QFuture<int> SqlQueryService::start() {
     auto outDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
     auto errDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
     QObject::connect(raw, &QProcess::readyReadStandardOutput, raw,
-                     [=] { collect(raw, QProcess::StandardOutput, outDecoder); });
+                     [=] { collect(*outDecoder, raw->readAllStandardOutput()); });
     QObject::connect(raw, &QProcess::readyReadStandardError, raw,
-                     [=] { collect(raw, QProcess::StandardError, errDecoder); });
+                     [=] { collect(*errDecoder, raw->readAllStandardError()); });
 
     raw->start(QIODevice::ReadOnly);
     if (!raw->waitForStarted(int(LocalServices::environment().probeTimeout.count()))) {

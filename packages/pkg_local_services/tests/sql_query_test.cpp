@@ -157,15 +157,20 @@ TEST_F(SqlQueryTest, StartRunsTheServerOnItsPortAndStopEndsIt) {
 }
 
 TEST_F(SqlQueryTest, APortClashStopsTheServerAndYieldsMinusOne) {
-    for (const char* report :
-         {"Address already in use",
-          "Unhandled Exception: System.Net.Sockets.SocketException (0x80004005)"}) {
-        SCOPED_TRACE(report);
+    const std::vector<std::pair<const char*, QString>> reports = {
+        {"address in use on stderr", "echo 'Address already in use' >&2"},
+        {"socket exception on stdout",
+         "echo 'Unhandled Exception: System.Net.Sockets.SocketException (0x80004005)'"},
+        {"report split over two pieces and streams",
+         "printf 'Address already '; sleep 0.2; printf 'in use\\n' >&2"},
+        {"after bytes that are no UTF-8", "printf '\\377\\376 Address already in use\\n'"},
+    };
+    for (const auto& [what, report] : reports) {
+        SCOPED_TRACE(what);
         LocalServices::resetCaches();
         const QString pidFile = file(QStringLiteral("pid"));
         QFile::remove(pidFile);
-        installServer("echo $$ > '" + pidFile + "'; echo '" + QString::fromLatin1(report) +
-                      "' >&2; exec sleep 30");
+        installServer("echo $$ > '" + pidFile + "'; " + report + "; exec sleep 30");
         auto& sql = SqlQueryService::instance();
         ASSERT_TRUE(sql.isPresent());
         const QFuture<int> started = sql.start();
