@@ -47,7 +47,7 @@ void trace(pdfe::Instance& in, const char* fn, const Args&... args)
 {
     if (!in.log().enabled())
         return;
-    std::string line = std::string("[") + fn + "](";
+    std::string line = std::string(fn) + "(";
     bool first = true;
     ((line += first ? "" : ", ", first = false, traceArg(line, args)), ...);
     line += ")";

@@ -1,0 +1,191 @@
+#include "test_support.h"
+
+#include <sys/stat.h>
+
+using namespace pdfe_test;
+
+namespace {
+
+using DocumentTest = EngineTest;
+
+// The job's stack frame: document options, info entries, boxed page, CMYK borders.
+void writeStackPage(EngineApi& api, PDF* p, const std::string& file)
+{
+    api.PDF_begin_document(p, file.c_str(), 0,
+                           "compatibility=1.7 optimize=true linearize=true objectstreams={other} openmode=layers "
+                           "tempdirname=/tmp tempdirname=/tmp");
+    const char* info[][2] = {{"Subject", ""},  {"Title", ""},      {"Creator", "Stack builder"},
+                             {"Author", "Velmora BV"}, {"Keywords", "credits ü"}, {"Imposition", ""},
+                             {"Metadata", ""}, {"FilenameComposer", ""}};
+    for (auto& kv : info)
+        api.PDF_set_info(p, kv[0], kv[1]);
+    api.PDF_begin_page_ext(p, 488.976378, 212.598425,
+                           "topdown=false trimbox={14.173228346456694 14.173228346456694 474.80314960629926 "
+                           "198.42519685039372} bleedbox={5.669291338582678 5.669291338582678 483.3070866141733 "
+                           "206.92913385826773} mediabox={0.0 0.0 488.976378 212.598425}");
+    api.PDF_save(p);
+    api.PDF_translate(p, 5.669291, 5.669291);
+    api.PDF_rotate(p, 0.0);
+    api.PDF_save(p);
+    api.PDF_set_graphics_option(p, "linejoin=0");
+    api.PDF_set_graphics_option(p, "linecap=0");
+    api.PDF_setcolor(p, "stroke", "cmyk", 0.0, 0.55, 1.0, 0.0);
+    api.PDF_setlinewidth(p, 14.173228);
+    api.PDF_moveto(p, 0, 7.086614);
+    api.PDF_lineto(p, 477.637795, 7.086614);
+    api.PDF_stroke(p);
+    api.PDF_restore(p);
+    api.PDF_restore(p);
+    api.PDF_end_page_ext(p, "");
+    api.PDF_end_document(p, "");
+}
+
+TEST_F(DocumentTest, StackFrameIsAValidLinearizedPdfWithTheAskedBoxes)
+{
+    std::string out = tmp.file("STACK_1234_162x65_EZ_DIGITAAL.pdf");
+    writeStackPage(*api, p, out);
+    expectQpdfCheckOk(out);
+    EXPECT_EQ(pdfinfoField(out, "PDF version"), "1.7");
+    EXPECT_EQ(pdfinfoField(out, "Optimized"), "yes");
+    EXPECT_EQ(pdfinfoField(out, "Author"), "Velmora BV");
+    EXPECT_EQ(pdfinfoField(out, "Keywords"), "credits ü");
+    EXPECT_NE(pdfinfoField(out, "Producer").find("(10.0.0-compatible)"), std::string::npos);
+    EXPECT_EQ(pdfinfoField(out, "Subject"), ""); // empty values are left out
+    struct BoxCase {
+        const char* box;
+        std::vector<double> expected;
+    };
+    const BoxCase boxes[] = {{"MediaBox", {0, 0, 488.98, 212.60}},
+                             {"TrimBox", {14.17, 14.17, 474.80, 198.43}},
+                             {"BleedBox", {5.67, 5.67, 483.31, 206.93}}};
+    for (const auto& c : boxes) {
+        auto got = pdfinfoBox(out, c.box);
+        ASSERT_EQ(got.size(), 4u) << c.box;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 0.01) << c.box;
+    }
+    std::string qdf = qdfText(out);
+    EXPECT_NE(qdf.find("/PageMode /UseOC"), std::string::npos);
+    EXPECT_NE(qdf.find("0 0.55 1 0 K"), std::string::npos);
+    EXPECT_NE(readFile(out).find("/ObjStm"), std::string::npos); // object streams in use
+}
+
+TEST_F(DocumentTest, SameCallsGiveByteIdenticalFiles)
+{
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    std::string a = tmp.file("a.pdf"), b = tmp.file("b.pdf");
+    writeStackPage(*api, p, a);
+    writeStackPage(*api, p, b);
+    std::string da = readFile(a), db = readFile(b);
+    EXPECT_FALSE(da.empty());
+    EXPECT_TRUE(da == db);
+    EXPECT_NE(qdfText(a).find("/CreationDate (D:20231114221320Z)"), std::string::npos); // dates in UTC from SOURCE_DATE_EPOCH
+}
+
+TEST_F(DocumentTest, OutputAppearsOnlyWhenComplete)
+{
+    std::filesystem::create_directory(tmp.path() / "out");
+    std::string out = (tmp.path() / "out" / "x.pdf").string();
+
+    // Abandoned by PDF_delete: nothing on disk, not even the probe.
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    api->PDF_begin_page_ext(p, 100, 100, "");
+    api->PDF_delete(p);
+    p = api->PDF_new();
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path() / "out"));
+
+    // Folder gone before writing: an error naming the file, nothing left behind.
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    api->PDF_begin_page_ext(p, 100, 100, "");
+    api->PDF_end_page_ext(p, "");
+    std::filesystem::remove(tmp.path() / "out");
+    try {
+        api->PDF_end_document(p, "");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(out), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.path() / "out"));
+    EXPECT_EQ(api->PDF_get_option(p, "scope", ""), 0); // the document is over either way
+
+    // A placeholder document (no file name) writes nothing.
+    api->PDF_begin_document(p, "", 0, "");
+    api->PDF_begin_page_ext(p, 1, 1, "");
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
+}
+
+TEST_F(DocumentTest, UnwritableTargetFailsAtBeginDocument)
+{
+    std::string msg;
+    try {
+        api->PDF_begin_document(p, tmp.file("missing/x.pdf").c_str(), 0, "");
+    } catch (const std::runtime_error& e) {
+        msg = e.what();
+    }
+    EXPECT_NE(msg.find(tmp.file("missing/x.pdf")), std::string::npos) << msg;
+    EXPECT_THROW(api->PDF_begin_document(p, tmp.file("x.pdf").c_str(), 0, "compatibility=9.9"), std::runtime_error);
+    EXPECT_THROW(api->PDF_begin_document(p, tmp.file("x.pdf").c_str(), 0, "objectstreams={some}"),
+                 std::runtime_error);
+}
+
+struct PageCase {
+    double w, h;
+    const char* opts;
+    const char* box;
+    std::vector<double> expected; // empty: begin_page_ext must throw
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.w << "x" << c.h << " '" << c.opts << "' " << c.box; }
+
+class PageBoxes : public DocumentTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageBoxes, WrittenAsGiven)
+{
+    const auto& c = GetParam();
+    std::string out = tmp.file("boxes.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    if (c.expected.empty()) {
+        EXPECT_THROW(api->PDF_begin_page_ext(p, c.w, c.h, c.opts), std::runtime_error);
+        api->PDF_begin_page_ext(p, 10, 10, "");
+    } else {
+        api->PDF_begin_page_ext(p, c.w, c.h, c.opts);
+    }
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+    expectQpdfCheckOk(out);
+    if (c.expected.empty())
+        return;
+    auto got = pdfinfoBox(out, c.box);
+    ASSERT_EQ(got.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(got[i], c.expected[i], 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageBoxes,
+    ::testing::Values(PageCase{595, 842, "", "MediaBox", {0, 0, 595, 842}},
+                      PageCase{10, 10, "mediabox={20 30 220 330}", "MediaBox", {20, 30, 220, 330}},
+                      PageCase{100, 100, "cropbox={1 2 99 98}", "CropBox", {1, 2, 99, 98}},
+                      PageCase{100, 100, "artbox={5 5 50 50} TopDown=True", "ArtBox", {5, 5, 50, 50}},
+                      PageCase{100, 100, "trimbox={3 3 97 97}", "TrimBox", {3, 3, 97, 97}},
+                      PageCase{0, 100, "", "MediaBox", {}}, PageCase{100, -1, "", "MediaBox", {}},
+                      PageCase{100, 100, "trimbox={1 2 3}", "MediaBox", {}},
+                      PageCase{100, 100, "rotate=90", "MediaBox", {}}));
+
+TEST_F(DocumentTest, PageMustBeBalancedAndInScope)
+{
+    api->PDF_begin_document(p, "", 0, "");
+    EXPECT_THROW(api->PDF_save(p), std::runtime_error); // drawing needs a page
+    api->PDF_begin_page_ext(p, 100, 100, "");
+    EXPECT_THROW(api->PDF_end_document(p, ""), std::runtime_error);
+    api->PDF_save(p);
+    EXPECT_THROW(api->PDF_end_page_ext(p, ""), std::runtime_error);
+    api->PDF_restore(p);
+    EXPECT_THROW(api->PDF_restore(p), std::runtime_error);
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+}
+
+} // namespace

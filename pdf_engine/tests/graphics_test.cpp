@@ -1,0 +1,190 @@
+#include "test_support.h"
+
+#include <regex>
+
+using namespace pdfe_test;
+
+namespace {
+
+class GraphicsTest : public EngineTest {
+protected:
+    // Opens a one-page document; finish() writes it and answers its path.
+    void begin(double w = 200, double h = 100, const char* pageOpts = "")
+    {
+        out_ = tmp.file("g.pdf");
+        api->PDF_begin_document(p, out_.c_str(), 0, "");
+        api->PDF_begin_page_ext(p, w, h, pageOpts);
+    }
+    std::string finish()
+    {
+        api->PDF_end_page_ext(p, "");
+        api->PDF_end_document(p, "");
+        expectQpdfCheckOk(out_);
+        return out_;
+    }
+    void rect(double x0, double y0, double x1, double y1)
+    {
+        api->PDF_moveto(p, x0, y0);
+        api->PDF_lineto(p, x0, y1);
+        api->PDF_lineto(p, x1, y1);
+        api->PDF_lineto(p, x1, y0);
+        api->PDF_closepath(p);
+    }
+    static int count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+            ++n;
+        return n;
+    }
+    std::string out_;
+};
+
+TEST_F(GraphicsTest, CmykRectangleKeepsTheGivenValues)
+{
+    begin();
+    api->PDF_setcolor(p, "fill", "cmyk", 0.0, 0.55, 1.0, 0.0);
+    api->PDF_setcolor(p, "stroke", "cmyk", 1, 0, 1, 0);
+    rect(15.590551, 69.133858, 115.433071, 92.377953);
+    api->PDF_fill_stroke(p);
+    std::string qdf = qdfText(finish());
+    EXPECT_NE(qdf.find("0 0.55 1 0 k\n"), std::string::npos) << qdf;
+    EXPECT_NE(qdf.find("1 0 1 0 K\n"), std::string::npos);
+    EXPECT_NE(qdf.find("15.590551 69.133858 m\n15.590551 92.377953 l\n115.433071 92.377953 l\n"), std::string::npos);
+    EXPECT_NE(qdf.find("h\nB\n"), std::string::npos);
+}
+
+TEST_F(GraphicsTest, StateOperatorsAndSharedGraphicsStates)
+{
+    begin();
+    api->PDF_set_graphics_option(p, "linecap=1");
+    api->PDF_set_graphics_option(p, "linejoin=2 miterlimit=4.0");
+    api->PDF_set_graphics_option(p, "dasharray={3 2}");
+    api->PDF_translate(p, 10, 20);
+    api->PDF_rotate(p, 90);
+    api->PDF_scale(p, 2, 0.5);
+    api->PDF_rotate(p, 0); // no operator for the identity
+    int a = api->PDF_create_gstate(p, "opacityfill=0.5");
+    int b = api->PDF_create_gstate(p, "opacityfill=0.5");
+    int c = api->PDF_create_gstate(p, "opacitystroke=1.0");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    api->PDF_set_gstate(p, a);
+    api->PDF_set_gstate(p, b);
+    api->PDF_set_gstate(p, c);
+    EXPECT_THROW(api->PDF_set_graphics_option(p, "linecap=7"), std::runtime_error);
+    EXPECT_THROW(api->PDF_set_graphics_option(p, "linewidht=1"), std::runtime_error);
+    EXPECT_THROW(api->PDF_create_gstate(p, "opacityfill=1.5"), std::runtime_error);
+    EXPECT_THROW(api->PDF_set_gstate(p, 99), std::runtime_error);
+    std::string qdf = qdfText(finish());
+    for (const char* op : {"1 J\n", "2 j\n", "4 M\n", "[3 2] 0 d\n", "1 0 0 1 10 20 cm\n", "0 1 -1 0 0 0 cm\n",
+                           "2 0 0 0.5 0 0 cm\n", "/GS0 gs\n", "/GS1 gs\n"})
+        EXPECT_NE(qdf.find(op), std::string::npos) << op;
+    EXPECT_EQ(count(qdf, "1 0 0 1 0 0 cm"), 0);
+    EXPECT_EQ(count(qdf, "/Type /ExtGState"), 2); // the two 0.5 states are one object
+    EXPECT_NE(qdf.find("/ca 0.5"), std::string::npos);
+}
+
+TEST_F(GraphicsTest, SpotColourIsASeparationOfTheCurrentFill)
+{
+    out_ = tmp.file("g.pdf");
+    api->PDF_begin_document(p, out_.c_str(), 0, "");
+    api->PDF_setcolor(p, "fill", "cmyk", 0, 0, 0, 0.4); // document scope: alternate for the spot colour
+    int silver = api->PDF_makespotcolor(p, "Silver", 0);
+    EXPECT_EQ(api->PDF_makespotcolor(p, "Silver", 0), silver);
+    EXPECT_THROW(api->PDF_makespotcolor(p, "", 0), std::runtime_error);
+    api->PDF_begin_page_ext(p, 100, 100, "");
+    api->PDF_setcolor(p, "fill", "spot", silver, 0.5, 0, 0);
+    rect(10, 10, 50, 50);
+    api->PDF_fill(p);
+    EXPECT_THROW(api->PDF_setcolor(p, "fill", "spot", 7, 1, 0, 0), std::runtime_error);
+    EXPECT_THROW(api->PDF_setcolor(p, "fill", "lab", 0, 0, 0, 0), std::runtime_error);
+    EXPECT_THROW(api->PDF_setcolor(p, "fill", "rgb", 1.5, 0, 0, 0), std::runtime_error);
+    std::string qdf = qdfText(finish());
+    EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(/Separation\s+/Silver\s+/DeviceCMYK)")));
+    EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(/C1 \[\s*0\s+0\s+0\s+0.4\s*\])")));
+    EXPECT_NE(qdf.find("/CS0 cs\n0.5 scn\n"), std::string::npos);
+}
+
+TEST_F(GraphicsTest, ShapesRenderWhereTheyWereDrawn)
+{
+    // 100 x 100 pt at 72 dpi: one pixel per point, y flipped in the raster.
+    begin(100, 100);
+    api->PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+    api->PDF_circle(p, 25, 75, 15); // top left
+    api->PDF_fill(p);
+    api->PDF_arc(p, 75, 75, 15, 0, 180); // top right: upper half disc
+    api->PDF_closepath(p);
+    api->PDF_fill(p);
+    int path = api->PDF_add_path_point(p, -1, 0, 0, "addpath", "svgpath={M 0 0 h 20 v 20 h -20} close");
+    api->PDF_draw_path(p, path, 65, 15, "fill"); // bottom right square
+    api->PDF_delete_path(p, path);
+    EXPECT_THROW(api->PDF_draw_path(p, path, 0, 0, "fill"), std::runtime_error);
+    int ell = api->PDF_add_path_point(p, -1, 10, 25, "ellipse", "radius={15 8}"); // leftmost point (10,25)
+    api->PDF_draw_path(p, ell, 0, 0, "fill stroke");
+    api->PDF_fill(p);   // no path: nothing happens
+    api->PDF_stroke(p); // likewise
+    EXPECT_THROW(api->PDF_lineto(p, 1, 1), std::runtime_error);
+    EXPECT_THROW(api->PDF_add_path_point(p, -1, 0, 0, "addpath", "svgpath={Q 1}"), std::runtime_error);
+    EXPECT_THROW(api->PDF_add_path_point(p, -1, 0, 0, "spiral", ""), std::runtime_error);
+    Raster r = render(finish(), 1, 72, tmp);
+    ASSERT_EQ(r.width, 100);
+    auto at = [&](int x, int y) { return int(r.pixels[size_t((99 - y) * 100 + x)]); };
+    EXPECT_LT(at(25, 75), 50);  // circle centre
+    EXPECT_GT(at(25, 92), 200); // above the circle
+    EXPECT_LT(at(75, 80), 50);  // upper half of the arc disc
+    EXPECT_GT(at(75, 70), 200); // lower half stays empty
+    EXPECT_LT(at(75, 25), 50);  // square from SVG path data
+    EXPECT_GT(at(60, 25), 200);
+    EXPECT_LT(at(25, 25), 50); // ellipse centre (25,25)
+    EXPECT_GT(at(25, 36), 200);
+}
+
+TEST_F(GraphicsTest, TopdownPutsTheOriginTopLeft)
+{
+    begin(100, 100, "topdown=true");
+    api->PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+    rect(0, 0, 40, 20); // visually in the top-left corner
+    api->PDF_fill(p);
+    Raster r = render(finish(), 1, 72, tmp);
+    ASSERT_EQ(r.width, 100);
+    EXPECT_LT(r.pixels[size_t(5 * 100 + 5)], 50);
+    EXPECT_GT(r.pixels[size_t(95 * 100 + 5)], 200);
+}
+
+TEST_F(GraphicsTest, ClipRestrictsLaterPainting)
+{
+    begin(100, 100);
+    int ell = api->PDF_add_path_point(p, -1, 0, 40, "ellipse", "radius={10 10}");
+    api->PDF_draw_path(p, ell, 0, 0, "clip close");
+    api->PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+    rect(0, 0, 100, 100);
+    api->PDF_fill(p);
+    Raster r = render(finish(), 1, 72, tmp);
+    ASSERT_EQ(r.width, 100);
+    EXPECT_LT(r.pixels[size_t((99 - 40) * 100 + 10)], 50);  // inside the clip circle
+    EXPECT_GT(r.pixels[size_t((99 - 80) * 100 + 80)], 200); // outside
+}
+
+TEST_F(GraphicsTest, LayersBecomeOptionalContent)
+{
+    out_ = tmp.file("g.pdf");
+    api->PDF_begin_document(p, out_.c_str(), 0, "openmode=layers");
+    int hidden = api->PDF_define_layer(p, "Hulplijnen", 0, "initialviewstate=false");
+    int shown = api->PDF_define_layer(p, "Art", 0, "");
+    EXPECT_THROW(api->PDF_define_layer(p, "X", 0, "color=red"), std::runtime_error);
+    api->PDF_begin_page_ext(p, 100, 100, "");
+    api->PDF_begin_layer(p, hidden);
+    rect(0, 0, 10, 10);
+    api->PDF_fill(p);
+    api->PDF_end_layer(p);
+    api->PDF_begin_layer(p, shown); // left open: closed with the page
+    std::string qdf = qdfText(finish());
+    EXPECT_NE(qdf.find("/OCProperties"), std::string::npos);
+    EXPECT_NE(qdf.find("/OFF"), std::string::npos);
+    EXPECT_EQ(count(qdf, " BDC\n"), 2);
+    EXPECT_EQ(count(qdf, "EMC\n"), 2);
+    EXPECT_NE(qdf.find("(Hulplijnen)"), std::string::npos);
+}
+
+} // namespace

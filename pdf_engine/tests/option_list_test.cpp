@@ -1,0 +1,124 @@
+#include "option_list.h"
+#include "engine_error.h"
+#include "text_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace pdfe;
+
+namespace {
+
+// "key=value|key2{...}|bare!" rendering of the parsed items.
+std::string render(const OptionList& list)
+{
+    std::string out;
+    for (const auto& item : list.items()) {
+        if (!out.empty())
+            out += "|";
+        out += item.key;
+        if (item.bare)
+            out += "!";
+        else
+            out += (item.braced ? "{" : "=") + item.value + (item.braced ? "}" : "");
+    }
+    return out;
+}
+
+struct ParseCase {
+    const char* input;
+    const char* expected; // nullptr: must throw
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
+class OptionListParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(OptionListParse, ItemsOrError)
+{
+    const auto& c = GetParam();
+    if (c.expected) {
+        EXPECT_EQ(render(OptionList::parse(c.input, "PDF_test")), c.expected) << c.input;
+    } else {
+        EXPECT_THROW(OptionList::parse(c.input, "PDF_test"), EngineError) << c.input;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionListParse,
+    ::testing::Values(
+        ParseCase{"", ""}, ParseCase{"   \n\t ", ""},
+        ParseCase{"fitmethod=auto", "fitmethod=auto"},
+        ParseCase{"adjustpage orientate=west", "adjustpage!|orientate=west"},
+        ParseCase{"clip close", "clip!|close!"},
+        ParseCase{"mediabox={0.0 0.0 488.976378 212.598425}", "mediabox{0.0 0.0 488.976378 212.598425}"},
+        ParseCase{"macro {\npc {fontsize=18} pcb {x={a b}}\n}", "macro{\npc {fontsize=18} pcb {x={a b}}\n}"},
+        ParseCase{"searchpath={{/usr/share/fonts}}", "searchpath{{/usr/share/fonts}}"},
+        ParseCase{"key = value", "key=value"},
+        ParseCase{"leading=95%", "leading=95%"},
+        ParseCase{"fontname= encoding=unicode", "fontname=|encoding=unicode"},
+        ParseCase{"tempdirname=/a tempdirname=/b", "tempdirname=/a|tempdirname=/b"},
+        ParseCase{"contents={} name=x", "contents{}|name=x"},
+        ParseCase{"&pc fontsize=12", "&pc!|fontsize=12"},
+        ParseCase{"a={x", nullptr}, ParseCase{"a=x}", nullptr}, ParseCase{"a {b", nullptr},
+        ParseCase{"{x}", nullptr}, ParseCase{"=x", nullptr}, ParseCase{"a={{b}", nullptr}));
+
+TEST(OptionList, LaterKeyWinsAndKeysIgnoreCase)
+{
+    auto list = OptionList::parse("TopDown=True tempdirname=/a tempdirname=/b", "PDF_x");
+    EXPECT_TRUE(list.getBool("topdown", false));
+    EXPECT_EQ(list.getString("TEMPDIRNAME", ""), "/b");
+}
+
+TEST(OptionList, TypedValues)
+{
+    auto list = OptionList::parse(
+        "a=4.0 b=-90 c=1e-7 box={3 2} pos={top center} objectstreams={other} s={Dorpsstraat 1} n={name={logo}}",
+        "PDF_x");
+    EXPECT_DOUBLE_EQ(list.getNumber("a", 0), 4.0);
+    EXPECT_EQ(list.getInt("b", 0), -90);
+    EXPECT_DOUBLE_EQ(list.getNumber("c", 0), 1e-7);
+    EXPECT_EQ(*list.getNumberList("box", 2, 2), (std::vector<double>{3, 2}));
+    EXPECT_EQ(list.getKeyword("objectstreams", "", {"none", "other"}), "other");
+    EXPECT_EQ(list.getString("s", ""), "Dorpsstraat 1");
+    EXPECT_EQ(list.getNested("n").getString("name", ""), "logo");
+}
+
+TEST(OptionList, ErrorsNameTheOptionAndFunction)
+{
+    auto list = OptionList::parse("a=x box={1 2 3} foo=1", "PDF_fit_image");
+    auto message = [](auto&& f) {
+        try {
+            f();
+        } catch (const EngineError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message([&] { list.allowOnly({"a", "box"}); }), "Unknown option 'foo' in PDF_fit_image");
+    EXPECT_NE(message([&] { list.getNumber("a", 0); }).find("'a' in PDF_fit_image"), std::string::npos);
+    EXPECT_NE(message([&] { list.getNumberList("box", 4, 4); }).find("'box'"), std::string::npos);
+    EXPECT_NE(message([&] { list.getInt("a", 0); }).find("integer"), std::string::npos);
+}
+
+TEST(OptionList, ListItemsAndResourceEntries)
+{
+    EXPECT_EQ(splitListItems("{/a b} /c  {}"), (std::vector<std::string>{"/a b", "/c", ""}));
+    std::string name, value;
+    ASSERT_TRUE(splitResourceEntry("{ArialBold}={/f/Arial Bold.ttf}", name, value));
+    EXPECT_EQ(name, "ArialBold");
+    EXPECT_EQ(value, "/f/Arial Bold.ttf");
+    ASSERT_TRUE(splitResourceEntry("ArialBold=/f/x.ttf", name, value));
+    EXPECT_EQ(value, "/f/x.ttf");
+    EXPECT_FALSE(splitResourceEntry("novalue", name, value));
+}
+
+TEST(NumberText, ShortestFormWithSixDecimalsAtMost)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"}, {-0.0, "0"}, {1, "1"}, {0.55, "0.55"}, {488.976378, "488.976378"},
+        {1.0 / 3, "0.333333"}, {-5.5, "-5.5"}, {1e-9, "0"}, {123456789, "123456789"}, {14.1732283464567, "14.173228"}};
+    for (auto [v, text] : cases)
+        EXPECT_EQ(formatNumber(v), text) << v;
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pdfe_test {
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr
+};
+
+// Runs a program without a shell and collects its output.
+ToolResult runTool(const std::vector<std::string>& argv);
+
+std::string readFile(const std::filesystem::path& path);
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// qpdf --check passes.
+void expectQpdfCheckOk(const std::string& pdf);
+
+// "MediaBox: 0 0 300 200" style values from pdfinfo -box for page `page`.
+std::vector<double> pdfinfoBox(const std::string& pdf, const std::string& box, int page = 1);
+std::string pdfinfoField(const std::string& pdf, const std::string& field);
+
+// Page content and objects in readable form (qpdf --qdf, no object streams).
+std::string qdfText(const std::string& pdf);
+
+// Grey pixels of page `page` rendered at `dpi` (pdftoppm, PGM).
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+Raster render(const std::string& pdf, int page, int dpi, const TempDir& tmp);
+// Share of pixels that differ by more than `tolerance` grey levels.
+double rasterDifference(const Raster& a, const Raster& b, int tolerance);
+
+// Fixture: a loaded engine, one instance, a temporary folder.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Artwork with trim and bleed boxes, drawn by the engine: a page-filling
+    // pattern so that any misplacement or cut-off bleed shows in a rendering.
+    std::string makeArtwork(const std::string& name, int pages = 1, double width = 300, double height = 200,
+                            double originX = 0, double originY = 0);
+    // Copy of `pdf` whose pages carry /Rotate `degrees` (written as given, e.g. -90).
+    std::string withRotate(const std::string& pdf, const std::string& name, int degrees);
+
+    std::unique_ptr<EngineApi> api;
+    PDF* p = nullptr;
+    TempDir tmp;
+};
+
+} // namespace pdfe_test
