@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <pkg_pdflib_interfaces/i_token.h>
 #include <pkg_pdflib_interfaces/i_token_factory.h>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
@@ -62,8 +61,9 @@ TEST(ITokenTest, ChildrenToJsonKeepsOrder) {
 TEST(ITokenTest, ChildrenFromJsonSkipsEntriesThatAreNotMaps) {
     StubFactory factory;
     IToken::FactoryScope scope(factory);
-    const ValueList list{1, "Page", ValueMap{{"type", "Fill"}}, ValueList{},
-                         ValueMap{{"type", "Stroke"}}, MapValue()};
+    const ValueList list{
+        1,         "Page", ValueMap{{"type", "Fill"}}, ValueList{}, ValueMap{{"type", "Stroke"}},
+        MapValue()};
     const TokenList tokens = IToken::childrenFromJson(list);
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[0]->type(), TokenType::Fill);

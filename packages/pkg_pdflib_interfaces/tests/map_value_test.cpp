@@ -1,6 +1,5 @@
-#include <pkg_pdflib_interfaces/map_value.h>
-
 #include <gtest/gtest.h>
+#include <pkg_pdflib_interfaces/map_value.h>
 
 #include <string>
 #include <vector>
@@ -92,7 +91,8 @@ TEST(MapValueTest, CopiesAreDeepAndCallbacksCompareByIdentity) {
     EXPECT_EQ(a, sameObject);
     EXPECT_NE(a, other);
 
-    struct Context : IScriptContext {} context;
+    struct Context : IScriptContext {
+    } context;
     EXPECT_EQ(a.call(context, ValueMap{{"page_width", 595.0}}), MapValue(297.5));
     EXPECT_THROW(MapValue(1).call(context, {}), TokenTypeError);
 }

@@ -1,6 +1,5 @@
-#include <pkg_pdflib_tokens/all_tokens.h>
-
 #include <gtest/gtest.h>
+#include <pkg_pdflib_tokens/all_tokens.h>
 
 #include "test_support.h"
 
@@ -28,11 +27,15 @@ TEST(CopyWithTest, CopiesTheWholeSubtreeWithTheSameValues) {
          .options = "topdown=true",
          .comment = "top sheet",
          .children = {Mergepdf::make({.filename = "a.pdf", .allpages = true, .mergeoptions = "x"}),
-                      Textframe::make({.name = "t", .x = 1, .y = 2, .width = 3, .height = 4,
-                                       .options = MapValue(),
-                                       .children = {Border::make({.borderThickness = 1,
-                                                                  .borderColor = "red"}),
-                                                    Cdata::make({.text = "<p/>"})}})}});
+                      Textframe::make(
+                          {.name = "t",
+                           .x = 1,
+                           .y = 2,
+                           .width = 3,
+                           .height = 4,
+                           .options = MapValue(),
+                           .children = {Border::make({.borderThickness = 1, .borderColor = "red"}),
+                                        Cdata::make({.text = "<p/>"})}})}});
     Document parentStandIn({.filename = "d.pdf", .children = {}});
     page->setParent(&parentStandIn);
 
@@ -45,8 +48,8 @@ TEST(CopyWithTest, CopiesTheWholeSubtreeWithTheSameValues) {
 }
 
 TEST(CopyWithTest, TheCopysChildrenListIsIndependent) {
-    auto fonts = Fonts::make({.children = {Loadfont::make({.name = "a"}),
-                                           Loadfont::make({.name = "b"})}});
+    auto fonts =
+        Fonts::make({.children = {Loadfont::make({.name = "a"}), Loadfont::make({.name = "b"})}});
     const TokenPtr copy = fonts->copyWith();
     copy->mutableChildren().pop_back();
     copy->mutableChildren().push_back(Loadfont::make({.name = "c"}));
@@ -68,7 +71,8 @@ TEST(CopyWithTest, EveryTypeCopiesToAnEqualMap) {
 }
 
 TEST(CopyWithTest, CallbacksAreSharedNotDuplicated) {
-    const MapValue width(DynamicCallback([](IScriptContext&, const ValueMap&) { return MapValue(1.0); }));
+    const MapValue width(
+        DynamicCallback([](IScriptContext&, const ValueMap&) { return MapValue(1.0); }));
     auto page = Page::make({.width = width, .height = 1.0, .options = "", .children = {}});
     const TokenPtr copy = page->copyWith();
     EXPECT_EQ(static_cast<const Page&>(*copy).width(), width);

@@ -1,6 +1,5 @@
-#include <pkg_pdflib_tokens/all_tokens.h>
-
 #include <gtest/gtest.h>
+#include <pkg_pdflib_tokens/all_tokens.h>
 
 #include "test_support.h"
 
@@ -68,7 +67,8 @@ TEST(MapFormTest, AbsentValuesAreLeftOutOnlyWhereTheKeyAllowsIt) {
         // Empty option text is written; absent options are not.
         {R"({"type": "Makelayer", "options": ""})",
          R"({"type":"Makelayer","name":"","options":"","children":[]})"},
-        {R"({"type": "Makelayer", "options": null})", R"({"type":"Makelayer","name":"","children":[]})"},
+        {R"({"type": "Makelayer", "options": null})",
+         R"({"type":"Makelayer","name":"","children":[]})"},
         // An empty point list is written, absent points are not.
         {R"({"type": "Shape", "points": []})", R"({"type":"Shape","points":[],"children":[]})"},
         // A null value takes the reader default.

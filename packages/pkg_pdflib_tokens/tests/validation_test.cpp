@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
 #include <pkg_pdflib_tokens/token_validation.h>
-
-#include <gtest/gtest.h>
 
 #include "test_support.h"
 
@@ -19,21 +18,30 @@ std::string failureOf(const Pdflib& root) {
 }
 
 TokenPtr page(TokenList children) {
-    return Page::make({.width = 1.0, .height = 1.0, .options = "", .children = std::move(children)});
+    return Page::make(
+        {.width = 1.0, .height = 1.0, .options = "", .children = std::move(children)});
 }
 
 std::shared_ptr<Pdflib> script(TokenList pages) {
-    return Pdflib::make({.children = {Document::make({.filename = "a.pdf", .children = std::move(pages)})}});
+    return Pdflib::make(
+        {.children = {Document::make({.filename = "a.pdf", .children = std::move(pages)})}});
 }
 
 }  // namespace
 
 TEST(ValidationTest, AcceptsAJobTreeAndReturnsTheRoot) {
-    auto root = script({page({Rectangle::make({.llx = 0, .lly = 0, .urx = 1, .ury = 1,
-                                               .children = {Fill::make({.color = "red"})}}),
-                              Line::make({.llx = 0, .lly = 0, .urx = 1, .ury = 1,
-                                          .children = {Stroke::make({.color = "red"})}})}),
-                        Mergepdf::make({.filename = "a.pdf", .allpages = true, .mergeoptions = ""})});
+    auto root =
+        script({page({Rectangle::make({.llx = 0,
+                                       .lly = 0,
+                                       .urx = 1,
+                                       .ury = 1,
+                                       .children = {Fill::make({.color = "red"})}}),
+                      Line::make({.llx = 0,
+                                  .lly = 0,
+                                  .urx = 1,
+                                  .ury = 1,
+                                  .children = {Stroke::make({.color = "red"})}})}),
+                Mergepdf::make({.filename = "a.pdf", .allpages = true, .mergeoptions = ""})});
     EXPECT_EQ(&root->doValidate(), root.get());
 }
 
@@ -43,23 +51,31 @@ TEST(ValidationTest, ReportsTheFirstOffendingTokenWithItsRefusedTypes) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {script({page({Line::make({.llx = 0, .lly = 0, .urx = 1, .ury = 1,
+        {script({page({Line::make({.llx = 0,
+                                   .lly = 0,
+                                   .urx = 1,
+                                   .ury = 1,
                                    .children = {Fill::make({.color = "red"})}})})}),
          "TokenType.Line: {TokenType.Fill} is not a valid child token."},
         {Pdflib::make({.children = {page({})}}),
          "TokenType.Pdflib: {TokenType.Page} is not a valid child token."},
-        {script({page({Document::make({.filename = "x", .children = {}}), Pdflib::make({.children = {}}),
+        {script({page({Document::make({.filename = "x", .children = {}}),
+                       Pdflib::make({.children = {}}),
                        Document::make({.filename = "y", .children = {}})})}),
          "TokenType.Page: {TokenType.Document, TokenType.Pdflib} are not valid child tokens."},
         // Templatepdf belongs under a Page only.
-        {script({Mergepdf::make({.filename = "a", .allpages = true, .mergeoptions = "",
-                                 .children = {std::make_shared<Templatepdf>(Templatepdf::readMap({}))}})}),
+        {script({Mergepdf::make(
+             {.filename = "a",
+              .allpages = true,
+              .mergeoptions = "",
+              .children = {std::make_shared<Templatepdf>(Templatepdf::readMap({}))}})}),
          "TokenType.Mergepdf: {TokenType.Templatepdf} is not a valid child token."},
         // A token's own children are checked before any child is visited.
         {script({page({Save::make({.children = {std::make_shared<Blocks>(Blocks::readMap({}))}}),
                        Cdata::make({.text = "x"})})}),
          "TokenType.Page: {TokenType.CDATA} is not a valid child token."},
-        {script({page({Save::make({.children = {std::make_shared<Blocks>(Blocks::readMap({}))}})})}),
+        {script(
+             {page({Save::make({.children = {std::make_shared<Blocks>(Blocks::readMap({}))}})})}),
          "TokenType.Save: {TokenType.Blocks} is not a valid child token."},
     };
     for (const Case& c : cases) EXPECT_EQ(failureOf(*c.root), c.message);
@@ -67,8 +83,9 @@ TEST(ValidationTest, ReportsTheFirstOffendingTokenWithItsRefusedTypes) {
 
 TEST(ValidationTest, ASharedTokenFailsWhereItIsMetTheSecondTime) {
     auto fill = Fill::make({.color = "red"});
-    auto root = script({page({Rectangle::make({.llx = 0, .lly = 0, .urx = 1, .ury = 1, .children = {fill}}),
-                              Rectangle::make({.llx = 0, .lly = 0, .urx = 1, .ury = 1, .children = {fill}})})});
+    auto root = script(
+        {page({Rectangle::make({.llx = 0, .lly = 0, .urx = 1, .ury = 1, .children = {fill}}),
+               Rectangle::make({.llx = 0, .lly = 0, .urx = 1, .ury = 1, .children = {fill}})})});
     EXPECT_EQ(failureOf(*root),
               "TokenType.Fill: cycle detected in token graph. Token has already been visited "
               "(duplicate tokens are not allowed).");

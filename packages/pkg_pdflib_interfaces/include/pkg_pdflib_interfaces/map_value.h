@@ -76,8 +76,7 @@ public:
     MapValue(std::nullptr_t) {}
     MapValue(bool value) : value_(value) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    MapValue(I value) : value_(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<I, bool>) MapValue(I value) : value_(static_cast<std::int64_t>(value)) {}
     MapValue(double value) : value_(value) {}
     MapValue(std::string value) : value_(std::move(value)) {}
     MapValue(std::string_view value) : value_(std::string(value)) {}

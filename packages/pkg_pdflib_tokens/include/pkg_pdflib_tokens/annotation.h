@@ -7,15 +7,15 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_ANNOTATION_FIELDS(F, R, X, C) \
-    F(llx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(lly, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(urx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(ury, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(name, Text, "annot_0", "annot_0", Always) \
-    F(title, Text, "", "", Always) \
+#define QV_ANNOTATION_FIELDS(F, R, X, C)                  \
+    F(llx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)     \
+    F(lly, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)     \
+    F(urx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)     \
+    F(ury, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)     \
+    F(name, Text, "annot_0", "annot_0", Always)           \
+    F(title, Text, "", "", Always)                        \
     F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    C() \
+    C()                                                   \
     F(annotationType, Enum<AnnotationType>, AnnotationType::Text, AnnotationType::Text, Always)
 
 namespace tokens {

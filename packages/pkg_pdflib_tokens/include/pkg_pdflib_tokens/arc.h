@@ -6,13 +6,13 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_ARC_FIELDS(F, R, X, C) \
-    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(radius, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+#define QV_ARC_FIELDS(F, R, X, C)                            \
+    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)          \
+    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)          \
+    F(radius, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)     \
     F(startAngle, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(endAngle, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(closed, Truth, false, false, Always) \
+    F(endAngle, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)   \
+    F(closed, Truth, false, false, Always)                   \
     C()
 
 namespace tokens {

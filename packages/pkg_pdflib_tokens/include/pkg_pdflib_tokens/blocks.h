@@ -6,13 +6,13 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_BLOCKS_FIELDS(F, R, X, C) \
-    F(bleed, Number, 0, 0, Always) \
-    F(showgrid, Truth, false, false, Always) \
-    F(showlayout, Truth, false, false, Always) \
-    F(showpageboxes, Truth, false, false, Always) \
-    F(fontname, Text, "", "", Always) \
-    F(fontsize, Number, 10, 10, Always) \
+#define QV_BLOCKS_FIELDS(F, R, X, C)                      \
+    F(bleed, Number, 0, 0, Always)                        \
+    F(showgrid, Truth, false, false, Always)              \
+    F(showlayout, Truth, false, false, Always)            \
+    F(showpageboxes, Truth, false, false, Always)         \
+    F(fontname, Text, "", "", Always)                     \
+    F(fontsize, Number, 10, 10, Always)                   \
     F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     C()
 

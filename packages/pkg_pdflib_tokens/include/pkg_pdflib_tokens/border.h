@@ -6,24 +6,24 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_BORDER_FIELDS(F, R, X, C) \
-    F(fillColor, Text, "", "", Always) \
-    F(fillAlpha, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    R(borderThickness, Dynamic, QV_ABSENT, OmitAbsent) \
-    F(borderThicknessTop, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+#define QV_BORDER_FIELDS(F, R, X, C)                                    \
+    F(fillColor, Text, "", "", Always)                                  \
+    F(fillAlpha, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)             \
+    R(borderThickness, Dynamic, QV_ABSENT, OmitAbsent)                  \
+    F(borderThicknessTop, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)    \
     F(borderThicknessBottom, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(borderThicknessLeft, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(borderThicknessRight, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(borderAlpha, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(borderAlphaTop, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(borderAlphaBottom, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(borderAlphaLeft, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(borderAlphaRight, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    R(borderColor, Text, "", Always) \
-    F(borderColorTop, Text, "", "", Always) \
-    F(borderColorBottom, Text, "", "", Always) \
-    F(borderColorLeft, Text, "", "", Always) \
-    F(borderColorRight, Text, "", "", Always) \
+    F(borderThicknessLeft, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)   \
+    F(borderThicknessRight, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)  \
+    F(borderAlpha, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)           \
+    F(borderAlphaTop, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)        \
+    F(borderAlphaBottom, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)     \
+    F(borderAlphaLeft, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)       \
+    F(borderAlphaRight, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)      \
+    R(borderColor, Text, "", Always)                                    \
+    F(borderColorTop, Text, "", "", Always)                             \
+    F(borderColorBottom, Text, "", "", Always)                          \
+    F(borderColorLeft, Text, "", "", Always)                            \
+    F(borderColorRight, Text, "", "", Always)                           \
     C()
 
 namespace tokens {

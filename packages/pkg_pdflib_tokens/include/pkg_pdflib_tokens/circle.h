@@ -6,11 +6,11 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_CIRCLE_FIELDS(F, R, X, C) \
-    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+#define QV_CIRCLE_FIELDS(F, R, X, C)                     \
+    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)      \
+    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)      \
     F(radius, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(clip, Truth, false, false, Always) \
+    F(clip, Truth, false, false, Always)                 \
     C()
 
 namespace tokens {

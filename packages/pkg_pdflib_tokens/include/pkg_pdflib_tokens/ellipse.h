@@ -6,12 +6,12 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_ELLIPSE_FIELDS(F, R, X, C) \
-    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+#define QV_ELLIPSE_FIELDS(F, R, X, C)                     \
+    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)       \
+    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)       \
     F(radiusx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     F(radiusy, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(clip, Truth, false, false, Always) \
+    F(clip, Truth, false, false, Always)                  \
     C()
 
 namespace tokens {

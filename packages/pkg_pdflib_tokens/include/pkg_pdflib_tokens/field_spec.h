@@ -28,12 +28,12 @@ struct FieldSpec {
     std::string key;
     FieldKind kind = FieldKind::Text;
     WriteRule write = WriteRule::Always;
-    MapValue readerDefault;        // for a missing key or an absent value
-    bool readerRequires = false;   // a missing key is a failure instead (CDATA text)
-    MapValue constructorDefault;   // absent and meaningless when constructorRequires
+    MapValue readerDefault;       // for a missing key or an absent value
+    bool readerRequires = false;  // a missing key is a failure instead (CDATA text)
+    MapValue constructorDefault;  // absent and meaningless when constructorRequires
     bool constructorRequires = false;
-    std::string_view enumTypeName;                   // enumerations only
-    std::vector<std::string_view> enumNames;         // enumerations only, member order
+    std::string_view enumTypeName;            // enumerations only
+    std::vector<std::string_view> enumNames;  // enumerations only, member order
 };
 
 struct ClassSpec {
@@ -55,8 +55,7 @@ template <class T>
 class Required {
 public:
     template <class U>
-        requires std::constructible_from<T, U&&>
-    Required(U&& value) : value_(std::forward<U>(value)) {}
+    requires std::constructible_from<T, U&&> Required(U&& value) : value_(std::forward<U>(value)) {}
     T& get() & { return value_; }
     T&& get() && { return std::move(value_); }
 

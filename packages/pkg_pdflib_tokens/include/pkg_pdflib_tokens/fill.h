@@ -8,8 +8,8 @@
 // C() where "comment" goes.
 #define QV_FILL_FIELDS(F, R, X, C) \
     F(alpha, Number, 1, 1, Always) \
-    F(tint, Number, 1, 1, Always) \
-    R(color, Text, "", Always) \
+    F(tint, Number, 1, 1, Always)  \
+    R(color, Text, "", Always)     \
     C()
 
 namespace tokens {

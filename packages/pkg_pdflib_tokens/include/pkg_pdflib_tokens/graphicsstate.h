@@ -7,7 +7,7 @@
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
 #define QV_GRAPHICSSTATE_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
+    F(name, Text, "", "", Always)           \
     C()
 
 namespace tokens {

@@ -6,7 +6,7 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_LINE_FIELDS(F, R, X, C) \
+#define QV_LINE_FIELDS(F, R, X, C)         \
     R(llx, Dynamic, QV_ABSENT, OmitAbsent) \
     R(lly, Dynamic, QV_ABSENT, OmitAbsent) \
     R(urx, Dynamic, QV_ABSENT, OmitAbsent) \

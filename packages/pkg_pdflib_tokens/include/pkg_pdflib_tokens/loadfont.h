@@ -6,10 +6,10 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_LOADFONT_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
-    F(filename, Text, "", "", Always) \
-    F(encoding, Text, "unicode", "unicode", Always) \
+#define QV_LOADFONT_FIELDS(F, R, X, C)                           \
+    F(name, Text, "", "", Always)                                \
+    F(filename, Text, "", "", Always)                            \
+    F(encoding, Text, "unicode", "unicode", Always)              \
     F(options, Text, "embedding=true", "embedding=true", Always) \
     C()
 

@@ -6,9 +6,9 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_LOADMASTERPAGE_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
-    F(filename, Text, "", "", Always) \
+#define QV_LOADMASTERPAGE_FIELDS(F, R, X, C)              \
+    F(name, Text, "", "", Always)                         \
+    F(filename, Text, "", "", Always)                     \
     F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     C()
 

@@ -7,13 +7,13 @@
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
 #define QV_MAKESPOTCOLOR_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
-    F(c, Text, "", "", Always) \
-    F(m, Text, "", "", Always) \
-    F(y, Text, "", "", Always) \
-    F(k, Text, "", "", Always) \
-    F(spot, Text, "", "", Always) \
-    F(alpha, Number, 1, 1, Always) \
+    F(name, Text, "", "", Always)           \
+    F(c, Text, "", "", Always)              \
+    F(m, Text, "", "", Always)              \
+    F(y, Text, "", "", Always)              \
+    F(k, Text, "", "", Always)              \
+    F(spot, Text, "", "", Always)           \
+    F(alpha, Number, 1, 1, Always)          \
     C()
 
 namespace tokens {

@@ -7,15 +7,16 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_MERGEPDF_FIELDS(F, R, X, C) \
-    R(filename, Text, "", Always) \
-    F(page, Whole, 0, 0, Always) \
-    F(pages, Text, "", "", Always) \
-    R(allpages, Truth, false, Always) \
-    F(withAnnotations, Truth, false, false, Always) \
-    F(orientation, Enum<PageOrientation>, PageOrientation::unknown, PageOrientation::unknown, Always) \
-    F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    R(mergeoptions, Dynamic, "adjustpage=true cloneboxes=true", Always) \
+#define QV_MERGEPDF_FIELDS(F, R, X, C)                                                        \
+    R(filename, Text, "", Always)                                                             \
+    F(page, Whole, 0, 0, Always)                                                              \
+    F(pages, Text, "", "", Always)                                                            \
+    R(allpages, Truth, false, Always)                                                         \
+    F(withAnnotations, Truth, false, false, Always)                                           \
+    F(orientation, Enum<PageOrientation>, PageOrientation::unknown, PageOrientation::unknown, \
+      Always)                                                                                 \
+    F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                     \
+    R(mergeoptions, Dynamic, "adjustpage=true cloneboxes=true", Always)                       \
     C()
 
 namespace tokens {

@@ -43,9 +43,7 @@ TokenList copyTokens(const TokenList& tokens);
 template <class Derived, class Interface = IToken>
 class ModelToken : public Interface {
 public:
-    const TokenTypeSet& allowedChildren() const override {
-        return Derived::spec().allowedChildren;
-    }
+    const TokenTypeSet& allowedChildren() const override { return Derived::spec().allowedChildren; }
 
     ValueMap toJson() const override {
         return writeTokenMap(Derived::spec(), values_, this->comment(), this->children());
@@ -105,49 +103,51 @@ std::optional<std::string> argsComment(A& args) {
     typename kinds::K::Get n() const { return kinds::K::get(this->fieldValue(k_##n)); }
 #define QV_TK_VAL(n, K, ...) kinds::K::toValue(unwrapArg(std::move(args.n))),
 
-#define QV_TOKEN_BODY(Class, Member, LIST)                                                    \
-public:                                                                                       \
-    static constexpr TokenType kType = TokenType::Member;                                     \
-    enum FieldIndex : std::size_t { LIST(QV_TK_IDX, QV_TK_IDX, QV_TK_IDX, QV_TK_NONE) kFieldCount }; \
-    struct Args {                                                                             \
-        LIST(QV_TK_ARG_F, QV_TK_ARG_R, QV_TK_ARG_R, QV_TK_ARG_C)                              \
-        TokenList children = {};                                                              \
-    };                                                                                        \
-    explicit Class(Args args)                                                                 \
-        : ModelToken(TokenData{FieldValues{LIST(QV_TK_VAL, QV_TK_VAL, QV_TK_VAL, QV_TK_NONE)}, \
-                               model_token_detail::argsComment(args),                         \
-                               std::move(args.children)}) {}                                  \
-    explicit Class(TokenData data) : ModelToken(std::move(data)) {}                           \
-    static std::shared_ptr<Class> make(Args args) {                                           \
-        return std::make_shared<Class>(std::move(args));                                      \
-    }                                                                                         \
-    static const ClassSpec& spec();                                                           \
+#define QV_TOKEN_BODY(Class, Member, LIST)                                                         \
+public:                                                                                            \
+    static constexpr TokenType kType = TokenType::Member;                                          \
+    enum FieldIndex : std::size_t {                                                                \
+        LIST(QV_TK_IDX, QV_TK_IDX, QV_TK_IDX, QV_TK_NONE) kFieldCount                              \
+    };                                                                                             \
+    struct Args {                                                                                  \
+        LIST(QV_TK_ARG_F, QV_TK_ARG_R, QV_TK_ARG_R, QV_TK_ARG_C)                                   \
+        TokenList children = {};                                                                   \
+    };                                                                                             \
+    explicit Class(Args args)                                                                      \
+        : ModelToken(TokenData{FieldValues{LIST(QV_TK_VAL, QV_TK_VAL, QV_TK_VAL, QV_TK_NONE)},     \
+                               model_token_detail::argsComment(args), std::move(args.children)}) { \
+    }                                                                                              \
+    explicit Class(TokenData data) : ModelToken(std::move(data)) {}                                \
+    static std::shared_ptr<Class> make(Args args) {                                                \
+        return std::make_shared<Class>(std::move(args));                                           \
+    }                                                                                              \
+    static const ClassSpec& spec();                                                                \
     LIST(QV_TK_GET, QV_TK_GET, QV_TK_GET, QV_TK_NONE)
 
-#define QV_TK_SPEC_F(n, K, ctor, reader, rule)                                              \
-    spec.fields.push_back(field_spec_detail::makeField<kinds::K>(                           \
-        #n, WriteRule::rule, kinds::K::toValue(kinds::K::Arg(reader)), false,               \
+#define QV_TK_SPEC_F(n, K, ctor, reader, rule)                                \
+    spec.fields.push_back(field_spec_detail::makeField<kinds::K>(             \
+        #n, WriteRule::rule, kinds::K::toValue(kinds::K::Arg(reader)), false, \
         kinds::K::toValue(kinds::K::Arg(ctor)), false));
-#define QV_TK_SPEC_R(n, K, reader, rule)                                                    \
-    spec.fields.push_back(field_spec_detail::makeField<kinds::K>(                           \
+#define QV_TK_SPEC_R(n, K, reader, rule)                          \
+    spec.fields.push_back(field_spec_detail::makeField<kinds::K>( \
         #n, WriteRule::rule, kinds::K::toValue(kinds::K::Arg(reader)), false, MapValue(), true));
-#define QV_TK_SPEC_X(n, K, rule)                                                            \
+#define QV_TK_SPEC_X(n, K, rule)                                                                  \
     spec.fields.push_back(field_spec_detail::makeField<kinds::K>(#n, WriteRule::rule, MapValue(), \
                                                                  true, MapValue(), true));
-#define QV_TK_SPEC_C()   \
+#define QV_TK_SPEC_C()      \
     spec.hasComment = true; \
     spec.commentAt = spec.fields.size();
 
-#define QV_TOKEN_DEFINE(Class, LIST, ALLOWED)                                    \
-    const ClassSpec& Class::spec() {                                             \
-        static const ClassSpec table = [] {                                      \
-            ClassSpec spec;                                                      \
-            spec.type = kType;                                                   \
-            spec.hasComment = false;                                             \
-            LIST(QV_TK_SPEC_F, QV_TK_SPEC_R, QV_TK_SPEC_X, QV_TK_SPEC_C)         \
-            if (!spec.hasComment) spec.commentAt = spec.fields.size();           \
-            spec.allowedChildren = ALLOWED;                                      \
-            return spec;                                                         \
-        }();                                                                     \
-        return table;                                                            \
+#define QV_TOKEN_DEFINE(Class, LIST, ALLOWED)                            \
+    const ClassSpec& Class::spec() {                                     \
+        static const ClassSpec table = [] {                              \
+            ClassSpec spec;                                              \
+            spec.type = kType;                                           \
+            spec.hasComment = false;                                     \
+            LIST(QV_TK_SPEC_F, QV_TK_SPEC_R, QV_TK_SPEC_X, QV_TK_SPEC_C) \
+            if (!spec.hasComment) spec.commentAt = spec.fields.size();   \
+            spec.allowedChildren = ALLOWED;                              \
+            return spec;                                                 \
+        }();                                                             \
+        return table;                                                    \
     }

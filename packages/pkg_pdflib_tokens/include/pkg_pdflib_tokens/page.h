@@ -6,20 +6,20 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_PAGE_FIELDS(F, R, X, C) \
-    R(width, Dynamic, 595.0, Always) \
-    R(height, Dynamic, 842.0, Always) \
-    F(master, Text, "", "", Always) \
-    F(masterpage, Whole, 1, 1, Always) \
-    F(masterpages, Text, "", "", Always) \
-    F(template_, Text, "", "", Always) \
-    F(templatepage, Whole, 1, 1, Always) \
+#define QV_PAGE_FIELDS(F, R, X, C)              \
+    R(width, Dynamic, 595.0, Always)            \
+    R(height, Dynamic, 842.0, Always)           \
+    F(master, Text, "", "", Always)             \
+    F(masterpage, Whole, 1, 1, Always)          \
+    F(masterpages, Text, "", "", Always)        \
+    F(template_, Text, "", "", Always)          \
+    F(templatepage, Whole, 1, 1, Always)        \
     R(options, Dynamic, "topdown=true", Always) \
-    F(mediabox, Text, "", "", Always) \
-    F(cropbox, Text, "", "", Always) \
-    F(trimbox, Text, "", "", Always) \
-    F(bleedbox, Text, "", "", Always) \
-    F(artbox, Text, "", "", Always) \
+    F(mediabox, Text, "", "", Always)           \
+    F(cropbox, Text, "", "", Always)            \
+    F(trimbox, Text, "", "", Always)            \
+    F(bleedbox, Text, "", "", Always)           \
+    F(artbox, Text, "", "", Always)             \
     C()
 
 namespace tokens {

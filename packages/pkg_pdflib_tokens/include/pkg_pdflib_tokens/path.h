@@ -6,10 +6,10 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_PATH_FIELDS(F, R, X, C) \
-    F(path, Text, "", "", Always) \
+#define QV_PATH_FIELDS(F, R, X, C)                        \
+    F(path, Text, "", "", Always)                         \
     F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(clip, Truth, false, false, Always) \
+    F(clip, Truth, false, false, Always)                  \
     C()
 
 namespace tokens {

@@ -7,18 +7,18 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_PDFBLOCK_FIELDS(F, R, X, C) \
-    F(row, Whole, 0, 0, Always) \
-    F(column, Whole, 0, 0, Always) \
-    F(name, Text, "", "", Always) \
-    F(llx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(lly, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(urx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(ury, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(bleed, Number, 3, 3, Always) \
+#define QV_PDFBLOCK_FIELDS(F, R, X, C)                                                       \
+    F(row, Whole, 0, 0, Always)                                                              \
+    F(column, Whole, 0, 0, Always)                                                           \
+    F(name, Text, "", "", Always)                                                            \
+    F(llx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
+    F(lly, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
+    F(urx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
+    F(ury, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
+    F(bleed, Number, 3, 3, Always)                                                           \
     F(orientate, Enum<FitOrientation>, FitOrientation::north, FitOrientation::north, Always) \
-    F(fitboxrotate, Number, 0, 0, Always) \
-    F(defaultpdfpage, Whole, 1, 1, Always) \
+    F(fitboxrotate, Number, 0, 0, Always)                                                    \
+    F(defaultpdfpage, Whole, 1, 1, Always)                                                   \
     C()
 
 namespace tokens {

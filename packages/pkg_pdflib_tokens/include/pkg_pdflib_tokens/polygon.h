@@ -7,7 +7,7 @@
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
 #define QV_POLYGON_FIELDS(F, R, X, C) \
-    F(points, Text, "", "", Always) \
+    F(points, Text, "", "", Always)   \
     C()
 
 namespace tokens {

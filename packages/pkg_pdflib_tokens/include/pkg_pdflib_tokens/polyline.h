@@ -6,8 +6,8 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_POLYLINE_FIELDS(F, R, X, C) \
-    F(points, Text, "", "", Always) \
+#define QV_POLYLINE_FIELDS(F, R, X, C)   \
+    F(points, Text, "", "", Always)      \
     F(clip, Truth, false, false, Always) \
     C()
 

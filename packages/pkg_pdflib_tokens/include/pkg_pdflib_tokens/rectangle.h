@@ -6,13 +6,13 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_RECTANGLE_FIELDS(F, R, X, C) \
-    R(llx, Dynamic, QV_ABSENT, OmitAbsent) \
-    R(lly, Dynamic, QV_ABSENT, OmitAbsent) \
-    R(urx, Dynamic, QV_ABSENT, OmitAbsent) \
-    R(ury, Dynamic, QV_ABSENT, OmitAbsent) \
+#define QV_RECTANGLE_FIELDS(F, R, X, C)                  \
+    R(llx, Dynamic, QV_ABSENT, OmitAbsent)               \
+    R(lly, Dynamic, QV_ABSENT, OmitAbsent)               \
+    R(urx, Dynamic, QV_ABSENT, OmitAbsent)               \
+    R(ury, Dynamic, QV_ABSENT, OmitAbsent)               \
     F(radius, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(clip, Truth, false, false, Always) \
+    F(clip, Truth, false, false, Always)                 \
     C()
 
 namespace tokens {

@@ -6,7 +6,7 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_SCALE_FIELDS(F, R, X, C) \
+#define QV_SCALE_FIELDS(F, R, X, C)  \
     F(sx, Dynamic, 1.0, 1.0, Always) \
     F(sy, Dynamic, 1.0, 1.0, Always) \
     C()

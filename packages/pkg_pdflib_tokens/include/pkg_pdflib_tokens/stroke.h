@@ -8,15 +8,15 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_STROKE_FIELDS(F, R, X, C) \
-    F(weight, Dynamic, 1.0, 1.0, Always) \
-    F(linecap, Enum<LineCap>, LineCap::butt, LineCap::butt, Always) \
+#define QV_STROKE_FIELDS(F, R, X, C)                                      \
+    F(weight, Dynamic, 1.0, 1.0, Always)                                  \
+    F(linecap, Enum<LineCap>, LineCap::butt, LineCap::butt, Always)       \
     F(linejoin, Enum<LineJoin>, LineJoin::miter, LineJoin::miter, Always) \
-    F(miterLimit, Number, 4, 4, Always) \
-    F(alpha, Number, 1, 1, Always) \
-    F(tint, Number, 1, 1, Always) \
-    R(color, Text, "", Always) \
-    F(dashArray, Text, "", "", Always) \
+    F(miterLimit, Number, 4, 4, Always)                                   \
+    F(alpha, Number, 1, 1, Always)                                        \
+    F(tint, Number, 1, 1, Always)                                         \
+    R(color, Text, "", Always)                                            \
+    F(dashArray, Text, "", "", Always)                                    \
     C()
 
 namespace tokens {

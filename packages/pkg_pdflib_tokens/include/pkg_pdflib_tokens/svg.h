@@ -6,15 +6,15 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_SVG_FIELDS(F, R, X, C) \
-    R(name, Text, "", Always) \
-    R(filename, Text, "", Always) \
-    R(x, Dynamic, QV_ABSENT, OmitAbsent) \
-    R(y, Dynamic, QV_ABSENT, OmitAbsent) \
-    R(width, Dynamic, QV_ABSENT, OmitAbsent) \
-    R(height, Dynamic, QV_ABSENT, OmitAbsent) \
-    F(rotate, Dynamic, 0.0, 0.0, Always) \
-    F(alpha, Dynamic, 1.0, 1.0, Always) \
+#define QV_SVG_FIELDS(F, R, X, C)              \
+    R(name, Text, "", Always)                  \
+    R(filename, Text, "", Always)              \
+    R(x, Dynamic, QV_ABSENT, OmitAbsent)       \
+    R(y, Dynamic, QV_ABSENT, OmitAbsent)       \
+    R(width, Dynamic, QV_ABSENT, OmitAbsent)   \
+    R(height, Dynamic, QV_ABSENT, OmitAbsent)  \
+    F(rotate, Dynamic, 0.0, 0.0, Always)       \
+    F(alpha, Dynamic, 1.0, 1.0, Always)        \
     R(options, Dynamic, QV_ABSENT, OmitAbsent) \
     C()
 

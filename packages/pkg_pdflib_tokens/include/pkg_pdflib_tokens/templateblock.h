@@ -6,10 +6,10 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TEMPLATEBLOCK_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
-    F(filename, Text, "", "", Always) \
-    F(page, Whole, 1, 1, Always) \
+#define QV_TEMPLATEBLOCK_FIELDS(F, R, X, C)               \
+    F(name, Text, "", "", Always)                         \
+    F(filename, Text, "", "", Always)                     \
+    F(page, Whole, 1, 1, Always)                          \
     F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     C()
 

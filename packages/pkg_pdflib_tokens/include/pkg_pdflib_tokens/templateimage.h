@@ -6,11 +6,11 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TEMPLATEIMAGE_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
-    F(filename, Text, "", "", Always) \
+#define QV_TEMPLATEIMAGE_FIELDS(F, R, X, C)                  \
+    F(name, Text, "", "", Always)                            \
+    F(filename, Text, "", "", Always)                        \
     F(fitoptions, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(alpha, Dynamic, 1.0, 1.0, Always) \
+    F(alpha, Dynamic, 1.0, 1.0, Always)                      \
     C()
 
 namespace tokens {

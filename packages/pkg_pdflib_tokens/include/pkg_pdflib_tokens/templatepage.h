@@ -6,8 +6,7 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TEMPLATEPAGE_FIELDS(F, R, X, C) \
-    C()
+#define QV_TEMPLATEPAGE_FIELDS(F, R, X, C) C()
 
 namespace tokens {
 

@@ -6,12 +6,12 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TEMPLATEPDF_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
-    F(filename, Text, "", "", Always) \
-    F(page, Whole, 1, 1, Always) \
+#define QV_TEMPLATEPDF_FIELDS(F, R, X, C)                    \
+    F(name, Text, "", "", Always)                            \
+    F(filename, Text, "", "", Always)                        \
+    F(page, Whole, 1, 1, Always)                             \
     F(fitoptions, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(alpha, Dynamic, 1.0, 1.0, Always) \
+    F(alpha, Dynamic, 1.0, 1.0, Always)                      \
     C()
 
 namespace tokens {

@@ -6,13 +6,13 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TEMPLATETEXT_FIELDS(F, R, X, C) \
-    F(templateName, Text, "", "", Always) \
-    F(name, Text, "", "", Always) \
-    F(flowtype, Text, "xhtml", "xhtml", Always) \
+#define QV_TEMPLATETEXT_FIELDS(F, R, X, C)                    \
+    F(templateName, Text, "", "", Always)                     \
+    F(name, Text, "", "", Always)                             \
+    F(flowtype, Text, "xhtml", "xhtml", Always)               \
     F(textoptions, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    C() \
+    F(options, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)     \
+    C()                                                       \
     F(useBlock, Truth, false, false, Always)
 
 namespace tokens {

@@ -7,12 +7,12 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TEXTBLOCK_FIELDS(F, R, X, C) \
-    F(name, Text, "", "", Always) \
-    F(llx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(lly, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(urx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(ury, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+#define QV_TEXTBLOCK_FIELDS(F, R, X, C)                                                      \
+    F(name, Text, "", "", Always)                                                            \
+    F(llx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
+    F(lly, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
+    F(urx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
+    F(ury, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)                                        \
     F(orientate, Enum<FitOrientation>, FitOrientation::north, FitOrientation::north, Always) \
     C()
 

@@ -6,7 +6,7 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TRANSLATE_FIELDS(F, R, X, C) \
+#define QV_TRANSLATE_FIELDS(F, R, X, C)              \
     F(tx, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     F(ty, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     C()

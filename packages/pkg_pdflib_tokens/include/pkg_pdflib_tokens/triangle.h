@@ -6,9 +6,9 @@
 // Fields, in writer order: F(name, kind, constructor default, reader default, writer rule),
 // R(...) when the constructor requires the value, X(...) when the reader requires it too,
 // C() where "comment" goes.
-#define QV_TRIANGLE_FIELDS(F, R, X, C) \
-    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
-    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
+#define QV_TRIANGLE_FIELDS(F, R, X, C)               \
+    F(x, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)  \
+    F(y, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent)  \
     F(x2, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     F(y2, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \
     F(x3, Dynamic, QV_ABSENT, QV_ABSENT, OmitAbsent) \

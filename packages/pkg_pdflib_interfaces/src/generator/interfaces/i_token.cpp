@@ -1,5 +1,4 @@
 #include <pkg_pdflib_interfaces/i_token.h>
-
 #include <pkg_pdflib_interfaces/i_token_factory.h>
 
 #include <atomic>
@@ -21,7 +20,8 @@ TokenList IToken::childrenFromJson(const ValueList& list) {
     for (const MapValue& entry : list) {
         if (!entry.isMap()) continue;
         ITokenFactory* factory = currentFactory();
-        if (!factory) throw std::logic_error("No token factory: children are read only during a conversion");
+        if (!factory)
+            throw std::logic_error("No token factory: children are read only during a conversion");
         tokens.push_back(factory->fromJson(entry.asMap()));
     }
     return tokens;

@@ -1,6 +1,5 @@
-#include <pkg_pdflib_interfaces/map_value.h>
-
 #include <pkg_core/double_extension.h>
+#include <pkg_pdflib_interfaces/map_value.h>
 
 #include <stdexcept>
 

@@ -27,8 +27,8 @@ void TokenValidation::validate(const IToken& token, const TokenList& children, V
             if (i) message += ", ";
             message += toString(refused[i]);
         }
-        message += refused.size() == 1 ? "} is not a valid child token."
-                                       : "} are not valid child tokens.";
+        message +=
+            refused.size() == 1 ? "} is not a valid child token." : "} are not valid child tokens.";
         throw TokenValidationError(message);
     }
     for (const TokenPtr& child : children) validate(*child, child->children(), visited);

@@ -73,6 +73,7 @@ nlohmann::ordered_json mapValueToJson(const MapValue& value) {
 
 nlohmann::ordered_json valueMapToJson(const ValueMap& map) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < map.size(); ++i) json[map.keyAt(i)] = mapValueToJson(map.valueAt(i));
+    for (std::size_t i = 0; i < map.size(); ++i)
+        json[map.keyAt(i)] = mapValueToJson(map.valueAt(i));
     return json;
 }

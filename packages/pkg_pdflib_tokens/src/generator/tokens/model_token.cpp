@@ -74,9 +74,9 @@ MapValue readField(const ClassSpec& spec, const FieldSpec& field, const MapValue
                     if (member == value.asText()) return value;
                 }
             }
-            throw TokenArgumentError("`" + value.toString() +
-                                     "` is not one of the supported values: " +
-                                     supportedValues(field));
+            throw TokenArgumentError(
+                "`" + value.toString() +
+                "` is not one of the supported values: " + supportedValues(field));
         case FieldKind::Dynamic:
             return value;
         case FieldKind::List:

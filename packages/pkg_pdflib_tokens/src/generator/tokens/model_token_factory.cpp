@@ -1,6 +1,5 @@
-#include <pkg_pdflib_tokens/model_token_factory.h>
-
 #include <pkg_pdflib_tokens/all_tokens.h>
+#include <pkg_pdflib_tokens/model_token_factory.h>
 
 #include <mutex>
 

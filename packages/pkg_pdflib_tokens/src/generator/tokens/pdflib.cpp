@@ -1,5 +1,4 @@
 #include <pkg_pdflib_tokens/pdflib.h>
-
 #include <pkg_pdflib_tokens/token_validation.h>
 
 namespace tokens {
