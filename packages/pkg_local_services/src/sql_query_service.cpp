@@ -137,14 +137,14 @@ QFuture<int> SqlQueryService::start() {
         {serverPath_, QString::number(sql_application_ports::port(SqlApplicationPorts::example))});
     process->setStandardInputFile(QProcess::nullDevice());
 
-    // Every piece of output, from either stream, goes into one buffer. Each
-    // stream keeps its own decoder, so a character split between two pieces
+    // Every chunk of output, from either stream, goes into one buffer. Each
+    // stream keeps its own decoder, so a character split between two chunks
     // survives; bytes that are no UTF-8 become replacement characters.
     auto output = std::make_shared<QString>();
     const auto collect = [this, output](QStringDecoder& decoder, const QByteArray& bytes) {
-        const QString piece = decoder(bytes);
-        output->append(piece);
-        trace(logger_, std::nullopt, [&] { return piece.toStdString(); });
+        const QString chunk = decoder(bytes);
+        output->append(chunk);
+        trace(logger_, std::nullopt, [&] { return chunk.toStdString(); });
     };
     QProcess* raw = process.get();
     auto outDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);

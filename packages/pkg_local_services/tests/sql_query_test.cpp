@@ -161,7 +161,7 @@ TEST_F(SqlQueryTest, APortClashStopsTheServerAndYieldsMinusOne) {
         {"address in use on stderr", "echo 'Address already in use' >&2"},
         {"socket exception on stdout",
          "echo 'Unhandled Exception: System.Net.Sockets.SocketException (0x80004005)'"},
-        {"report split over two pieces and streams",
+        {"report split over two writes and streams",
          "printf 'Address already '; sleep 0.2; printf 'in use\\n' >&2"},
         {"after bytes that are no UTF-8", "printf '\\377\\376 Address already in use\\n'"},
     };
