@@ -1,0 +1,290 @@
+#include "test_support.h"
+
+#include <sys/resource.h>
+
+using namespace pdfe_test;
+
+namespace {
+
+class PdiTest : public EngineTest {
+protected:
+    // The merge player's sequence: every page cloned onto its own output page.
+    std::string merge(const std::vector<std::string>& files, const std::string& name = "stack.pdf",
+                      const char* openOpts = "cloneboxes=true", const char* fitOpts = "adjustpage=true cloneboxes=true")
+    {
+        std::string out = tmp.file(name);
+        api->PDF_begin_document(p, out.c_str(), 0,
+                                "compatibility=1.7 optimize=true linearize=true objectstreams={other}");
+        std::vector<int> docs;
+        for (const auto& f : files) {
+            int d = api->PDF_open_pdi_document(p, f.c_str(), 0, "");
+            docs.push_back(d);
+            int n = int(api->PDF_pcos_get_number(p, d, "length:pages"));
+            for (int k = 1; k <= n; ++k) {
+                int pg = api->PDF_open_pdi_page(p, d, k, openOpts);
+                api->PDF_begin_page_ext(p, 10.0, 10.0, "");
+                api->PDF_fit_pdi_page(p, pg, 0, 0, fitOpts);
+                api->PDF_end_page_ext(p, "");
+            }
+        }
+        api->PDF_end_document(p, "");
+        for (int d : docs)
+            api->PDF_close_pdi_document(p, d);
+        expectQpdfCheckOk(out);
+        return out;
+    }
+};
+
+TEST_F(PdiTest, ClonedPagesKeepEveryBoxAndOrigin)
+{
+    std::string a = makeArtwork("a.pdf", 1);
+    std::string b = makeArtwork("b.pdf", 3, 420, 297, -50, 30);
+    std::string out = merge({a, b});
+    EXPECT_EQ(pdfinfoField(out, "Pages"), "4");
+    struct Case {
+        int page;
+        const char* box;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {1, "MediaBox", {0, 0, 300, 200}},   {1, "BleedBox", {6, 6, 294, 194}},
+        {1, "TrimBox", {12, 12, 288, 188}},  {1, "CropBox", {0, 0, 300, 200}},
+        {4, "MediaBox", {-50, 30, 370, 327}}, {4, "TrimBox", {-38, 42, 358, 315}},
+        {3, "BleedBox", {-44, 36, 364, 321}},
+    };
+    for (const auto& c : cases) {
+        auto got = pdfinfoBox(out, c.box, c.page);
+        ASSERT_EQ(got.size(), 4u) << c.box << " page " << c.page;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 0.01) << c.box << " page " << c.page;
+    }
+}
+
+TEST_F(PdiTest, PlacedPagesRenderLikeTheSourceBleedIncluded)
+{
+    std::string flat = makeArtwork("flat.pdf", 2);
+    struct Case {
+        int rotate;
+        const char* openOpts;
+        const char* fitOpts;
+    };
+    const Case cases[] = {
+        {0, "cloneboxes=true", "adjustpage=true cloneboxes=true"},
+        {90, "cloneboxes=true", "adjustpage=true cloneboxes=true"},
+        {-90, "cloneboxes=true", "adjustpage=true cloneboxes=true"},
+        {0, "", "adjustpage"},
+        {90, "", "adjustpage"},
+        {-90, "", "adjustpage"},
+        {180, "pdiusebox=media", "adjustpage"},
+    };
+    for (const auto& c : cases) {
+        std::string label = "rotate " + std::to_string(c.rotate) + " '" + c.fitOpts + "'";
+        std::string src = c.rotate ? withRotate(flat, "r" + std::to_string(c.rotate) + ".pdf", c.rotate) : flat;
+        std::string out = merge({src}, "out.pdf", c.openOpts, c.fitOpts);
+        for (int page = 1; page <= 2; ++page) {
+            Raster want = render(src, page, 36, tmp);
+            Raster got = render(out, page, 36, tmp);
+            ASSERT_GT(want.width, 0) << label;
+            EXPECT_EQ(want.width, got.width) << label;
+            EXPECT_EQ(want.height, got.height) << label;
+            EXPECT_LT(rasterDifference(want, got, 24), 0.005) << label << " page " << page;
+        }
+    }
+}
+
+TEST_F(PdiTest, RotationIsClonedNormalised)
+{
+    std::string src = withRotate(makeArtwork("a.pdf"), "neg.pdf", -90);
+    std::string qdf = qdfText(merge({src}));
+    EXPECT_NE(qdf.find("/Rotate 270"), std::string::npos);
+}
+
+TEST_F(PdiTest, OneFormPerImportedPageWithTheMediaBoxAsBBox)
+{
+    std::string art = makeArtwork("a.pdf");
+    std::string out = tmp.file("twice.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+    int pg = api->PDF_open_pdi_page(p, d, 1, "cloneboxes=true");
+    for (int i = 0; i < 2; ++i) {
+        api->PDF_begin_page_ext(p, 10, 10, "");
+        api->PDF_fit_pdi_page(p, pg, 0, 0, "adjustpage=true cloneboxes=true");
+        api->PDF_end_page_ext(p, "");
+    }
+    api->PDF_end_document(p, "");
+    api->PDF_close_pdi_document(p, d);
+    EXPECT_THROW(api->PDF_close_pdi_page(p, pg), std::runtime_error); // closed with its document
+    std::string qdf = qdfText(out);
+    size_t first = qdf.find("/Subtype /Form");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(qdf.find("/Subtype /Form", first + 1), std::string::npos);
+    EXPECT_NE(qdf.find("/BBox [\n    0\n    0\n    300\n    200\n  ]"), std::string::npos) << qdf;
+}
+
+TEST_F(PdiTest, FittingIntoABox)
+{
+    std::string art = makeArtwork("a.pdf"); // 300 x 200
+    std::string out = tmp.file("fit.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+    int pg = api->PDF_open_pdi_page(p, d, 1, "pdiusebox=trim"); // 276 x 176
+    EXPECT_DOUBLE_EQ(api->PDF_info_pdi_page(p, pg, "width", ""), 276);
+    EXPECT_DOUBLE_EQ(api->PDF_info_pdi_page(p, pg, "height", ""), 176);
+    api->PDF_begin_page_ext(p, 400, 400, "");
+    api->PDF_translate(p, 10, 10);
+    api->PDF_fit_pdi_page(p, pg, 0, 0, "boxsize={138 138} fitmethod=meet position={center}");
+    EXPECT_THROW(api->PDF_fit_pdi_page(p, pg, 0, 0, "cloneboxes=true"), std::runtime_error);
+    EXPECT_THROW(api->PDF_fit_pdi_page(p, pg, 0, 0, "fitmethod=squeeze"), std::runtime_error);
+    api->PDF_end_page_ext(p, "");
+    api->PDF_begin_page_ext(p, 10, 10, "");
+    api->PDF_fit_pdi_page(p, pg, 0, 0, "adjustpage orientate=west");
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+    expectQpdfCheckOk(out);
+    std::string qdf = qdfText(out);
+    // meet: scale 0.5, centred vertically: (138 - 88) / 2 = 25.
+    EXPECT_NE(qdf.find("0.5 0 0 0.5 0 25 cm\n/X0 Do"), std::string::npos) << qdf;
+    // turned to the west the page is 176 wide and 276 high.
+    auto media = pdfinfoBox(out, "MediaBox", 2);
+    ASSERT_EQ(media.size(), 4u);
+    EXPECT_NEAR(media[2], 176, 0.01);
+    EXPECT_NEAR(media[3], 276, 0.01);
+}
+
+struct PcosCase {
+    const char* path;
+    const char* type; // answer of "type:" + path
+    double number;    // pcos_get_number (numbers and booleans) or length (arrays)
+};
+
+void PrintTo(const PcosCase& c, std::ostream* os) { *os << c.path; }
+
+class Pcos : public PdiTest, public ::testing::WithParamInterface<PcosCase> {};
+
+TEST_P(Pcos, PathsAnswerTypeAndValue)
+{
+    const auto& c = GetParam();
+    std::string art = makeArtwork("b.pdf", 3, 420, 297, -50, 30);
+    int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+    EXPECT_STREQ(api->PDF_pcos_get_string(p, d, (std::string("type:") + c.path).c_str()), c.type) << c.path;
+    std::string type = c.type;
+    if (type == "number" || type == "boolean") {
+        EXPECT_DOUBLE_EQ(api->PDF_pcos_get_number(p, d, c.path), c.number);
+    } else if (type == "array" || type == "dict" || type == "null") {
+        EXPECT_DOUBLE_EQ(api->PDF_pcos_get_number(p, d, (std::string("length:") + c.path).c_str()), c.number);
+        EXPECT_THROW(api->PDF_pcos_get_number(p, d, c.path), std::runtime_error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pcos,
+    ::testing::Values(PcosCase{"pages[0]/width", "number", 420}, PcosCase{"pages[2]/height", "number", 297},
+                      PcosCase{"pages[0]/MediaBox[0]", "number", -50}, PcosCase{"pages[1]/TrimBox[3]", "number", 315},
+                      PcosCase{"pages[0]/TrimBox", "array", 4}, PcosCase{"pages[0]/ArtBox", "null", 0},
+                      PcosCase{"pages[0]/ArtBox[2]", "null", 0}, PcosCase{"pages[3]/width", "null", 0},
+                      PcosCase{"pages[0]/annots", "null", 0}, PcosCase{"pages[0]/blocks", "null", 0},
+                      PcosCase{"pages[0]/width[0]", "number", 420}, PcosCase{"pages[0]/width[1]", "null", 0},
+                      PcosCase{"pages[0]/Resources", "dict", 0}, PcosCase{"pages[0]/Type", "name", 0}));
+
+TEST_F(PdiTest, PcosPageCountAndTexts)
+{
+    std::string art = makeArtwork("b.pdf", 3);
+    int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+    EXPECT_EQ(api->PDF_pcos_get_number(p, d, "length:pages"), 3);
+    EXPECT_STREQ(api->PDF_pcos_get_string(p, d, "pages[0]/Type"), "Page");
+    EXPECT_STREQ(api->PDF_pcos_get_string(p, d, "pages[0]/MediaBox[2]"), "300");
+    EXPECT_THROW(api->PDF_pcos_get_string(p, d, "pages[0]/MediaBox"), std::runtime_error);
+    EXPECT_THROW(api->PDF_pcos_get_number(p, d, "pages[0/width"), std::runtime_error);
+    EXPECT_THROW(api->PDF_pcos_get_number(p, d, "nosuchroot/x"), std::runtime_error);
+}
+
+TEST_F(PdiTest, BadSourcesFailWithTheFileName)
+{
+    std::string good = makeArtwork("good.pdf");
+    std::string empty = tmp.file("empty.pdf");
+    std::ofstream(empty).close();
+    std::string text = tmp.file("text.pdf");
+    std::ofstream(text) << "this is not a PDF at all\n";
+    std::string truncated = tmp.file("truncated.pdf");
+    std::string data = readFile(good);
+    std::ofstream(truncated, std::ios::binary) << data.substr(0, 30);
+    std::string locked = tmp.file("locked.pdf");
+    runTool({"qpdf", "--encrypt", "user", "owner", "256", "--", good, locked});
+    std::string ownerOnly = tmp.file("owner_only.pdf");
+    runTool({"qpdf", "--encrypt", "", "owner", "256", "--", good, ownerOnly});
+
+    for (const auto& f : {tmp.file("missing.pdf"), empty, text, truncated, locked}) {
+        std::string msg;
+        try {
+            api->PDF_open_pdi_document(p, f.c_str(), 0, "");
+        } catch (const std::runtime_error& e) {
+            msg = e.what();
+        }
+        EXPECT_NE(msg.find("'" + f + "'"), std::string::npos) << f << ": " << msg;
+    }
+    api->PDF_set_option(p, "errorpolicy=return");
+    EXPECT_EQ(api->PDF_open_pdi_document(p, locked.c_str(), 0, ""), -1);
+    EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find("password"), std::string::npos);
+
+    // Only an owner password: readable, and placing it works.
+    std::string out = merge({ownerOnly});
+    EXPECT_EQ(pdfinfoField(out, "Pages"), "1");
+}
+
+TEST_F(PdiTest, MissingPagesFailUnderBothPolicies)
+{
+    std::string art = makeArtwork("three.pdf", 3);
+    int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+    for (int page : {0, 4, -1}) {
+        std::string msg;
+        try {
+            api->PDF_open_pdi_page(p, d, page, "cloneboxes=true");
+        } catch (const std::runtime_error& e) {
+            msg = e.what();
+        }
+        EXPECT_NE(msg.find(art), std::string::npos) << msg;
+        EXPECT_NE(msg.find("page " + std::to_string(page)), std::string::npos) << msg;
+    }
+    api->PDF_set_option(p, "errorpolicy=return");
+    EXPECT_EQ(api->PDF_open_pdi_page(p, d, 4, ""), -1);
+    EXPECT_GE(api->PDF_open_pdi_page(p, d, 3, ""), 0);
+}
+
+TEST_F(PdiTest, PagesOpenedInObjectScopeAndDocumentsSurviveEndDocument)
+{
+    std::string art = makeArtwork("a.pdf", 2);
+    int d = api->PDF_open_pdi_document(p, art.c_str(), 0, ""); // object scope
+    int pg = api->PDF_open_pdi_page(p, d, 2, "cloneboxes=true");
+    std::string first = merge({art}, "first.pdf");
+    // The same page handle serves the next document too.
+    std::string out = tmp.file("second.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    api->PDF_begin_page_ext(p, 10, 10, "");
+    api->PDF_fit_pdi_page(p, pg, 0, 0, "adjustpage=true cloneboxes=true");
+    api->PDF_end_page_ext(p, "");
+    api->PDF_close_pdi_document(p, d); // closed before the output is written
+    api->PDF_end_document(p, "");
+    expectQpdfCheckOk(out);
+    EXPECT_LT(rasterDifference(render(art, 2, 36, tmp), render(out, 1, 36, tmp), 24), 0.005);
+}
+
+TEST_F(PdiTest, ManyFilesWithFewFileDescriptors)
+{
+    std::string art = makeArtwork("art.pdf");
+    std::vector<std::string> files;
+    for (int i = 0; i < 300; ++i) {
+        files.push_back(tmp.file("art_" + std::to_string(i) + ".pdf"));
+        std::filesystem::copy_file(art, files.back());
+    }
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit low = limit;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::string out;
+    EXPECT_NO_THROW(out = merge(files));
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(pdfinfoField(out, "Pages"), "300");
+}
+
+} // namespace
