@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Explains a control: after the pointer rests on it for 500 ms a tooltip with the message
+// opens, and the pointer shows the help cursor. An empty message adds nothing.
+class QVTooltip : public QObject {
+    Q_OBJECT
+public:
+    using Message = std::function<QString()>;
+
+    // Attaches to `child` (which owns the tooltip from then on).
+    QVTooltip(Message message, QWidget* child);
+
+    QString message() const { return message_ ? message_() : QString(); }
+    bool active() const { return active_; }
+    // Calls the message again (it is a function of the owner's state).
+    void refresh();
+
+    static constexpr int kWaitMs = 500;
+
+signals:
+    void shown(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Message message_;
+    QWidget* child_;
+    QTimer wait_;
+    bool active_ = false;
+};
