@@ -235,7 +235,7 @@ DemoProject writeDemoProject(const fs::path& folderIn, const DemoProjectOptions&
     writeLatin1(runbestanden / "all_stores.csv",
                 orderFile({{"ALL STORES", "ALG100_1.pdf"}, {"ALL STORES", "ALG200_65x65"},
                            {"ALL STORES", "ALG300_4.pdf"}}));
-    writeLatin1(runbestanden / "mod_res.csv", orderFile({{"MOD_RES", "R100_2.pdf"}, {"MOD_RES", "C100_5.pdf"}}));
+    writeLatin1(runbestanden / "mod_res.csv", orderFile({{"ALL STORES", "R100_2.pdf"}, {"ALL STORES", "C100_5.pdf"}}));
 
     project.runArguments = {
         "--promo-store-file=" + project.promoStoreFile.string(),

@@ -1,0 +1,262 @@
+#include "process/brima_preprocess_worker.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include <pkg_core/string_extension.h>
+
+#include "models/project_folder.h"
+#include "services/artwork_scanner.h"
+#include "services/csv_order_reader.h"
+#include "services/order_matcher.h"
+#include "services/report_writer.h"
+#include "services/stack_grouper.h"
+#include "services/text_util.h"
+#include "services/xlsx_store_reader.h"
+
+namespace fs = std::filesystem;
+using namespace MessagePortExtension;
+
+BrimaPreprocessWorker::BrimaPreprocessWorker(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters,
+                                             std::optional<BrimaPreprocessPdfSteps> pdfSteps)
+    : exitProcess([](int code) {
+          std::fflush(nullptr);
+          std::_Exit(code);
+      }),
+      params_(std::move(parameters)),
+      pdf_(pdfSteps ? *pdfSteps : defaultPdfSteps(params_)) {}
+
+void BrimaPreprocessWorker::checkAbort() {
+    if (aborted_) throw Stop{};
+}
+
+void BrimaPreprocessWorker::run() {
+    MessagePort& port = *params_->messagePort;
+    const SimpleRunnerText* text = params_->text;
+    abortPort_ = std::make_shared<ListenerPort>([this, &port, text](const WorkerMessage& message) {
+        if (!std::holds_alternative<AbortEvent>(message)) return;
+        sendError(port, text && text->isDutch() ? "Stop verwerking" : "Abort processing");
+        aborted_ = true;
+    });
+    port.send(RegisterEvent{abortPort_});
+
+    const std::string week = StringExtension::trim(params_->weekNumber);
+    if (!week.empty()) {
+        std::string mismatches;
+        for (const auto* file : {&params_->promoStoreFile, &params_->promoActcardFile, &params_->promoOverviewFile}) {
+            if (*file && (*file)->string().find(week) == std::string::npos) {
+                mismatches += (mismatches.empty() ? "" : "\n") + (*file)->string();
+            }
+        }
+        if (!mismatches.empty()) {
+            sendWarning(port,
+                        "Week number mismatch: \"" + params_->weekNumber + "\" not found in path(s):\n" + mismatches,
+                        true);
+            if (params_->withAutoRun) {
+                port.send(std::string("Agent run (--with-auto-run): exiting cleanly with code 0."));
+                abortPort_->close();
+                exitProcess(0);
+                return;
+            }
+            sendError(port, "Run stopped. Select CSV files for week " + params_->weekNumber +
+                                " or correct the week number.");
+            abortPort_->close();
+            return;
+        }
+    }
+
+    try {
+        runSteps();
+    } catch (const Stop&) {
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            for (const std::string& line : splitLines(failureText(failure))) sendError(port, line);
+        } catch (...) {
+            abortPort_->close();
+            throw;
+        }
+    }
+    abortPort_->close();
+}
+
+void BrimaPreprocessWorker::runSteps() {
+    MessagePort& port = *params_->messagePort;
+    auto say = [&port](std::string line) { port.send(std::move(line)); };
+
+    // 1
+    sendBreadCrumb(port, "scanning project folder");
+    sendProgress(port, 0, 1);
+    const ProjectFolder project(params_->projectFolder());
+    if (!project.isValid()) {
+        sendError(port, "Project folder is not valid: " + project.directory().string());
+        throw Stop{};
+    }
+    sendProgress(port, 1, 1);
+    checkAbort();
+
+    // 2
+    sendBreadCrumb(port, "reading store data");
+    sendProgress(port, 0, 1);
+    StoreList stores;
+    const std::optional<fs::path> workbook = project.xlsxFile();
+    if (!workbook) {
+        sendWarning(port, "No XLSX file found in project root");
+    } else {
+        say("Reading store data from " + workbook->string());
+        stores = XlsxStoreReader::read(*workbook);
+        say("Loaded " + std::to_string(stores.size()) + " stores from XLSX");
+    }
+    sendProgress(port, 1, 1);
+    checkAbort();
+
+    // 3
+    sendBreadCrumb(port, "reading orders");
+    std::vector<std::pair<fs::path, OrderSource>> sources;
+    if (params_->promoStoreFile) sources.emplace_back(*params_->promoStoreFile, OrderSource::promoStore);
+    if (params_->promoActcardFile) sources.emplace_back(*params_->promoActcardFile, OrderSource::promoActcard);
+    if (params_->promoOverviewFile) sources.emplace_back(*params_->promoOverviewFile, OrderSource::promoOverview);
+    if (auto file = project.allStoresFile()) sources.emplace_back(*file, OrderSource::allStores);
+    if (auto file = project.modResFile()) sources.emplace_back(*file, OrderSource::modRes);
+    const int total = std::max<int>(1, static_cast<int>(sources.size()));
+    sendProgress(port, 0, total);
+    std::vector<OrderEntry> orders;
+    int number = 0;
+    for (const auto& [file, source] : sources) {
+        say("Reading " + std::string(name(source)) + " orders from " + file.string());
+        std::vector<OrderEntry> entries = CsvOrderReader::read(file, source);
+        orders.insert(orders.end(), entries.begin(), entries.end());
+        sendProgress(port, ++number, total);
+    }
+    say("Total orders: " + std::to_string(orders.size()));
+    checkAbort();
+
+    // 4
+    sendBreadCrumb(port, "scanning artwork");
+    sendProgress(port, 0, 1);
+    const std::vector<ArtworkFile> artwork = ArtworkScanner::scan(project.artworkDir());
+    say("Found " + std::to_string(artwork.size()) + " artwork files");
+    sendProgress(port, 1, 1);
+    checkAbort();
+
+    // 5
+    sendBreadCrumb(port, "matching identifiers");
+    std::unordered_map<std::string, const ArtworkFile*> allStoresIndex;
+    for (const ArtworkFile& file : artwork) {
+        if (file.folder == ArtworkFolder::allStores) allStoresIndex[file.nameWithoutExtension()] = &file;
+    }
+    std::vector<MatchedEntry> direct;
+    std::vector<OrderEntry> others;
+    int allStoresEntries = 0;
+    for (const OrderEntry& entry : orders) {
+        if (entry.source != OrderSource::allStores) {
+            others.push_back(entry);
+            continue;
+        }
+        ++allStoresEntries;
+        std::string identifier = StringExtension::trim(entry.identifier);
+        if (asciiLower(identifier).ends_with(".pdf")) identifier.resize(identifier.size() - 4);
+        auto it = allStoresIndex.find(identifier);
+        if (it != allStoresIndex.end()) {
+            direct.push_back({entry, *it->second});
+        } else {
+            sendWarning(port, "all_stores: no artwork found for \"" + entry.identifier + "\"");
+        }
+    }
+    say("all_stores: " + std::to_string(direct.size()) + "/" + std::to_string(allStoresEntries) +
+        " entries mapped directly");
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        say("all_stores [" + std::to_string(i + 1) + "/" + std::to_string(direct.size()) + "] [" +
+            direct[i].artwork.size + "] " + direct[i].entry.identifier);
+    }
+    MatchResult result = OrderMatcher::match(others, artwork, [&](int n, int count, const std::string& clean) {
+        say("[" + std::to_string(n) + "/" + std::to_string(count) + "] matching: " + clean);
+        sendProgress(port, n, count);
+    });
+    std::vector<MatchedEntry> matched = std::move(result.matched);
+    matched.insert(matched.end(), direct.begin(), direct.end());
+    const std::vector<OrderEntry>& unmatched = result.unmatched;
+    say("Matched: " + std::to_string(matched.size()) + " (incl. " + std::to_string(direct.size()) +
+        " all_stores), Unmatched: " + std::to_string(unmatched.size()));
+    checkAbort();
+
+    // 6
+    sendBreadCrumb(port, "cross-checking");
+    sendProgress(port, 0, 1);
+    const CrossCheckResult check = CrossCheckService::check(orders, stores);
+    say("Stores: " + std::to_string(check.availableStores.size()) + " available, " +
+        std::to_string(check.mismatchedStores.size()) + " missing");
+    sendProgress(port, 1, 1);
+    checkAbort();
+
+    // 7
+    sendBreadCrumb(port, "generating barcode stickers");
+    sendProgress(port, 0, 1);
+    if (!workbook) {
+        sendWarning(port, "Skipping barcode sticker generation: no XLSX file found");
+    } else {
+        const fs::path labels(project.directory().string() + "/filiaaletiketten");
+        for (const fs::path& folder : {labels, labels / "barcodes", labels / "filiaal_stickers"}) {
+            if (!fs::exists(folder)) {
+                fs::create_directories(folder);
+                say("Created directory: " + folder.string());
+            }
+        }
+        say("Generating barcode stickers to " + labels.string());
+        pdf_.labels(*workbook, labels, params_->weekNumber);
+        say("Barcode stickers generated");
+        SummaryWriter::write(labels / "summary.json", stores.size(), check.mismatchedStores,
+                             SummaryWriter::reservesNumber(params_->reserves));
+        say("Summary written to " + labels.string() + "/summary.json");
+    }
+    sendProgress(port, 1, 1);
+    checkAbort();
+
+    // 8
+    sendBreadCrumb(port, "writing reports");
+    sendProgress(port, 0, 1);
+    const std::string orderName = project.orderNumber();
+    ReportWriter::writeStoreReport(check.availableStores, check.mismatchedStores, orderName, project.rapportDir());
+    ReportWriter::writePdfReport(matched, orderName, project.rapportDir(), unmatched);
+    ReportWriter::writeMissingPdfsReport(orderName, project.rapportDir(), unmatched);
+    say("Reports written to " + project.rapportDir().string());
+    sendProgress(port, 1, 1);
+    if (!unmatched.empty()) {
+        sendError(port, "Unmatched PDFs found: " + std::to_string(unmatched.size()));
+        if (!params_->skipMissingFiles) throw Stop{};
+    }
+    checkAbort();
+
+    // 9
+    sendBreadCrumb(port, "grouping stacks");
+    sendProgress(port, 0, 1);
+    const std::vector<PdfStack> stacks =
+        StackGrouper::group(matched, params_->reserves, stores, std::to_string(stores.size()));
+    say("Created " + std::to_string(stacks.size()) + " PDF stacks");
+    sendProgress(port, 1, 1);
+    checkAbort();
+
+    // 10
+    sendBreadCrumb(port, "building PDF stacks");
+    const fs::path stacksFolder(project.directory().string() + "/output/pdfStacks");
+    const int n = static_cast<int>(stacks.size());
+    for (int i = 0; i < n; ++i) {
+        checkAbort();
+        const PdfStack& stack = stacks[static_cast<std::size_t>(i)];
+        say("Building stack " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + stack.outputFileName());
+        port.send(ProgressEvent{i, n, false});
+        try {
+            pdf_.stack(stack, stores.find(stack.key), stacksFolder);
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            sendError(port, "Failed to build stack " + stack.outputFileName() + ": " + failureText(failure));
+        }
+    }
+}
+
+void brima_preprocessWorkerCallback(std::shared_ptr<WorkerParameters> parameters) {
+    auto job = std::dynamic_pointer_cast<BrimaPreprocessWorkerParameters>(parameters);
+    if (!job) throw std::invalid_argument("The job's worker needs BrimaPreprocessWorkerParameters");
+    BrimaPreprocessWorker(job).run();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "models/pdf_stack.h"
+#include "models/store_info.h"
+#include "vo/brima_preprocess_worker_parameters.h"
+
+// The two PDF steps of a run. The real ones play token trees into the engine;
+// tests may put lighter ones in their place.
+struct BrimaPreprocessPdfSteps {
+    // Barcode files and the store-label PDF: workbook, labels folder, week number.
+    std::function<void(const std::filesystem::path&, const std::filesystem::path&, const std::string&)> labels;
+    // One stack PDF into the stacks folder; the store is null for general stacks.
+    std::function<void(const PdfStack&, const StoreInfo*, const std::filesystem::path&)> stack;
+};
+
+// The whole job as it runs inside the worker: the week-number check, then ten
+// steps from scanning the project folder to building the stack PDFs, each
+// reported over the parameters' message port.
+class BrimaPreprocessWorker {
+public:
+    explicit BrimaPreprocessWorker(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters,
+                                   std::optional<BrimaPreprocessPdfSteps> pdfSteps = std::nullopt);
+
+    void run();
+
+    // Ends the process for an unattended run whose week number does not fit.
+    std::function<void(int)> exitProcess;
+
+private:
+    struct Stop {};  // ends the run quietly after a stop condition or abort
+    void checkAbort();
+    void runSteps();
+
+    std::shared_ptr<BrimaPreprocessWorkerParameters> params_;
+    BrimaPreprocessPdfSteps pdf_;
+    std::shared_ptr<ListenerPort> abortPort_;
+    std::atomic<bool> aborted_{false};
+};
+
+// The job's worker callback.
+void brima_preprocessWorkerCallback(std::shared_ptr<WorkerParameters> parameters);
+
+// The real PDF steps of a run (labels and stacks played into the engine).
+BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters);

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "demo_project.h"
+#include "process/brima_preprocess_worker.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct JobRun {
+    std::shared_ptr<RecordingPort> port = std::make_shared<RecordingPort>();
+    std::shared_ptr<BrimaPreprocessWorkerParameters> params = std::make_shared<BrimaPreprocessWorkerParameters>();
+    std::vector<std::string> stacksBuilt;
+    int labelsBuilt = 0;
+    int exitCode = -1;
+    std::function<void()> duringLabels;
+
+    explicit JobRun(const DemoProject& project) {
+        params->messagePort = port;
+        params->promoStoreFile = project.promoStoreFile;
+        params->promoActcardFile = project.promoActcardFile;
+        params->promoOverviewFile = project.promoOverviewFile;
+        params->weekNumber = "12";
+        params->orderNumber = "ORD-12";
+        params->reserves = " 5 ";
+    }
+
+    std::vector<std::string> go() {
+        BrimaPreprocessPdfSteps steps;
+        steps.labels = [this](const fs::path&, const fs::path&, const std::string&) {
+            ++labelsBuilt;
+            if (duringLabels) duringLabels();
+        };
+        steps.stack = [this](const PdfStack& stack, const StoreInfo*, const fs::path& folder) {
+            if (stack.key == "FAIL") throw std::runtime_error("cannot");
+            stacksBuilt.push_back(stack.outputFileName());
+        };
+        BrimaPreprocessWorker worker(params, steps);
+        worker.exitProcess = [this](int code) { exitCode = code; };
+        worker.run();
+        return port->transcript();
+    }
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::vector<std::string> crumbs(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) {
+        if (l.rfind("crumb: ", 0) == 0) out.push_back(l.substr(7));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(WorkerRun, ExampleProjectGoesThroughAllTenSteps) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    JobRun run(project);
+    const auto lines = run.go();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "register");
+    EXPECT_EQ(crumbs(lines), (std::vector<std::string>{"scanning project folder", "reading store data",
+                                                       "reading orders", "scanning artwork", "matching identifiers",
+                                                       "cross-checking", "generating barcode stickers",
+                                                       "writing reports", "grouping stacks", "building PDF stacks"}));
+    const std::string root = project.folder.string();
+    EXPECT_TRUE(contains(lines, "Reading store data from " + root + "/filialen.xlsx"));
+    EXPECT_TRUE(contains(lines, "Loaded 6 stores from XLSX"));
+    EXPECT_TRUE(contains(lines, "Reading promoStore orders from " + project.promoStoreFile.string()));
+    EXPECT_TRUE(contains(lines, "Reading modRes orders from " + root + "/runbestanden/mod_res.csv"));
+    EXPECT_TRUE(contains(lines, "progress: 5/5"));
+    EXPECT_TRUE(contains(lines, "Found 9 artwork files"));
+    EXPECT_TRUE(contains(lines, "all_stores: 3/3 entries mapped directly"));
+    EXPECT_TRUE(contains(lines, "all_stores [2/3] [65x65] ALG200_65x65"));
+    EXPECT_TRUE(contains(lines, "Stores: 6 available, 0 missing"));
+    EXPECT_TRUE(contains(lines, "Summary written to " + root + "/filiaaletiketten/summary.json"));
+    EXPECT_TRUE(contains(lines, "Reports written to " + root + "/output/rapport"));
+    EXPECT_EQ(run.labelsBuilt, 1);
+    ASSERT_FALSE(run.stacksBuilt.empty());
+    EXPECT_EQ(run.stacksBuilt.front(), "STACK_1001_162x65_EZ_DIGITAAL.pdf");
+    EXPECT_TRUE(contains(lines, "Created " + std::to_string(run.stacksBuilt.size()) + " PDF stacks"));
+    EXPECT_TRUE(fs::exists(project.folder / "output/rapport/WK12-crossCheckPdfAvailability_OK.txt"));
+    EXPECT_TRUE(fs::exists(project.folder / "filiaaletiketten/barcodes"));
+    for (const auto& l : lines) EXPECT_EQ(l.find("error"), std::string::npos) << l;
+}
+
+TEST(WorkerRun, WeekNumberMismatchStopsBeforeAnyStep) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    JobRun run(project);
+    run.params->weekNumber = "Wk12";  // case counts: the paths hold WK12 and wk12
+    auto lines = run.go();
+    EXPECT_EQ(lines[1], "warning (bold): Week number mismatch: \"Wk12\" not found in path(s):\n" +
+                            project.promoStoreFile.string() + "\n" + project.promoActcardFile.string() + "\n" +
+                            project.promoOverviewFile.string());
+    EXPECT_EQ(lines[2], "error: Run stopped. Select CSV files for week Wk12 or correct the week number.");
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(run.exitCode, -1);
+
+    JobRun autoRun(project);
+    autoRun.params->weekNumber = "13";
+    autoRun.params->withAutoRun = true;
+    lines = autoRun.go();
+    EXPECT_EQ(lines.back(), "Agent run (--with-auto-run): exiting cleanly with code 0.");
+    EXPECT_EQ(autoRun.exitCode, 0);
+}
+
+TEST(WorkerRun, StopConditions) {
+    TempDir dir;
+    {
+        const DemoProject project = writeDemoProject(dir / "A12", {});
+        fs::remove_all(project.folder / "artwork");
+        JobRun run(project);
+        const auto lines = run.go();
+        EXPECT_EQ(lines.back(), "error: Project folder is not valid: " + project.folder.string());
+    }
+    {
+        DemoProjectOptions options;
+        options.unmatchedArtwork = true;
+        options.missingStore = true;
+        const DemoProject project = writeDemoProject(dir / "B12", options);
+        JobRun run(project);
+        auto lines = run.go();
+        EXPECT_EQ(lines.back(), "error: Unmatched PDFs found: 1");
+        EXPECT_TRUE(contains(lines, "Stores: 6 available, 1 missing"));
+        EXPECT_TRUE(run.stacksBuilt.empty());
+        EXPECT_TRUE(fs::exists(project.folder / "output/rapport/B12-missingPdfsUnique_ISSUES.txt"));
+
+        JobRun skipping(project);
+        skipping.params->skipMissingFiles = true;
+        lines = skipping.go();
+        EXPECT_TRUE(contains(lines, "error: Unmatched PDFs found: 1"));
+        EXPECT_FALSE(skipping.stacksBuilt.empty());
+    }
+    {
+        DemoProjectOptions options;
+        options.noWorkbook = true;
+        const DemoProject project = writeDemoProject(dir / "C12", options);
+        JobRun run(project);
+        const auto lines = run.go();
+        EXPECT_TRUE(contains(lines, "warning: No XLSX file found in project root"));
+        EXPECT_TRUE(contains(lines, "warning: Skipping barcode sticker generation: no XLSX file found"));
+        EXPECT_TRUE(contains(lines, "Stores: 0 available, 6 missing"));
+        EXPECT_FALSE(fs::exists(project.folder / "filiaaletiketten"));
+        EXPECT_FALSE(run.stacksBuilt.empty());
+    }
+}
+
+TEST(WorkerRun, AbortDuringLabelsStopsAtTheNextCheck) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    for (const SimpleRunnerText* text :
+         std::initializer_list<const SimpleRunnerText*>{&SimpleRunnerTextEn::instance(), &SimpleRunnerTextNl::instance()}) {
+        JobRun run(project);
+        run.params->text = text;
+        std::shared_ptr<MessagePort> abortPort;
+        run.duringLabels = [&] {
+            for (const auto& m : run.port->messages()) {
+                if (auto* r = std::get_if<RegisterEvent>(&m)) abortPort = r->messagePort;
+            }
+            abortPort->send(AbortEvent{});
+        };
+        const auto lines = run.go();
+        // Acknowledged at once; honoured at the check that ends the label step.
+        EXPECT_TRUE(contains(lines, text->isDutch() ? "error: Stop verwerking" : "error: Abort processing"));
+        EXPECT_EQ(lines.back(), "progress: 1/1");
+        EXPECT_FALSE(contains(lines, "crumb: writing reports"));
+        EXPECT_TRUE(run.stacksBuilt.empty());
+        abortPort->send(AbortEvent{});
+        EXPECT_EQ(run.port->transcript().back(), lines.back()) << "the port is closed after the run";
+    }
+}
+
+TEST(WorkerRun, FailingStackIsReportedAndTheLoopGoesOn) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    JobRun run(project);
+    BrimaPreprocessPdfSteps steps;
+    int built = 0;
+    steps.labels = [](const fs::path&, const fs::path&, const std::string&) {};
+    steps.stack = [&](const PdfStack& stack, const StoreInfo*, const fs::path&) {
+        if (built++ == 0) throw std::runtime_error("Couldn't open PDF file 'x.pdf': file not found");
+    };
+    BrimaPreprocessWorker worker(run.params, steps);
+    worker.run();
+    const auto lines = run.port->transcript();
+    EXPECT_TRUE(contains(lines, "error: Failed to build stack STACK_1001_162x65_EZ_DIGITAAL.pdf: Couldn't open PDF "
+                                "file 'x.pdf': file not found"));
+    EXPECT_GT(built, 1);
+}
