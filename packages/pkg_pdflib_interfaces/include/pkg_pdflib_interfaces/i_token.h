@@ -4,11 +4,11 @@
 // playing subclasses the player rebuilds from their map form.
 
 #include <pkg_pdflib_enums/token_type.h>
+#include <pkg_pdflib_interfaces/fifo_lock.h>
 #include <pkg_pdflib_interfaces/map_value.h>
 #include <pkg_pdflib_interfaces/token_type_set.h>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,9 +54,9 @@ public:
     static ITokenFactory* currentFactory();
     static void setCurrentFactory(ITokenFactory* factory);
 
-    // Serialises the creation of script controllers and the conversion of model trees.
-    // Not reentrant: a guarded step never asks for it again.
-    static std::mutex& lock();
+    // Serialises the creation of script controllers and the conversion of model trees,
+    // first come, first served. Not reentrant: a guarded step never asks for it again.
+    static FifoLock& lock();
 
     // Puts a factory into the slot for one conversion and empties it again, also when
     // the conversion fails.

@@ -31,7 +31,7 @@ ITokenFactory* IToken::currentFactory() { return g_currentFactory.load(); }
 
 void IToken::setCurrentFactory(ITokenFactory* factory) { g_currentFactory.store(factory); }
 
-std::mutex& IToken::lock() {
-    static std::mutex mutex;
-    return mutex;
+FifoLock& IToken::lock() {
+    static FifoLock lock;
+    return lock;
 }
