@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <pkg_pdflib/pdf_media_info.h>
+#include <pkg_pdflib/pdflib_wrapper.h>
+#include <pkg_pdflib/pdi_document.h>
+#include <pkg_pdflib/pdi_page.h>
+#include <pkg_pdflib/pdi_scope.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+// The binding over our real engine from the build's bundle, with fixtures
+// made by qpdf and page boxes cross-checked with pdfinfo.
+namespace {
+
+fs::path bundle() { return QV_BUNDLE_DIR; }
+
+bool engineBuilt() {
+    return fs::exists(bundle() /
+                      "data/app_assets/packages/pkg_pdflib/bin/pdflib/linux/java_10_0_0/"
+                      "libpdflib_java.so");
+}
+
+std::string run(const std::string& command, int* status = nullptr) {
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int rc = ::pclose(pipe);
+    if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return output;
+}
+
+// A small PDF with one page per box, written with exact xref offsets.
+void writePages(const fs::path& file,
+                const std::vector<std::pair<std::string, std::string>>& boxes) {
+    std::vector<std::string> objects;
+    std::string kids;
+    const std::size_t first = 3;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        kids += std::to_string(first + i) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + boxes[i].first +
+                          "] /TrimBox [" + boxes[i].second + "] >>");
+    }
+    objects.insert(objects.begin(), "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                        std::to_string(boxes.size()) + " >>");
+    objects.insert(objects.begin(), "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(file, std::ios::binary) << pdf;
+}
+
+class RealEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!engineBuilt()) GTEST_SKIP() << "engine not built in " << bundle();
+        PdflibLoader::resetForTesting();
+        PdflibLoader::setExecutableDirForTesting(bundle());
+        std::string pattern = (fs::temp_directory_path() / "pkg_pdflib_real_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        PdflibLoader::resetForTesting();
+        std::error_code ec;
+        if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+    fs::path folder_;
+};
+
+TEST_F(RealEngine, MediaInfoReadsEachPagesTrimBox) {
+    const fs::path generated = folder_ / "generated.pdf";
+    const fs::path fixture = folder_ / "three pages.pdf";
+    writePages(generated, {{"0 0 615 862", "10 10 605 852"},
+                           {"0 0 862 615", "10 10 852 605"},
+                           {"0 0 400 400", "0 0 400 400"}});
+    int status = -1;
+    run("qpdf --empty --pages '" + generated.string() + "' -- '" + fixture.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    run("qpdf --check '" + fixture.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+
+    PdflibWrapper wrapper;
+    const PdfMediaInfo info = PdfMediaInfo::fromFile(wrapper, fixture);
+    ASSERT_EQ(info.trimBoxes.size(), 3u);
+
+    // pdfinfo is the independent reader of the same boxes.
+    const std::string boxes = run("pdfinfo -box -f 1 -l 3 '" + fixture.string() + "'");
+    const std::regex line(
+        R"(Page\s+(\d+) TrimBox:\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+))");
+    int seen = 0;
+    for (std::sregex_iterator it(boxes.begin(), boxes.end(), line), end; it != end; ++it, ++seen) {
+        const int page = std::stoi((*it)[1]) - 1;
+        const double llx = std::stod((*it)[2]), lly = std::stod((*it)[3]);
+        const double urx = std::stod((*it)[4]), ury = std::stod((*it)[5]);
+        EXPECT_EQ(info.trimBoxes[page], TrimBox(llx, lly, urx - llx, ury - lly)) << page;
+    }
+    EXPECT_EQ(seen, 3) << boxes;
+    EXPECT_EQ(info.pageOrientation(0), PageOrientation::portrait);
+    EXPECT_EQ(info.pageOrientation(1), PageOrientation::landscape);
+    EXPECT_EQ(info.pageOrientation(2), PageOrientation::unknown);
+
+    // The media box and page count through the import model.
+    PdiScope scope(wrapper);
+    ASSERT_TRUE(scope.doOpen());
+    PdiDocument document = scope.getDocument();
+    ASSERT_TRUE(document.doOpen(fixture));
+    EXPECT_EQ(document.getPageCount(), 3);
+    PdiPage second(document, 1);
+    EXPECT_EQ(second.getMediaBox(), MediaBox(0, 0, 862, 615));
+    EXPECT_EQ(second.getHeight(), 615);
+    document.doClose();
+    scope.doClose();
+    wrapper.delete_();
+}
+
+TEST_F(RealEngine, EngineErrorsCarryTheEnginesMessage) {
+    PdflibWrapper wrapper;
+    EXPECT_EQ(wrapper.get_version(), "10.0.0");
+    try {
+        wrapper.begin_page_ext(100, 100, "");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+        EXPECT_EQ(wrapper.get_errmsg(), e.what());
+    }
+    // Still usable after the error.
+    EXPECT_EQ(wrapper.get_parameter("scope", 0), "object");
+}
+
+}  // namespace
