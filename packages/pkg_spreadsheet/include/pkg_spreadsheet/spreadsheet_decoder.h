@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <pkg_spreadsheet/decode_limits.h>
+#include <pkg_spreadsheet/spreadsheet_table.h>
+
+namespace pkg_spreadsheet {
+
+// Decodes a zipped workbook (XLSX or ODS, told apart by content) into tables.
+class SpreadsheetDecoder {
+public:
+    using NamedTable = std::pair<std::string, SpreadsheetTable>;
+
+    virtual ~SpreadsheetDecoder() = default;
+
+    // Unzips the bytes, picks the decoder and returns it fully decoded. Throws
+    // SpreadsheetException (UnsupportedFormatException for an unknown archive).
+    static std::unique_ptr<SpreadsheetDecoder> decodeBytes(std::string_view bytes,
+                                                           const DecodeLimits& limits = {});
+
+    // In workbook order; a later table of a name replaces the earlier one in its place.
+    const std::vector<NamedTable>& tables() const { return tables_; }
+    std::vector<NamedTable> takeTables() { return std::move(tables_); }
+
+protected:
+    explicit SpreadsheetDecoder(const DecodeLimits& limits) : limits_(limits) {}
+
+    SpreadsheetTable& newTable(const std::string& name);
+    // Refuses a table whose normalised grid would overrun the cell budget.
+    void finishTable(const std::string& name, SpreadsheetTable& table);
+    // Counts cells appended while reading against the budget.
+    void spendCells(int64_t cells);
+
+    DecodeLimits limits_;
+    std::vector<NamedTable> tables_;
+    int64_t cellsSpent_ = 0;
+    int64_t gridCells_ = 0;
+};
+
+}  // namespace pkg_spreadsheet

@@ -1,0 +1,239 @@
+#include "decode_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <pkg_spreadsheet/spreadsheet_exception.h>
+
+namespace pkg_spreadsheet::detail {
+
+bool isValidUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        // Skip plain ASCII eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        uint32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    const char* ws = " \t\n\r\f\v";
+    const size_t first = text.find_first_not_of(ws);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(ws) - first + 1));
+}
+
+namespace {
+
+std::string_view trimView(std::string_view text) {
+    const char* ws = " \t\n\r\f\v";
+    const size_t first = text.find_first_not_of(ws);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(ws) - first + 1);
+}
+
+}  // namespace
+
+std::optional<int64_t> parseWhole(std::string_view text) {
+    text = trimView(text);
+    if (text.empty()) return std::nullopt;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    uint64_t magnitude = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (magnitude > (UINT64_MAX - 9) / 10) return std::nullopt;
+        magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (negative) {
+        if (magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return std::nullopt;
+        return magnitude == static_cast<uint64_t>(INT64_MAX) + 1
+                   ? INT64_MIN
+                   : -static_cast<int64_t>(magnitude);
+    }
+    if (magnitude > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<int64_t>(magnitude);
+}
+
+std::optional<double> parseReal(std::string_view text) {
+    text = trimView(text);
+    if (text == "NaN") return std::nan("");
+    if (text == "Infinity" || text == "+Infinity") return HUGE_VAL;
+    if (text == "-Infinity") return -HUGE_VAL;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    // Only digits, one point and an exponent: from_chars would also take "inf" and "nan".
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Overflow and underflow read as the infinities and zero, as in most readers.
+        value = std::strtod(std::string(text).c_str(), nullptr);
+    } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+CellValue parseNumber(std::string_view text, const char* what) {
+    if (auto whole = parseWhole(text)) return *whole;
+    if (auto real = parseReal(text)) return *real;
+    throw SpreadsheetException(std::string("Invalid number '") + std::string(text.substr(0, 40)) +
+                               "' in " + what);
+}
+
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+namespace {
+
+void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+}  // namespace
+
+std::string isoDateTime(int64_t epochMillis) {
+    constexpr int64_t kDay = 86'400'000;
+    int64_t days = epochMillis / kDay;
+    int64_t rest = epochMillis % kDay;
+    if (rest < 0) {
+        rest += kDay;
+        --days;
+    }
+    int64_t year;
+    unsigned month, day;
+    civilFromDays(days, year, month, day);
+    char buf[64];
+    const int hour = static_cast<int>(rest / 3'600'000);
+    const int minute = static_cast<int>(rest / 60'000 % 60);
+    const int second = static_cast<int>(rest / 1000 % 60);
+    const int milli = static_cast<int>(rest % 1000);
+    if (year >= 0 && year <= 9999) {
+        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d",
+                      static_cast<long long>(year), month, day, hour, minute, second, milli);
+    } else {
+        std::snprintf(buf, sizeof buf, "%c%06lld-%02u-%02uT%02d:%02d:%02d.%03d",
+                      year < 0 ? '-' : '+', static_cast<long long>(year < 0 ? -year : year), month,
+                      day, hour, minute, second, milli);
+    }
+    return buf;
+}
+
+void parseXml(XmlPart& part, std::string&& bytes, const std::string& name) {
+    if (!isValidUtf8(bytes)) throw SpreadsheetException("'" + name + "' is not valid UTF-8");
+    // pugixml parses in place inside a buffer it owns; one copy, no second DOM of text.
+    void* buffer = pugi::get_memory_allocation_function()(bytes.size() + 1);
+    if (!buffer) throw SpreadsheetException("Out of memory reading '" + name + "'");
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    const size_t size = bytes.size();
+    std::string().swap(bytes);
+    const auto result = part.doc.load_buffer_inplace_own(
+        buffer, size, pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    if (!result) {
+        throw SpreadsheetException("'" + name + "' is not well-formed XML: " +
+                                   result.description() + " at offset " +
+                                   std::to_string(result.offset));
+    }
+}
+
+std::string valueText(pugi::xml_node node) {
+    std::string out;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata) out += child.value();
+    }
+    if (out.find('\r') != std::string::npos) {
+        std::string fixed;
+        fixed.reserve(out.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
+            fixed += out[i];
+        }
+        out.swap(fixed);
+    }
+    return out;
+}
+
+pugi::xml_node firstDescendant(pugi::xml_node node, const char* name) {
+    return node.find_node([name](pugi::xml_node n) {
+        return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
+    });
+}
+
+}  // namespace pkg_spreadsheet::detail

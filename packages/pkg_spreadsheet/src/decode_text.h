@@ -1,0 +1,63 @@
+#pragma once
+
+// Small text and number helpers shared by the decoders.
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include <pkg_spreadsheet/cell_value.h>
+
+namespace pkg_spreadsheet::detail {
+
+bool isValidUtf8(std::string_view text);
+// Latin-1 bytes as UTF-8.
+std::string latin1ToUtf8(std::string_view bytes);
+
+// Whole number (optional sign and decimal digits, surrounding blanks allowed).
+std::optional<int64_t> parseWhole(std::string_view text);
+// A real in the usual notations, "NaN", "Infinity" and "-Infinity" included.
+std::optional<double> parseReal(std::string_view text);
+// Whole when the text is one, real otherwise; throws naming `what` when neither.
+CellValue parseNumber(std::string_view text, const char* what);
+
+// Milliseconds since 1970-01-01T00:00:00 written as "yyyy-mm-ddThh:mm:ss.mmm",
+// years outside 0..9999 as a sign and six digits.
+std::string isoDateTime(int64_t epochMillis);
+// Days since 1970-01-01 for a civil date, and back.
+int64_t daysFromCivil(int64_t year, unsigned month, unsigned day);
+
+// Parsed part of an XML document, kept with its buffer.
+struct XmlPart {
+    pugi::xml_document doc;
+};
+// Parses a part read from the archive (validating its UTF-8) or throws naming it.
+void parseXml(XmlPart& part, std::string&& bytes, const std::string& name);
+
+// Concatenated direct text children (not CDATA), CR LF made LF.
+std::string valueText(pugi::xml_node node);
+pugi::xml_node firstDescendant(pugi::xml_node node, const char* name);
+// Every element of that name below `node`, in document order (iterative: no recursion
+// on deeply nested input).
+template <typename F>
+void forEachDescendant(pugi::xml_node node, const char* name, F&& fn) {
+    pugi::xml_node cur = node.first_child();
+    while (cur) {
+        if (cur.type() == pugi::node_element && std::strcmp(cur.name(), name) == 0) fn(cur);
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur && !cur.next_sibling() && cur != node) cur = cur.parent();
+        if (!cur || cur == node) break;
+        cur = cur.next_sibling();
+    }
+}
+
+std::string trimmed(std::string_view text);
+
+}  // namespace pkg_spreadsheet::detail

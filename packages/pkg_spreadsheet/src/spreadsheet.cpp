@@ -1,0 +1,160 @@
+#include <pkg_spreadsheet/spreadsheet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <pkg_core/file_extension.h>
+#include <pkg_core/string_extension.h>
+#include <pkg_spreadsheet/cell_value.h>
+#include <pkg_spreadsheet/csv.h>
+#include <pkg_spreadsheet/spreadsheet_decoder.h>
+
+#include "decode_text.h"
+
+namespace pkg_spreadsheet {
+
+namespace {
+
+std::string readFile(const std::filesystem::path& file, uint64_t maxBytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw SpreadsheetException("Cannot open the file '" + file.string() +
+                                   "': " + std::strerror(errno));
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw SpreadsheetException("Cannot read the file '" + file.string() + "'");
+    if (static_cast<uint64_t>(size) > maxBytes) {
+        throw SpreadsheetException("The file '" + file.string() + "' is larger than " +
+                                   std::to_string(maxBytes / DecodeLimits::kMiB) +
+                                   " MiB; refused");
+    }
+    in.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), size)) {
+        throw SpreadsheetException("Cannot read the file '" + file.string() + "'");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Spreadsheet::Spreadsheet(std::filesystem::path file, DecodeLimits limits)
+    : file_(std::move(file)), limits_(limits) {
+    extension_ = StringExtension::toLowerCase(FileExtension::getExtension(file_));
+    const auto supported = getSupportedFileExtensions();
+    if (std::find(supported.begin(), supported.end(), extension_) == supported.end()) {
+        throw SpreadsheetException("Unhandled format '." + FileExtension::getExtension(file_) +
+                                   "'.");
+    }
+}
+
+std::vector<std::string> Spreadsheet::getSupportedFileExtensions() {
+    return {"xlsx", "xlsm", "ods", "csv", "tsv"};
+}
+
+Spreadsheet& Spreadsheet::readSync() {
+    const std::string bytes = readFile(file_, limits_.maxFileBytes);
+    std::vector<NamedSheet> sheets =
+        extension_ == "csv" || extension_ == "tsv" ? readDelimited(bytes) : readZip(bytes);
+    // Only a completely decoded file replaces the sheets.
+    sheets_ = std::move(sheets);
+    return *this;
+}
+
+std::vector<Spreadsheet::NamedSheet> Spreadsheet::readZip(const std::string& bytes) const {
+    auto decoder = SpreadsheetDecoder::decodeBytes(bytes, limits_);
+    auto tables = decoder->takeTables();
+    decoder.reset();
+    std::vector<NamedSheet> sheets;
+    sheets.reserve(tables.size());
+    for (auto& [name, table] : tables) {
+        std::vector<Style> pool;
+        pool.reserve(table.styles.size());
+        for (const CellStyle& s : table.styles) {
+            pool.emplace_back("left", s.foreground, s.background, false, false);
+        }
+        const auto rowCount = static_cast<size_t>(table.rowCount);
+        const auto columnCount = static_cast<size_t>(table.columnCount);
+        std::vector<Sheet::Row> data(rowCount);
+        std::vector<std::vector<Style>> style(rowCount);
+        for (size_t r = 0; r < rowCount; ++r) {
+            auto& values = table.rows[r];
+            data[r].reserve(columnCount);
+            for (auto& value : values) {
+                if (auto* text = std::get_if<std::string>(&value)) {
+                    data[r].push_back(std::move(*text));
+                } else {
+                    data[r].push_back(cellValueToText(value));
+                }
+            }
+            SpreadsheetTable::ValueRow().swap(values);
+            style[r].reserve(columnCount);
+            const auto* styleRow = r < table.styleRows.size() ? &table.styleRows[r] : nullptr;
+            for (size_t c = 0; c < columnCount; ++c) {
+                const int32_t index = styleRow && c < styleRow->size() ? (*styleRow)[c] : -1;
+                style[r].push_back(index >= 0 && static_cast<size_t>(index) < pool.size()
+                                       ? pool[static_cast<size_t>(index)]
+                                       : Style::defaultStyle());
+            }
+        }
+        table = SpreadsheetTable();
+        sheets.emplace_back(name, std::make_shared<Sheet>(std::move(data), std::move(style)));
+    }
+    return sheets;
+}
+
+std::vector<std::string> Spreadsheet::splitLines(const std::string& bytes) {
+    const std::string text = detail::isValidUtf8(bytes) ? bytes : detail::latin1ToUtf8(bytes);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.emplace_back(text, start, i - start);
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text, start, text.size() - start);
+    return lines;
+}
+
+std::vector<Spreadsheet::NamedSheet> Spreadsheet::readDelimited(const std::string& bytes) const {
+    const std::vector<std::string> lines = splitLines(bytes);
+    std::vector<CSV::Row> rows;
+    if (extension_ == "tsv") {
+        rows = CSV::tsv().parseLines(lines, limits_.maxCells);
+    } else {
+        const auto unsplit = [](const std::vector<CSV::Row>& r) {
+            return r.empty() || r.front().size() == 1;
+        };
+        rows = CSV::commaSeparated().parseLines(lines, limits_.maxCells);
+        if (unsplit(rows)) rows = CSV::semicolonSeparated().parseLines(lines, limits_.maxCells);
+        if (unsplit(rows)) rows = CSV::tabSeparated().parseLines(lines, limits_.maxCells);
+    }
+    std::vector<NamedSheet> sheets;
+    sheets.emplace_back("Sheet1", std::make_shared<Sheet>(std::move(rows)));
+    return sheets;
+}
+
+std::vector<std::string> Spreadsheet::getSheets() const {
+    std::vector<std::string> names;
+    names.reserve(sheets_.size());
+    for (const auto& [name, sheet] : sheets_) names.push_back(name);
+    return names;
+}
+
+std::shared_ptr<Sheet> Spreadsheet::getSheet(const std::string& name) const {
+    for (const auto& [existing, sheet] : sheets_) {
+        if (existing == name) return sheet;
+    }
+    return std::make_shared<Sheet>();
+}
+
+std::shared_ptr<Sheet> Spreadsheet::getFirstSheet() const {
+    return sheets_.empty() ? Sheet::zero() : sheets_.front().second;
+}
+
+}  // namespace pkg_spreadsheet

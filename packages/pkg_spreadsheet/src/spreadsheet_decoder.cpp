@@ -1,0 +1,64 @@
+#include <pkg_spreadsheet/spreadsheet_decoder.h>
+
+#include <pkg_spreadsheet/spreadsheet_exception.h>
+
+#include "ods_decoder.h"
+#include "xlsx_decoder.h"
+#include "zip_archive.h"
+
+namespace pkg_spreadsheet {
+
+namespace {
+
+const char* kOdsMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+
+}  // namespace
+
+std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_view bytes,
+                                                                    const DecodeLimits& limits) {
+    ZipArchive archive(bytes, limits);
+    bool hasMimeType = false;
+    const std::string mimeType = archive.read("mimetype", &hasMimeType);
+    if (hasMimeType) {
+        // The media type decides alone; an XLSX with a foreign "mimetype" is not tried.
+        if (mimeType != kOdsMimeType) throw UnsupportedFormatException();
+        return std::make_unique<OdsDecoder>(archive, limits);
+    }
+    if (archive.has("xl/workbook.xml")) return std::make_unique<XlsxDecoder>(archive, limits);
+    throw UnsupportedFormatException();
+}
+
+SpreadsheetTable& SpreadsheetDecoder::newTable(const std::string& name) {
+    for (auto& [existing, table] : tables_) {
+        if (existing == name) {
+            table = SpreadsheetTable();
+            return table;
+        }
+    }
+    tables_.emplace_back(name, SpreadsheetTable());
+    return tables_.back().second;
+}
+
+void SpreadsheetDecoder::spendCells(int64_t cells) {
+    cellsSpent_ += cells;
+    if (cellsSpent_ > limits_.maxCells) {
+        throw SpreadsheetException("The workbook holds more than " +
+                                   std::to_string(limits_.maxCells) + " cells; refused");
+    }
+}
+
+void SpreadsheetDecoder::finishTable(const std::string& name, SpreadsheetTable& table) {
+    // Normalising pads every row to the widest one: check the padded grid first.
+    if (table.rowCount > 0 && table.columnCount > limits_.maxCells / table.rowCount) {
+        throw SpreadsheetException("The sheet '" + name + "' holds more than " +
+                                   std::to_string(limits_.maxCells) + " cells; refused");
+    }
+    gridCells_ += table.rowCount * table.columnCount;
+    if (gridCells_ > limits_.maxCells) {
+        throw SpreadsheetException("The workbook holds more than " +
+                                   std::to_string(limits_.maxCells) + " cells; refused");
+    }
+    table.normalize();
+}
+
+}  // namespace pkg_spreadsheet

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include <pkg_spreadsheet/spreadsheet_decoder.h>
+
+namespace pkg_spreadsheet {
+
+class ZipArchive;
+
+// SpreadsheetML (transitional) workbook with a background colour per cell.
+class XlsxDecoder : public SpreadsheetDecoder {
+public:
+    XlsxDecoder(ZipArchive& archive, const DecodeLimits& limits);
+
+private:
+    void readRelationships(ZipArchive& archive);
+    void readStyles(ZipArchive& archive);
+    void readSharedStrings(ZipArchive& archive);
+    void readSheets(ZipArchive& archive);
+    void readRow(pugi::xml_node row, SpreadsheetTable& table);
+    void readCell(pugi::xml_node cell, SpreadsheetTable::ValueRow& values,
+                  SpreadsheetTable::StyleRow& styles, SpreadsheetTable& table);
+    CellValue numberValue(const std::string& text, pugi::xml_attribute style) const;
+
+    std::unordered_map<std::string, std::string> worksheetTargets_;
+    std::optional<std::string> stylesTarget_;
+    std::optional<std::string> sharedStringsTarget_;
+    std::vector<int64_t> numberFormatIds_;
+    std::unordered_map<int64_t, std::string> customFormats_;
+    std::vector<std::string> palette_;
+    std::vector<std::string> fillBackgrounds_;
+    std::vector<CellStyle> cellStyles_;
+    std::vector<std::string> sharedStrings_;
+};
+
+}  // namespace pkg_spreadsheet

@@ -1,0 +1,128 @@
+// Hostile workbooks are refused with a clear error, without exhausting time or memory.
+#include <gtest/gtest.h>
+
+#include <pkg_spreadsheet/spreadsheet.h>
+#include <pkg_spreadsheet/spreadsheet_decoder.h>
+
+#include "test_support.h"
+
+using namespace pkg_spreadsheet;
+
+namespace {
+
+std::string readError(const std::filesystem::path& file, const DecodeLimits& limits = {}) {
+    try {
+        Spreadsheet spreadsheet(file, limits);
+        spreadsheet.readSync();
+    } catch (const SpreadsheetException& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+const std::string kOdsCell =
+    "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
+
+}  // namespace
+
+TEST(HostileInput, ZipBombIsCutOffWhileInflating) {
+    sheet_test::TempDir dir;
+    const auto file = dir / "bomb.xlsx";
+    // 300 MiB of zeros deflate to a few hundred KiB; the header claims nothing unusual.
+    sheet_test::writeZip(file, {{"xl/workbook.xml", "<workbook/>"},
+                                {"xl/_rels/workbook.xml.rels", "", 300ull << 20}});
+    EXPECT_LT(std::filesystem::file_size(file), 2u << 20);
+    EXPECT_EQ(readError(file),
+              "The archive entry 'xl/_rels/workbook.xml.rels' inflates to more than 256 MiB; "
+              "refused");
+}
+
+TEST(HostileInput, TotalInflationIsCapped) {
+    sheet_test::TempDir dir;
+    const auto file = dir / "many.xlsx";
+    sheet_test::XlsxParts parts;
+    std::string rows;
+    for (int r = 1; r <= 2000; ++r) {
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+                "\"><v>" + std::to_string(r) + "</v></c></row>";
+    }
+    for (int i = 0; i < 4; ++i) parts.sheets.push_back({"S" + std::to_string(i), rows});
+    sheet_test::writeXlsx(file, parts);
+    DecodeLimits limits;
+    limits.maxEntryBytes = 1 << 20;
+    limits.maxTotalBytes = 200 << 10;  // about three of the four sheets
+    EXPECT_EQ(readError(file, limits), "The archive inflates to more than 204800 bytes in total; refused");
+}
+
+TEST(HostileInput, TruncatedZipFailsCleanly) {
+    sheet_test::TempDir dir;
+    const auto good = dir / "good.xlsx";
+    sheet_test::writeXlsx(good, {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}});
+    const std::string bytes = sheet_test::readFile(good);
+    for (const size_t keep : {bytes.size() / 2, bytes.size() - 10, size_t{30}, size_t{0}}) {
+        const auto cut = dir / "cut.xlsx";
+        sheet_test::writeFile(cut, bytes.substr(0, keep));
+        const std::string error = readError(cut);
+        EXPECT_EQ(error.rfind("The file is not a valid zip archive: ", 0), 0u) << keep << ": " << error;
+    }
+}
+
+TEST(HostileInput, OdsRepeatCountsAreCapped) {
+    sheet_test::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string rows;
+        std::string error;
+    };
+    const std::string value = "<table:table-row>" + kOdsCell + "</table:table-row>";
+    const Case cases[] = {
+        {"rows before a value",
+         "<table:table-row table:number-rows-repeated=\"1000000000\"><table:table-cell/></table:table-row>" + value,
+         "The sheet has more than 1048576 rows"},
+        {"value row", "<table:table-row table:number-rows-repeated=\"1000000000\">" + kOdsCell + "</table:table-row>",
+         "The sheet has more than 1048576 rows"},
+        {"columns before a value",
+         "<table:table-row><table:table-cell table:number-columns-repeated=\"1000000000\"/>" + kOdsCell + "</table:table-row>",
+         "A row reaches beyond column 16384 of the sheet"},
+        {"wide rows repeated",
+         "<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
+         "table:number-columns-repeated=\"16383\"/>" + kOdsCell + "</table:table-row>",
+         "The workbook holds more than 10000000 cells; refused"},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir / "repeat.ods";
+        sheet_test::writeOds(file, "<table:table table:name=\"T\">" + c.rows + "</table:table>");
+        EXPECT_EQ(readError(file), c.error) << c.what;
+    }
+    // Trailing blanks of any repeat count are never expanded.
+    const auto file = dir / "trailing.ods";
+    sheet_test::writeOds(file, "<table:table table:name=\"T\">" + value +
+                                   "<table:table-row table:number-rows-repeated=\"1000000000\">"
+                                   "<table:table-cell table:number-columns-repeated=\"1000000000\"/>"
+                                   "</table:table-row></table:table>");
+    EXPECT_EQ(sheet_test::readTexts(file).at(0).second, (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
+TEST(HostileInput, XlsxPaddingIsCountedBeforeItIsMade) {
+    sheet_test::TempDir dir;
+    const auto file = dir / "sparse.xlsx";
+    // Two cells, but normalising would make a 1,048,576 x 16,384 grid.
+    sheet_test::writeXlsx(file, {.sheets = {{"S", "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>"
+                                                  "<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>"}}});
+    EXPECT_EQ(readError(file), "The sheet 'S' holds more than 10000000 cells; refused");
+}
+
+TEST(HostileInput, EntityExpansionIsNotPerformed) {
+    sheet_test::TempDir dir;
+    const auto file = dir / "lol.xlsx";
+    std::string sst = "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\">";
+    for (int i = 1; i < 10; ++i) {
+        sst += "<!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " \"";
+        for (int k = 0; k < 10; ++k) sst += "&" + std::string(1, static_cast<char>('a' + i - 1)) + ";";
+        sst += "\">";
+    }
+    sst += "]><sst><si><t>&j;</t></si></sst>";
+    sheet_test::writeXlsx(file, {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}},
+                                 .sharedStrings = sst});
+    EXPECT_EQ(sheet_test::readTexts(file).at(0).second, (std::vector<std::vector<std::string>>{{"&j;"}}));
+}
