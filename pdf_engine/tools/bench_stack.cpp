@@ -3,16 +3,62 @@
 // own output page.
 //
 //   pdfe_bench_stack <output.pdf> [--job-options] <artwork.pdf>...
+//   pdfe_bench_stack --make-artwork <folder> <count>
+//     writes <count> artwork files (1-3 pages, bleed and trim boxes, a few
+//     thousand path operators each) as art_<n>.pdf
 
 #include "engine_api.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <random>
 #include <string>
 #include <vector>
 
+namespace {
+
+void makeArtwork(EngineApi& api, const std::string& folder, int count)
+{
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < count; ++i) {
+        std::string file = folder + "/art_" + std::to_string(i) + ".pdf";
+        PDF* p = api.PDF_new();
+        api.PDF_begin_document(p, file.c_str(), 0, "");
+        int pages = 1 + i % 3;
+        for (int n = 0; n < pages; ++n) {
+            const double w = 470, h = 196;
+            api.PDF_begin_page_ext(p, w, h, "trimbox={8.5 8.5 461.5 187.5} bleedbox={0 0 470 196}");
+            for (int k = 0; k < 600; ++k) {
+                api.PDF_setcolor(p, "fill", "cmyk", unit(rng), unit(rng), unit(rng), unit(rng) * 0.3);
+                api.PDF_moveto(p, unit(rng) * w, unit(rng) * h);
+                api.PDF_lineto(p, unit(rng) * w, unit(rng) * h);
+                api.PDF_lineto(p, unit(rng) * w, unit(rng) * h);
+                api.PDF_closepath(p);
+                api.PDF_fill(p);
+            }
+            api.PDF_end_page_ext(p, "");
+        }
+        api.PDF_end_document(p, "");
+        api.PDF_delete(p);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--make-artwork") {
+        try {
+            EngineApi api;
+            makeArtwork(api, argv[2], std::atoi(argv[3]));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pdfe_bench_stack: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <output.pdf> [--job-options] <artwork.pdf>...\n", argv[0]);
         return 2;
