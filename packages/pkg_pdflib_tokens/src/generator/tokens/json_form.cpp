@@ -2,8 +2,23 @@
 
 #include <limits>
 
-MapValue mapValueFromJson(const nlohmann::ordered_json& json) {
+namespace {
+
+// Token trees are a few levels deep; a hostile file must not exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+MapValue fromJson(const nlohmann::ordered_json& json, int depth);
+
+ValueMap mapFromJson(const nlohmann::ordered_json& json, int depth) {
+    if (!json.is_object()) throw TokenTypeError("Expected a JSON object");
+    ValueMap map;
+    for (const auto& [key, value] : json.items()) map.set(key, fromJson(value, depth + 1));
+    return map;
+}
+
+MapValue fromJson(const nlohmann::ordered_json& json, int depth) {
     using Json = nlohmann::ordered_json;
+    if (depth > kMaxDepth) throw TokenTypeError("JSON nested too deeply");
     switch (json.type()) {
         case Json::value_t::null:
             return MapValue();
@@ -26,11 +41,11 @@ MapValue mapValueFromJson(const nlohmann::ordered_json& json) {
         case Json::value_t::array: {
             ValueList list;
             list.reserve(json.size());
-            for (const auto& entry : json) list.push_back(mapValueFromJson(entry));
+            for (const auto& entry : json) list.push_back(fromJson(entry, depth + 1));
             return MapValue(std::move(list));
         }
         case Json::value_t::object:
-            return MapValue(valueMapFromJson(json));
+            return MapValue(mapFromJson(json, depth));
         case Json::value_t::binary:
         case Json::value_t::discarded:
             break;
@@ -38,12 +53,11 @@ MapValue mapValueFromJson(const nlohmann::ordered_json& json) {
     throw TokenTypeError("JSON value has no map form");
 }
 
-ValueMap valueMapFromJson(const nlohmann::ordered_json& json) {
-    if (!json.is_object()) throw TokenTypeError("Expected a JSON object");
-    ValueMap map;
-    for (const auto& [key, value] : json.items()) map.set(key, mapValueFromJson(value));
-    return map;
-}
+}  // namespace
+
+MapValue mapValueFromJson(const nlohmann::ordered_json& json) { return fromJson(json, 0); }
+
+ValueMap valueMapFromJson(const nlohmann::ordered_json& json) { return mapFromJson(json, 0); }
 
 nlohmann::ordered_json mapValueToJson(const MapValue& value) {
     using Json = nlohmann::ordered_json;
