@@ -60,9 +60,12 @@ void Instance::setInfo(std::string_view key, std::string_view value)
     requireScope(InDocument | InPage);
     if (key.empty())
         fail(std::string("Empty key in ") + function_);
+    // These entries are always the engine's own; a caller's value is dropped.
     for (std::string_view reserved : {"Producer", "CreationDate", "ModDate"})
-        if (key == reserved)
-            fail("Info key '" + std::string(key) + "' is set by the engine (" + function_ + ")");
+        if (key == reserved) {
+            log_.line("[info] " + std::string(function_) + ": key '" + std::string(key) + "' is set by the engine");
+            return;
+        }
     document().setInfo(std::string(key), std::string(value));
 }
 

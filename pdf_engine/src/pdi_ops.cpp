@@ -125,7 +125,8 @@ void Instance::fitPdiPage(int handle, double x, double y, std::string_view optli
         return;
     }
     FitResult r = computeFit(pg.width(), pg.height(), fit);
-    cs.matrix(Matrix::translation(x, y));
+    if (x != 0 || y != 0)
+        cs.matrix(Matrix::translation(x, y));
     if (out.topdown())
         cs.matrix(Matrix{1, 0, 0, -1, 0, 0}); // placed objects stay upright
     if (r.clip)

@@ -226,9 +226,10 @@ TEST_F(PdiTest, BadSourcesFailWithTheFileName)
     EXPECT_EQ(api->PDF_open_pdi_document(p, locked.c_str(), 0, ""), -1);
     EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find("password"), std::string::npos);
 
-    // Only an owner password: readable, and placing it works.
+    // Only an owner password: readable, and the placed content is decrypted.
     std::string out = merge({ownerOnly});
     EXPECT_EQ(pdfinfoField(out, "Pages"), "1");
+    EXPECT_LT(rasterDifference(render(good, 1, 36, tmp), render(out, 1, 36, tmp), 24), 0.005);
 }
 
 TEST_F(PdiTest, MissingPagesFailUnderBothPolicies)
