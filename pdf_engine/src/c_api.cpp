@@ -60,6 +60,8 @@ void trace(pdfe::Instance& in, const char* fn, const Args&... args)
 template <class R, class Body>
 R run(PDF* p, const char* fn, R failValue, Body&& body)
 {
+    if (!p)
+        throw pdfe::EngineError(std::string("Function ") + fn + " called without an engine instance");
     pdfe::Instance& in = p->instance;
     in.enter(fn);
     std::string message;

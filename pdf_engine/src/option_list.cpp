@@ -165,6 +165,22 @@ double OptionList::getNumber(std::string_view key, double fallback) const
     return v;
 }
 
+std::pair<double, bool> OptionList::getNumberOrPercent(std::string_view key,
+                                                      std::pair<double, bool> fallback) const
+{
+    const OptionItem* item = find(key);
+    if (!item)
+        return fallback;
+    std::string_view text = item->bare ? std::string_view() : stripBraces(item->value);
+    bool percent = !text.empty() && text.back() == '%';
+    if (percent)
+        text.remove_suffix(1);
+    double v = 0;
+    if (!parseNumber(text, v))
+        badValue(*item, "expected a number or a percentage");
+    return {v, percent};
+}
+
 int OptionList::getInt(std::string_view key, int fallback) const
 {
     const OptionItem* item = find(key);

@@ -37,6 +37,8 @@ public:
     bool getBool(std::string_view key, bool fallback) const;
     double getNumber(std::string_view key, double fallback) const;
     int getInt(std::string_view key, int fallback) const;
+    // "12" or "95%": the number and whether it was a percentage.
+    std::pair<double, bool> getNumberOrPercent(std::string_view key, std::pair<double, bool> fallback) const;
     // Lower-cased keyword; one pair of braces around it is allowed.
     std::string getKeyword(std::string_view key, std::string_view fallback,
                            std::initializer_list<std::string_view> allowed = {}) const;

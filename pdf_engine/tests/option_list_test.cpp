@@ -81,6 +81,10 @@ TEST(OptionList, TypedValues)
     EXPECT_EQ(list.getKeyword("objectstreams", "", {"none", "other"}), "other");
     EXPECT_EQ(list.getString("s", ""), "Dorpsstraat 1");
     EXPECT_EQ(list.getNested("n").getString("name", ""), "logo");
+    auto lead = OptionList::parse("leading=95% size=12 bad=9x%", "PDF_x");
+    EXPECT_EQ(lead.getNumberOrPercent("leading", {0, false}), std::make_pair(95.0, true));
+    EXPECT_EQ(lead.getNumberOrPercent("size", {0, true}), std::make_pair(12.0, false));
+    EXPECT_THROW(lead.getNumberOrPercent("bad", {0, false}), EngineError);
 }
 
 TEST(OptionList, ErrorsNameTheOptionAndFunction)
