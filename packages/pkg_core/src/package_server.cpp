@@ -37,8 +37,9 @@ std::optional<fs::path> findUpward(std::string_view fileName) {
   std::error_code ec;
   while (!fs::exists(candidate, ec)) {
     const std::string name = FileExtension::getName(candidate);
-    const fs::path folderParent(
-        FileExtension::resolvedPath(fs::path(candidate.parent_path().string() + "/..")));
+    // The candidate is absolute and normalised, so the textual parent is
+    // the real one; the root is its own parent, which ends the walk.
+    const fs::path folderParent = candidate.parent_path().parent_path();
     fs::path next = FileExtension::withParent(fs::path(name), folderParent);
     if (next == candidate) return std::nullopt;
     candidate = std::move(next);
