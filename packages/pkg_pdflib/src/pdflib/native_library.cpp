@@ -6,7 +6,7 @@ namespace {
 enum Group : unsigned { COMMON = 1, OLDER = 2, NEWER = 4 };
 
 struct FunctionInfo {
-    std::string_view name;
+    const char* name;
     unsigned group;
 };
 
@@ -61,5 +61,5 @@ void* NativeLibrary::address(EngineFunction function) {
         throw NoSuchOperationError("The PDF engine " + std::string(bindingVersionName(version_)) +
                                    " binding has no function " + std::string(info.name));
     }
-    return symbols_.resolve(static_cast<std::size_t>(function), std::string(info.name).c_str());
+    return symbols_.resolve(static_cast<std::size_t>(function), info.name);
 }

@@ -123,7 +123,7 @@ void PdflibWrapper::set_option(const std::string& optlist) {
 }
 
 double PdflibWrapper::get_option(const std::string& key, const std::string& optlist) {
-    trace(_logger, "get_option", key + ", " + optlist);
+    trace(_logger, "get_option", [&] { return key + ", " + optlist; });
     PDF_s* p = h();
     return lib().PDF_get_option(p, key.c_str(), optlist.c_str());
 }
