@@ -82,33 +82,33 @@ TEST(ConstructorDefaultsTest, DocumentConstructorAndReaderDefaultsDiffer) {
 TEST(ConstructorDefaultsTest, TheFieldTablesRecordWhereConstructorAndReaderDiffer) {
     // Each row: class table, key, constructor default (absent: required), reader default.
     struct Case {
-        const ClassSpec& spec;
+        const TokenDescriptor& desc;
         std::string key;
         bool required;
         MapValue constructorDefault;
         MapValue readerDefault;
     };
     const std::vector<Case> cases = {
-        {Document::spec(), "filename", true, MapValue(), MapValue("")},
-        {Document::spec(), "author", false, MapValue("Velmora BV"), MapValue("")},
-        {Page::spec(), "width", true, MapValue(), MapValue(595.0)},
-        {Page::spec(), "options", true, MapValue(), MapValue("topdown=true")},
-        {Mergepdf::spec(), "mergeoptions", true, MapValue(),
+        {Document::descriptor(), "filename", true, MapValue(), MapValue("")},
+        {Document::descriptor(), "author", false, MapValue("Velmora BV"), MapValue("")},
+        {Page::descriptor(), "width", true, MapValue(), MapValue(595.0)},
+        {Page::descriptor(), "options", true, MapValue(), MapValue("topdown=true")},
+        {Mergepdf::descriptor(), "mergeoptions", true, MapValue(),
          MapValue("adjustpage=true cloneboxes=true")},
-        {Mergepdf::spec(), "allpages", true, MapValue(), MapValue(false)},
-        {Stroke::spec(), "color", true, MapValue(), MapValue("")},
-        {Stroke::spec(), "weight", false, MapValue(1.0), MapValue(1.0)},
-        {Textflow::spec(), "rotate", true, MapValue(), MapValue(0.0)},
+        {Mergepdf::descriptor(), "allpages", true, MapValue(), MapValue(false)},
+        {Stroke::descriptor(), "color", true, MapValue(), MapValue("")},
+        {Stroke::descriptor(), "weight", false, MapValue(1.0), MapValue(1.0)},
+        {Textflow::descriptor(), "rotate", true, MapValue(), MapValue(0.0)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(name(c.spec.type)) + "." + c.key);
-        const std::size_t i = c.spec.indexOf(c.key);
-        ASSERT_LT(i, c.spec.fields.size());
-        EXPECT_EQ(c.spec.fields[i].constructorRequires, c.required);
+        SCOPED_TRACE(std::string(name(c.desc.type)) + "." + c.key);
+        const std::size_t i = c.desc.indexOf(c.key);
+        ASSERT_LT(i, c.desc.fields.size());
+        EXPECT_EQ(c.desc.fields[i].constructorRequires, c.required);
         if (!c.required) {
-            EXPECT_EQ(c.spec.fields[i].constructorDefault, c.constructorDefault);
+            EXPECT_EQ(c.desc.fields[i].constructorDefault, c.constructorDefault);
         }
-        EXPECT_EQ(c.spec.fields[i].readerDefault, c.readerDefault);
+        EXPECT_EQ(c.desc.fields[i].readerDefault, c.readerDefault);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace tokens {
 
-// A piece of text for the parent token; it has no comment.
+// A text for the parent token; it has no comment.
 class Cdata : public ModelToken<Cdata, IToken> {
     QV_TOKEN_BODY(Cdata, CDATA, QV_CDATA_FIELDS)
 };

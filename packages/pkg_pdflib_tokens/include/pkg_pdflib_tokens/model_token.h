@@ -6,7 +6,7 @@
 // into the class's field table, which drives writing, reading and copying.
 
 #include <pkg_pdflib_interfaces/i_token.h>
-#include <pkg_pdflib_tokens/field_spec.h>
+#include <pkg_pdflib_tokens/field_descriptor.h>
 #include <pkg_pdflib_tokens/token_type_sets.h>
 
 #include <memory>
@@ -25,16 +25,16 @@ struct TokenData {
 
 // Writes the map form: "type", the own fields in table order with "comment" at its place,
 // then "children".
-ValueMap writeTokenMap(const ClassSpec& spec, const FieldValues& values,
+ValueMap writeTokenMap(const TokenDescriptor& desc, const FieldValues& values,
                        const std::optional<std::string>& comment, const TokenList& children);
 
 // Reads the map form with the reader defaults and the reader's kind rules. "type" is not
 // looked at. Children are rebuilt through IToken::childrenFromJson, i.e. through the factory
 // of the conversion under way.
-TokenData readTokenData(const ClassSpec& spec, const ValueMap& map);
+TokenData readTokenData(const TokenDescriptor& desc, const ValueMap& map);
 
 // Throws std::invalid_argument when the values do not match the class's field table.
-void checkFieldCount(const ClassSpec& spec, const FieldValues& values);
+void checkFieldCount(const TokenDescriptor& desc, const FieldValues& values);
 
 // Copies of the children, each made by its own copyWith.
 TokenList copyTokens(const TokenList& tokens);
@@ -43,10 +43,12 @@ TokenList copyTokens(const TokenList& tokens);
 template <class Derived, class Interface = IToken>
 class ModelToken : public Interface {
 public:
-    const TokenTypeSet& allowedChildren() const override { return Derived::spec().allowedChildren; }
+    const TokenTypeSet& allowedChildren() const override {
+        return Derived::descriptor().allowedChildren;
+    }
 
     ValueMap toJson() const override {
-        return writeTokenMap(Derived::spec(), values_, this->comment(), this->children());
+        return writeTokenMap(Derived::descriptor(), values_, this->comment(), this->children());
     }
 
     TokenPtr copyWith() const override {
@@ -57,7 +59,9 @@ public:
     }
 
     // The map reader of this class; a playing subclass constructs itself from the result.
-    static TokenData readMap(const ValueMap& map) { return readTokenData(Derived::spec(), map); }
+    static TokenData readMap(const ValueMap& map) {
+        return readTokenData(Derived::descriptor(), map);
+    }
 
     // Own field values in table order (what the typed accessors read).
     const FieldValues& fieldValues() const { return values_; }
@@ -66,7 +70,7 @@ protected:
     explicit ModelToken(TokenData data)
         : Interface(Derived::kType, std::move(data.comment), std::move(data.children)),
           values_(std::move(data.values)) {
-        checkFieldCount(Derived::spec(), values_);
+        checkFieldCount(Derived::descriptor(), values_);
     }
 
     const MapValue& fieldValue(std::size_t index) const { return values_[index]; }
@@ -121,33 +125,33 @@ public:                                                                         
     static std::shared_ptr<Class> make(Args args) {                                                \
         return std::make_shared<Class>(std::move(args));                                           \
     }                                                                                              \
-    static const ClassSpec& spec();                                                                \
+    static const TokenDescriptor& descriptor();                                                    \
     LIST(QV_TK_GET, QV_TK_GET, QV_TK_GET, QV_TK_NONE)
 
-#define QV_TK_SPEC_F(n, K, ctor, reader, rule)                                \
-    spec.fields.push_back(field_spec_detail::makeField<kinds::K>(             \
+#define QV_TK_DESC_F(n, K, ctor, reader, rule)                                \
+    desc.fields.push_back(field_descriptor_detail::makeField<kinds::K>(       \
         #n, WriteRule::rule, kinds::K::toValue(kinds::K::Arg(reader)), false, \
         kinds::K::toValue(kinds::K::Arg(ctor)), false));
-#define QV_TK_SPEC_R(n, K, reader, rule)                          \
-    spec.fields.push_back(field_spec_detail::makeField<kinds::K>( \
+#define QV_TK_DESC_R(n, K, reader, rule)                                \
+    desc.fields.push_back(field_descriptor_detail::makeField<kinds::K>( \
         #n, WriteRule::rule, kinds::K::toValue(kinds::K::Arg(reader)), false, MapValue(), true));
-#define QV_TK_SPEC_X(n, K, rule)                                                                  \
-    spec.fields.push_back(field_spec_detail::makeField<kinds::K>(#n, WriteRule::rule, MapValue(), \
-                                                                 true, MapValue(), true));
-#define QV_TK_SPEC_C()      \
-    spec.hasComment = true; \
-    spec.commentAt = spec.fields.size();
+#define QV_TK_DESC_X(n, K, rule)                                        \
+    desc.fields.push_back(field_descriptor_detail::makeField<kinds::K>( \
+        #n, WriteRule::rule, MapValue(), true, MapValue(), true));
+#define QV_TK_DESC_C()      \
+    desc.hasComment = true; \
+    desc.commentAt = desc.fields.size();
 
 #define QV_TOKEN_DEFINE(Class, LIST, ALLOWED)                            \
-    const ClassSpec& Class::spec() {                                     \
-        static const ClassSpec table = [] {                              \
-            ClassSpec spec;                                              \
-            spec.type = kType;                                           \
-            spec.hasComment = false;                                     \
-            LIST(QV_TK_SPEC_F, QV_TK_SPEC_R, QV_TK_SPEC_X, QV_TK_SPEC_C) \
-            if (!spec.hasComment) spec.commentAt = spec.fields.size();   \
-            spec.allowedChildren = ALLOWED;                              \
-            return spec;                                                 \
+    const TokenDescriptor& Class::descriptor() {                         \
+        static const TokenDescriptor table = [] {                        \
+            TokenDescriptor desc;                                        \
+            desc.type = kType;                                           \
+            desc.hasComment = false;                                     \
+            LIST(QV_TK_DESC_F, QV_TK_DESC_R, QV_TK_DESC_X, QV_TK_DESC_C) \
+            if (!desc.hasComment) desc.commentAt = desc.fields.size();   \
+            desc.allowedChildren = ALLOWED;                              \
+            return desc;                                                 \
         }();                                                             \
         return table;                                                    \
     }

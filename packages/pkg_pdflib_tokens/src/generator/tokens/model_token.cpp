@@ -5,13 +5,13 @@
 
 namespace {
 
-std::string where(const ClassSpec& spec, std::string_view key) {
-    return std::string(name(spec.type)) + " \"" + std::string(key) + "\"";
+std::string where(const TokenDescriptor& desc, std::string_view key) {
+    return std::string(name(desc.type)) + " \"" + std::string(key) + "\"";
 }
 
-[[noreturn]] void wrongKind(const ClassSpec& spec, std::string_view key, std::string_view wanted,
-                            const MapValue& found) {
-    std::string message = where(spec, key) + ": expected " + std::string(wanted) + ", found " +
+[[noreturn]] void wrongKind(const TokenDescriptor& desc, std::string_view key,
+                            std::string_view wanted, const MapValue& found) {
+    std::string message = where(desc, key) + ": expected " + std::string(wanted) + ", found " +
                           std::string(kindName(found.kind()));
     if (!found.isAbsent()) message += " " + found.toString();
     throw TokenTypeError(message);
@@ -36,7 +36,7 @@ std::string_view wantedOf(FieldKind kind) {
     return "a value";
 }
 
-std::string supportedValues(const FieldSpec& field) {
+std::string supportedValues(const FieldDescriptor& field) {
     std::string list;
     for (std::size_t i = 0; i < field.enumNames.size(); ++i) {
         if (i) list += ", ";
@@ -45,28 +45,29 @@ std::string supportedValues(const FieldSpec& field) {
     return list;
 }
 
-MapValue readField(const ClassSpec& spec, const FieldSpec& field, const MapValue& value) {
+MapValue readField(const TokenDescriptor& desc, const FieldDescriptor& field,
+                   const MapValue& value) {
     switch (field.kind) {
         case FieldKind::Text:
-            if (!value.isText()) wrongKind(spec, field.key, "a text", value);
+            if (!value.isText()) wrongKind(desc, field.key, "a text", value);
             return value;
         case FieldKind::Whole: {
             if (value.isInt()) return value;
-            if (!value.isDouble()) wrongKind(spec, field.key, "a number", value);
+            if (!value.isDouble()) wrongKind(desc, field.key, "a number", value);
             // Truncated toward zero; a value with no whole-number form is refused rather
             // than turned into an arbitrary integer.
             const double truncated = std::trunc(value.asDouble());
             constexpr double kLimit = 9223372036854775808.0;  // 2^63
             if (!std::isfinite(truncated) || truncated >= kLimit || truncated < -kLimit) {
-                wrongKind(spec, field.key, "a number with a whole-number value", value);
+                wrongKind(desc, field.key, "a number with a whole-number value", value);
             }
             return MapValue(static_cast<std::int64_t>(truncated));
         }
         case FieldKind::Number:
-            if (!value.isNumber()) wrongKind(spec, field.key, "a number", value);
+            if (!value.isNumber()) wrongKind(desc, field.key, "a number", value);
             return MapValue(value.asNumber());
         case FieldKind::Truth:
-            if (!value.isBool()) wrongKind(spec, field.key, "a truth value", value);
+            if (!value.isBool()) wrongKind(desc, field.key, "a truth value", value);
             return value;
         case FieldKind::Enumeration:
             if (value.isText()) {
@@ -80,7 +81,7 @@ MapValue readField(const ClassSpec& spec, const FieldSpec& field, const MapValue
         case FieldKind::Dynamic:
             return value;
         case FieldKind::List:
-            if (!value.isList()) wrongKind(spec, field.key, "a list", value);
+            if (!value.isList()) wrongKind(desc, field.key, "a list", value);
             return value;
     }
     return value;
@@ -88,54 +89,54 @@ MapValue readField(const ClassSpec& spec, const FieldSpec& field, const MapValue
 
 }  // namespace
 
-std::size_t ClassSpec::indexOf(std::string_view key) const {
+std::size_t TokenDescriptor::indexOf(std::string_view key) const {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].key == key) return i;
     }
     return fields.size();
 }
 
-ValueMap writeTokenMap(const ClassSpec& spec, const FieldValues& values,
+ValueMap writeTokenMap(const TokenDescriptor& desc, const FieldValues& values,
                        const std::optional<std::string>& comment, const TokenList& children) {
     ValueMap map;
-    map.set("type", MapValue(name(spec.type)));
+    map.set("type", MapValue(name(desc.type)));
     auto putComment = [&] {
-        if (spec.hasComment && comment) map.set("comment", MapValue(*comment));
+        if (desc.hasComment && comment) map.set("comment", MapValue(*comment));
     };
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-        if (i == spec.commentAt) putComment();
-        const FieldSpec& field = spec.fields[i];
+    for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+        if (i == desc.commentAt) putComment();
+        const FieldDescriptor& field = desc.fields[i];
         const MapValue& value = values.at(i);
         if (field.write == WriteRule::OmitAbsent && value.isAbsent()) continue;
         map.set(field.key, value);
     }
-    if (spec.commentAt >= spec.fields.size()) putComment();
+    if (desc.commentAt >= desc.fields.size()) putComment();
     map.set("children", MapValue(IToken::childrenToJson(children)));
     return map;
 }
 
-TokenData readTokenData(const ClassSpec& spec, const ValueMap& map) {
+TokenData readTokenData(const TokenDescriptor& desc, const ValueMap& map) {
     TokenData data;
-    data.values.reserve(spec.fields.size());
-    for (const FieldSpec& field : spec.fields) {
+    data.values.reserve(desc.fields.size());
+    for (const FieldDescriptor& field : desc.fields) {
         const MapValue* value = map.find(field.key);
         if (!value || value->isAbsent()) {
-            if (field.readerRequires) wrongKind(spec, field.key, wantedOf(field.kind), MapValue());
+            if (field.readerRequires) wrongKind(desc, field.key, wantedOf(field.kind), MapValue());
             data.values.push_back(field.readerDefault);
             continue;
         }
-        data.values.push_back(readField(spec, field, *value));
+        data.values.push_back(readField(desc, field, *value));
     }
-    if (spec.hasComment) {
+    if (desc.hasComment) {
         const MapValue* comment = map.find("comment");
         if (comment && !comment->isAbsent()) {
-            if (!comment->isText()) wrongKind(spec, "comment", "a text", *comment);
+            if (!comment->isText()) wrongKind(desc, "comment", "a text", *comment);
             data.comment = comment->asText();
         }
     }
     const MapValue* children = map.find("children");
     if (children && !children->isAbsent()) {
-        if (!children->isList()) wrongKind(spec, "children", "a list", *children);
+        if (!children->isList()) wrongKind(desc, "children", "a list", *children);
         data.children = IToken::childrenFromJson(children->asList());
     }
     return data;
@@ -148,10 +149,10 @@ TokenList copyTokens(const TokenList& tokens) {
     return copies;
 }
 
-void checkFieldCount(const ClassSpec& spec, const FieldValues& values) {
-    if (values.size() != spec.fields.size()) {
-        throw std::invalid_argument(std::string(name(spec.type)) + " has " +
-                                    std::to_string(spec.fields.size()) + " fields, given " +
+void checkFieldCount(const TokenDescriptor& desc, const FieldValues& values) {
+    if (values.size() != desc.fields.size()) {
+        throw std::invalid_argument(std::string(name(desc.type)) + " has " +
+                                    std::to_string(desc.fields.size()) + " fields, given " +
                                     std::to_string(values.size()));
     }
 }

@@ -24,7 +24,7 @@ enum class WriteRule {
     OmitAbsent,  // the key is left out when the value is absent
 };
 
-struct FieldSpec {
+struct FieldDescriptor {
     std::string key;
     FieldKind kind = FieldKind::Text;
     WriteRule write = WriteRule::Always;
@@ -36,11 +36,11 @@ struct FieldSpec {
     std::vector<std::string_view> enumNames;  // enumerations only, member order
 };
 
-struct ClassSpec {
+struct TokenDescriptor {
     TokenType type{};
-    std::vector<FieldSpec> fields;  // own fields in declaration (writer) order
-    bool hasComment = true;         // every class but Cdata
-    std::size_t commentAt = 0;      // own fields written before "comment"
+    std::vector<FieldDescriptor> fields;  // own fields in declaration (writer) order
+    bool hasComment = true;               // every class but Cdata
+    std::size_t commentAt = 0;            // own fields written before "comment"
     TokenTypeSet allowedChildren;
 
     // Index of the field with that key, or fields.size().
@@ -148,21 +148,21 @@ struct Enum {
 
 }  // namespace kinds
 
-namespace field_spec_detail {
+namespace field_descriptor_detail {
 
 template <NamedEnum E>
-void describeEnumOf(FieldSpec& spec) {
-    spec.enumTypeName = EnumTable<E>::typeName;
-    spec.enumNames.assign(EnumTable<E>::names.begin(), EnumTable<E>::names.end());
+void describeEnumOf(FieldDescriptor& desc) {
+    desc.enumTypeName = EnumTable<E>::typeName;
+    desc.enumNames.assign(EnumTable<E>::names.begin(), EnumTable<E>::names.end());
 }
 
 template <class K>
 struct EnumOf {
-    static void describe(FieldSpec&) {}
+    static void describe(FieldDescriptor&) {}
 };
 template <NamedEnum E>
 struct EnumOf<kinds::Enum<E>> {
-    static void describe(FieldSpec& spec) { describeEnumOf<E>(spec); }
+    static void describe(FieldDescriptor& desc) { describeEnumOf<E>(desc); }
 };
 
 // "template_" names the key "template": identifiers that are C++ keywords get a "_".
@@ -172,18 +172,19 @@ inline std::string keyOf(std::string_view identifier) {
 }
 
 template <class K>
-FieldSpec makeField(std::string_view identifier, WriteRule write, MapValue readerDefault,
-                    bool readerRequires, MapValue constructorDefault, bool constructorRequires) {
-    FieldSpec spec;
-    spec.key = keyOf(identifier);
-    spec.kind = K::kind;
-    spec.write = write;
-    spec.readerDefault = std::move(readerDefault);
-    spec.readerRequires = readerRequires;
-    spec.constructorDefault = std::move(constructorDefault);
-    spec.constructorRequires = constructorRequires;
-    EnumOf<K>::describe(spec);
-    return spec;
+FieldDescriptor makeField(std::string_view identifier, WriteRule write, MapValue readerDefault,
+                          bool readerRequires, MapValue constructorDefault,
+                          bool constructorRequires) {
+    FieldDescriptor desc;
+    desc.key = keyOf(identifier);
+    desc.kind = K::kind;
+    desc.write = write;
+    desc.readerDefault = std::move(readerDefault);
+    desc.readerRequires = readerRequires;
+    desc.constructorDefault = std::move(constructorDefault);
+    desc.constructorRequires = constructorRequires;
+    EnumOf<K>::describe(desc);
+    return desc;
 }
 
-}  // namespace field_spec_detail
+}  // namespace field_descriptor_detail
