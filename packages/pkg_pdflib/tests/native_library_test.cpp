@@ -86,7 +86,9 @@ TEST(BindingSets, MissingSymbolFailsEveryCallButLeavesTheOthersWorking) {
     SharedLibrary plop(stubPlopPath());
     SharedLibrary engine(stubEnginePath("10_0_0"));
     NativeLibrary mixed(EngineBindingVersion::v10_0_0, [&](const char* name) {
-        return std::string_view(name) == "PDF_new" ? engine.symbol(name) : plop.symbol(name);
+        return std::string_view(name) == "PDF_new" || std::string_view(name) == "PDF_delete"
+                   ? engine.symbol(name)
+                   : plop.symbol(name);
     });
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
@@ -96,7 +98,9 @@ TEST(BindingSets, MissingSymbolFailsEveryCallButLeavesTheOthersWorking) {
             EXPECT_NE(std::string(e.what()).find("PDF_get_errmsg"), std::string::npos);
         }
     }
-    EXPECT_NE(mixed.PDF_new(), nullptr);
+    PDF_s* handle = mixed.PDF_new();
+    EXPECT_NE(handle, nullptr);
+    mixed.PDF_delete(handle);
 }
 
 class StubResults : public StubEngineTest {};
