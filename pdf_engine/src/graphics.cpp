@@ -184,7 +184,7 @@ void Instance::arc(double x, double y, double r, double alpha, double beta, bool
         lineTo(sx, sy);
     else
         moveTo(sx, sy);
-    std::vector<PathObject::Segment> segs;
+    std::vector<PathSegment> segs;
     appendArc(segs, x, y, r, r, radians(alpha), radians(beta));
     for (const auto& s : segs)
         curveTo(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);
@@ -201,7 +201,7 @@ void Instance::ellipse(double x, double y, double rx, double ry)
     if (rx <= 0 || ry <= 0)
         fail("Radius must be positive in " + std::string(function_));
     moveTo(x + rx, y);
-    std::vector<PathObject::Segment> segs;
+    std::vector<PathSegment> segs;
     appendArc(segs, x, y, rx, ry, 0, 2 * std::numbers::pi);
     for (const auto& s : segs)
         curveTo(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);

@@ -8,6 +8,7 @@
 #include "page_builder.h"
 #include "pdi.h"
 #include "poca.h"
+#include "svg_path.h"
 
 #include <array>
 #include <map>
@@ -46,11 +47,7 @@ struct LayerHandle {
 
 // A path object: segments relative to the reference point of draw_path.
 struct PathObject {
-    struct Segment {
-        char op; // 'm', 'l', 'c', 'h'
-        std::array<double, 6> v{};
-    };
-    std::vector<Segment> segments;
+    std::vector<PathSegment> segments;
 };
 
 struct PdiDocumentHandle {

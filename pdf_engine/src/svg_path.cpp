@@ -8,7 +8,7 @@
 
 namespace pdfe {
 
-void appendArc(std::vector<PathObject::Segment>& out, double cx, double cy, double rx, double ry,
+void appendArc(std::vector<PathSegment>& out, double cx, double cy, double rx, double ry,
                double a0, double a1)
 {
     double sweep = a1 - a0;
@@ -95,7 +95,7 @@ private:
 };
 
 // SVG elliptical arc (endpoint form) to Bézier segments.
-void svgArc(std::vector<PathObject::Segment>& out, double x1, double y1, double rx, double ry, double phiDeg,
+void svgArc(std::vector<PathSegment>& out, double x1, double y1, double rx, double ry, double phiDeg,
             bool large, bool sweep, double x2, double y2)
 {
     if (rx == 0 || ry == 0 || (x1 == x2 && y1 == y2)) {
@@ -127,7 +127,7 @@ void svgArc(std::vector<PathObject::Segment>& out, double x1, double y1, double 
         dt -= 2 * std::numbers::pi;
     else if (sweep && dt < 0)
         dt += 2 * std::numbers::pi;
-    std::vector<PathObject::Segment> unit;
+    std::vector<PathSegment> unit;
     appendArc(unit, 0, 0, rx, ry, t1, t1 + dt);
     for (auto& s : unit) {
         for (int i = 0; i < 6; i += 2) {
@@ -143,10 +143,10 @@ void svgArc(std::vector<PathObject::Segment>& out, double x1, double y1, double 
 
 } // namespace
 
-std::vector<PathObject::Segment> parseSvgPath(std::string_view d, bool closeAll)
+std::vector<PathSegment> parseSvgPath(std::string_view d, bool closeAll)
 {
     SvgPathReader r(d);
-    std::vector<PathObject::Segment> out;
+    std::vector<PathSegment> out;
     double cx = 0, cy = 0, sx = 0, sy = 0;
     double lastCtrlX = 0, lastCtrlY = 0;
     char lastCmd = 0;

@@ -122,6 +122,11 @@ TEST_F(GraphicsTest, ShapesRenderWhereTheyWereDrawn)
     EXPECT_THROW(api->PDF_draw_path(p, path, 0, 0, "fill"), std::runtime_error);
     int ell = api->PDF_add_path_point(p, -1, 10, 25, "ellipse", "radius={15 8}"); // leftmost point (10,25)
     api->PDF_draw_path(p, ell, 0, 0, "fill stroke");
+    api->PDF_arcn(p, 50, 50, 8, 0, 180); // centre: lower half disc (clockwise)
+    api->PDF_closepath(p);
+    api->PDF_fill(p);
+    int half = api->PDF_add_path_point(p, -1, 0, 0, "addpath", "svgpath={M 0 0 a 10 10 0 0 1 20 0 z}");
+    api->PDF_draw_path(p, half, 30, 10, "fill"); // disc centre (40,10), the half below
     api->PDF_fill(p);   // no path: nothing happens
     api->PDF_stroke(p); // likewise
     EXPECT_THROW(api->PDF_lineto(p, 1, 1), std::runtime_error);
@@ -136,6 +141,10 @@ TEST_F(GraphicsTest, ShapesRenderWhereTheyWereDrawn)
     EXPECT_GT(at(75, 70), 200); // lower half stays empty
     EXPECT_LT(at(75, 25), 50);  // square from SVG path data
     EXPECT_GT(at(60, 25), 200);
+    EXPECT_LT(at(50, 45), 50); // arcn
+    EXPECT_GT(at(50, 55), 200);
+    EXPECT_LT(at(40, 4), 50); // SVG arc
+    EXPECT_GT(at(40, 16), 200);
     EXPECT_LT(at(25, 25), 50); // ellipse centre (25,25)
     EXPECT_GT(at(25, 36), 200);
 }
