@@ -4,6 +4,7 @@
 #include <pkg_pdflib/pdflib_error.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib/plop_wrapper.h>
+#include <pkg_pdflib_enums/error_policy.h>
 
 #include <cmath>
 
@@ -46,10 +47,10 @@ PdflibWrapper::PdflibWrapper() : _logger(logging::Logger::get("PdflibWrapper")) 
     set_option("filenamehandling=unicode");
     if (_pdflib->major >= 9) {
         set_option("stringformat=utf8");
-        set_option("errorpolicy=exception");
+        set_option("errorpolicy=" + std::string(keyword(ErrorPolicy::throwException)));
     } else {
         set_parameter("textformat", "utf8");
-        set_parameter("errorpolicy", "exception");
+        set_parameter("errorpolicy", std::string(keyword(ErrorPolicy::throwException)));
     }
     const std::string cwd = fs::current_path().string();
     const std::string searchPaths[] = {
