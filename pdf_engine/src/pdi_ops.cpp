@@ -17,13 +17,10 @@ constexpr int maxOpenPdiFiles = 200;
 int Instance::openPdiDocument(std::string_view filename, std::string_view optlist)
 {
     auto opts = parseOptions(optlist);
-    opts.allowOnly({"inmemory", "errorpolicy", "password", "repair"});
+    opts.allowOnly({"inmemory", "errorpolicy"});
     if (opts.has("errorpolicy"))
         returnPolicyOverride(opts);
-    opts.getBool("inmemory", false);
-    opts.getKeyword("repair", "auto", {"auto", "force", "none"});
-    if (!opts.getString("password", "").empty())
-        fail("Option 'password' is not supported in " + std::string(function_));
+    opts.getBool("inmemory", false); // validated only: qpdf reads what it needs
     std::string path = resolveFile(std::string(filename));
     bool keepOpen = openPdiFiles_ < maxOpenPdiFiles;
     auto handle = std::make_unique<PdiDocumentHandle>();
