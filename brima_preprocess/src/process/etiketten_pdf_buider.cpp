@@ -1,0 +1,238 @@
+#include "process/etiketten_pdf_buider.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <pkg_core/string_extension.h>
+#include <pkg_pdflib_tokens/all_tokens.h>
+#include <pkg_spreadsheet/spreadsheet.h>
+#include <tp_barcode/barcode_code128.h>
+#include <tp_barcode/barcode_ean13.h>
+
+#include "constants/day_colors.h"
+#include "services/text_util.h"
+
+namespace fs = std::filesystem;
+using namespace tokens;
+
+namespace {
+
+constexpr std::size_t A = 0, B = 1, D = 3, F = 5, G = 6, H = 7, I = 8, J = 9;
+
+int dayPosition(const std::string& day) {
+    static const std::array<const char*, 6> order = {"MON", "TUE", "WED", "THU", "FRI", "nvt"};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (day == order[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const std::string& cell(const EtikettenPdfBuider::Row& row, std::size_t column) {
+    if (column >= row.size()) {
+        throw std::out_of_range("The store workbook needs the columns A to J; a row has only " +
+                                std::to_string(row.size()) + " columns");
+    }
+    return row[column];
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read " + file.string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The pick-location barcode is placed without its human-readable text.
+void removeBarcodeText(const fs::path& svgFile) {
+    const std::string svg = readText(svgFile);
+    const std::size_t start = svg.find("<text");
+    if (start == std::string::npos) return;
+    const std::size_t end = svg.find("/text>", start);
+    if (end == std::string::npos) return;
+    writeFileAtomically(svgFile.string(), svg.substr(0, start) + svg.substr(end + 6));
+}
+
+constexpr double kLeft = 15.590551181102363;         // 5.5 mm
+constexpr double kRight = 215.43307086614175;        // 76.0 mm
+constexpr double kRuleRight = 216.00000000000003;    // 76.2 mm
+constexpr double kFrameX = 23.244094488188978;       // 8.2 mm
+constexpr double kFrameWidth = 184.25196850393704;   // 65 mm
+constexpr double kSvgX = 53.85826771653544;          // 19 mm
+constexpr double kSvgWidth = 124.7244094488189;      // 44 mm
+constexpr double kSmallFrame = 14.173228346456694;   // 5 mm
+
+TokenPtr band(double lly, double ury, const std::string& color) {
+    return Rectangle::make(
+        {.llx = kLeft, .lly = lly, .urx = kRight, .ury = ury, .children = {Fill::make({.color = color})}});
+}
+
+TokenPtr rule(double y) {
+    return Line::make({.llx = kLeft,
+                       .lly = y,
+                       .urx = kRuleRight,
+                       .ury = y,
+                       .children = {Stroke::make({.color = "cmyk(0.0,0.0,0.0,1.0)"})}});
+}
+
+TokenPtr frame(const std::string& name, double y, double height, const std::string& text, const std::string& options) {
+    return Textframe::make({.name = name,
+                            .x = kFrameX,
+                            .y = y,
+                            .width = kFrameWidth,
+                            .height = height,
+                            .options = options,
+                            .children = {Cdata::make({.text = text})}});
+}
+
+TokenPtr svg(const std::string& value, const fs::path& file, double y, double height, const std::string& options) {
+    return Svg::make({.name = "IMG_" + value,
+                      .filename = file.string(),
+                      .x = kSvgX,
+                      .y = y,
+                      .width = kSvgWidth,
+                      .height = height,
+                      .options = options});
+}
+
+}  // namespace
+
+namespace BarcodesBuilder {
+
+fs::path barcodeFile(const fs::path& barcodesFolder, const std::string& store, const std::string& value) {
+    return fs::path(barcodesFolder.string() + "/" + safeFileName(store + "_" + value + ".svg"));
+}
+
+void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::path& barcodesFolder) {
+    for (const auto& row : rows) {
+        const std::string& store = cell(row, A);
+        writeFileAtomically(barcodeFile(barcodesFolder, store, cell(row, F)).string(),
+                            tp_barcode::BarcodeCode128().toSvg(cell(row, F)));
+        writeFileAtomically(barcodeFile(barcodesFolder, store, cell(row, J)).string(),
+                            tp_barcode::BarcodeCode128().toSvg(cell(row, J)));
+        writeFileAtomically(barcodeFile(barcodesFolder, store, cell(row, D)).string(),
+                            tp_barcode::BarcodeEan13().toSvg(cell(row, D)));
+    }
+}
+
+}  // namespace BarcodesBuilder
+
+std::string EtikettenPdfBuider::sMacro() {
+    const std::array<const char*, 11> styles = {
+        "filiaalnr {fontname=Arial fontsize=24 leading=12 encoding=unicode charref=true alignment=center}",
+        "weeknummer {fontname=Arial fontsize=10 leading=24 encoding=unicode charref=true alignment=center}",
+        "picklocatie {fontname=ArialBold fontsize=30 leading=30 encoding=unicode charref=true alignment=center}",
+        "filiaaladr {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center}",
+        "dag {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center "
+        "fillcolor={cmyk 0 0 0 1}}",
+        "dagbold {fontname=ArialBold fontsize=10 leading=12 encoding=unicode charref=true alignment=center}",
+        "nextline\t\t\t{nextline}",
+        "nbsp {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center "
+        "fillcolor={cmyk 0 0 0 0}}",
+        "p {fontname=Arial fontsize=13 leading=18 encoding=unicode charref=true alignment=left}",
+        "pean {fontsize=20 leading=24}",
+        "b {fontname=ArialBold}",
+    };
+    std::string joined;
+    for (const char* style : styles) joined += (joined.empty() ? "" : " ") + std::string(style);
+    return joined;
+}
+
+std::vector<EtikettenPdfBuider::Row> EtikettenPdfBuider::sortedRows(const std::vector<Row>& sheetRows) {
+    std::vector<Row> rows(sheetRows.begin() + std::min<std::size_t>(1, sheetRows.size()), sheetRows.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        const std::string none;
+        const int da = dayPosition(a.size() > B ? a[B] : none), db = dayPosition(b.size() > B ? b[B] : none);
+        if (da != db) return da < db;
+        return (a.empty() ? none : a[A]) < (b.empty() ? none : b[A]);
+    });
+    return rows;
+}
+
+fs::path EtikettenPdfBuider::labelFile(const fs::path& labelsFolder, const std::string& weekNumber) {
+    return fs::path(labelsFolder.string() + "/filiaal_stickers/" +
+                    safeFileName("filiaal_stickers_week_" + weekNumber + ".pdf"));
+}
+
+std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& rows, const fs::path& barcodesFolder,
+                                                      const fs::path& labelFile, const std::string& weekNumber) {
+    TokenList children = {
+        Fonts::make({.children = {Loadfont::make({.name = "ArialBold",
+                                                  .filename = "Arial Bold.ttf",
+                                                  .encoding = "unicode",
+                                                  .options = "embedding=true"})}}),
+        Stylesheet::make({.children = {Cdata::make({.text = sMacro()})}}),
+    };
+    const std::string week = escapeMarkup(weekNumber);
+    for (const Row& row : rows) {
+        const std::string& store = cell(row, A);
+        const std::string color = dayColor(cell(row, B));
+        const std::string& pick = cell(row, F);
+        const std::string& wms = cell(row, J);
+        TokenList page;
+        page.push_back(band(469.13385826771656, 492.37795275590554, color));
+        if (!pick.empty()) {
+            const fs::path pickFile = BarcodesBuilder::barcodeFile(barcodesFolder, store, pick);
+            removeBarcodeText(pickFile);
+            page.push_back(svg(pick, pickFile, 413.85826771653547, 36.85039370078741,
+                               "fitmethod=slice position={top center} showborder=false"));
+            page.push_back(frame("TF_0", 369.3543307086615, 51.0236220472441,
+                                 "<picklocatie>" + escapeMarkup(pick) + "</picklocatie>", "showborder=false "));
+        }
+        page.push_back(rule(374.1732283464567));
+        page.push_back(frame("TF_actiep", 356.3149606299213, kSmallFrame, "<dagbold>Actiepakket week</dagbold>",
+                             "showborder=false"));
+        page.push_back(frame("TF_1", 340.15748031496065, 28.34645669291339, "<weeknummer>" + week + "</weeknummer>",
+                             "showborder=false "));
+        page.push_back(rule(335.90551181102364));
+        page.push_back(
+            frame("TF_wn", 316.3464566929134, kSmallFrame, "<dagbold>Winkel nr.</dagbold>", "showborder=false"));
+        page.push_back(frame("TF_2", 263.6220472440945, 42.51968503937008,
+                             "<filiaalnr>" + escapeMarkup(store) + "</filiaalnr>", "showborder=false"));
+        page.push_back(rule(281.1968503937008));
+        page.push_back(frame("TF_3", 221.10236220472444, 49.60629921259843,
+                             "<dagbold>Winkel adres</dagbold><nextline/><filiaaladr>" + escapeMarkup(cell(row, G)) +
+                                 "<nextline/>" + escapeMarkup(cell(row, H)) + " " + escapeMarkup(cell(row, I)) +
+                                 "</filiaaladr>",
+                             "showborder=false"));
+        page.push_back(rule(214.2992125984252));
+        page.push_back(frame("TF_4", 193.60629921259843, 23.811023622047248,
+                             "<dagbold>Afleverdag:</dagbold><nbsp>:</nbsp><dag>" + escapeMarkup(cell(row, B)) +
+                                 "</dag>",
+                             "showborder=false verticalalign=center"));
+        page.push_back(rule(190.7716535433071));
+        page.push_back(frame("TF_ean", 172.91338582677167, kSmallFrame, "<dagbold>EAN</dagbold>", "showborder=false"));
+        page.push_back(svg(cell(row, D), BarcodesBuilder::barcodeFile(barcodesFolder, store, cell(row, D)),
+                           117.63779527559056, 48.18897637795276, "fitmethod=slice position={center bottom}"));
+        page.push_back(rule(112.81889763779527));
+        page.push_back(frame("TF_wms", 96.37795275590553, kSmallFrame, "<dagbold>WMS</dagbold>", "showborder=false"));
+        if (!wms.empty()) {
+            page.push_back(svg(wms, BarcodesBuilder::barcodeFile(barcodesFolder, store, wms), 42.51968503937008,
+                               34.01574803149607, "fitmethod=slice position={center bottom}"));
+        }
+        page.push_back(band(14.173228346456694, 38.267716535433074, color));
+        children.push_back(Page::make(
+            {.width = 232.44094488188978,
+             .height = 507.4015748031497,
+             .options = "topdown=false trimbox={23.504031496062996 23.504031496062996 207.75600000000003 "
+                        "484.1339527559055} bleedbox={9.3308031496063 9.3308031496063 221.92922834645674 "
+                        "498.3071811023622}",
+             .children = std::move(page)}));
+    }
+    auto root = Pdflib::make({.gridsize = 28.34645669291339,
+                              .comment = "Just a basic pdf generator",
+                              .children = {Document::make({.filename = labelFile.string(), .children = std::move(children)})}});
+    root->doValidate();
+    return root;
+}
+
+void EtikettenPdfBuider::run(const fs::path& workbook, const fs::path& labelsFolder, const std::string& weekNumber,
+                             const Play& play) {
+    pkg_spreadsheet::Spreadsheet spreadsheet(workbook);
+    spreadsheet.readSync();
+    const std::vector<Row> rows = sortedRows(spreadsheet.getFirstSheet()->data);
+    const fs::path barcodes(labelsFolder.string() + "/barcodes");
+    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    play(buildTree(rows, barcodes, labelFile(labelsFolder, weekNumber), weekNumber));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pkg_pdflib_tokens/pdflib.h>
+
+// The store labels: three barcode SVG files per store, then one PDF with a
+// label page per row of the store workbook, sorted by delivery day and store.
+class EtikettenPdfBuider {
+public:
+    using Row = std::vector<std::string>;
+    using Play = std::function<void(const std::shared_ptr<tokens::Pdflib>&)>;
+
+    static void run(const std::filesystem::path& workbook, const std::filesystem::path& labelsFolder,
+                    const std::string& weekNumber, const Play& play);
+
+    // Rows after the header, sorted by day order (unknown days first), then by store number as text.
+    static std::vector<Row> sortedRows(const std::vector<Row>& sheetRows);
+
+    // The label PDF's tree; patches each pick-location SVG on the way.
+    static std::shared_ptr<tokens::Pdflib> buildTree(const std::vector<Row>& rows,
+                                                     const std::filesystem::path& barcodesFolder,
+                                                     const std::filesystem::path& labelFile,
+                                                     const std::string& weekNumber);
+
+    static std::filesystem::path labelFile(const std::filesystem::path& labelsFolder, const std::string& weekNumber);
+
+    // The label text styles, one stylesheet.
+    static std::string sMacro();
+};
+
+namespace BarcodesBuilder {
+// Code 128 of F and of J and EAN-13 of D for every row, as A_F.svg, A_J.svg, A_D.svg.
+void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const std::filesystem::path& barcodesFolder);
+// barcodes folder + "/" + A + "_" + value + ".svg", kept inside the folder.
+std::filesystem::path barcodeFile(const std::filesystem::path& barcodesFolder, const std::string& store,
+                                  const std::string& value);
+}  // namespace BarcodesBuilder

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <pkg_pdflib_tokens/all_tokens.h>
+
+#include "process/etiketten_pdf_buider.h"
+#include "process/stack_pdf_builder.h"
+#include "temp_dir.h"
+
+using namespace tokens;
+
+namespace {
+
+ArtworkFile card(const std::string& name, std::optional<PdfType> type, const std::string& size = "162x65") {
+    return {"/p/artwork/" + name, type, size, ArtworkFolder::type1And2};
+}
+
+const IToken& documentOf(const std::shared_ptr<Pdflib>& root) { return *root->children().at(0); }
+
+// Page and merge tokens of the document, as "page:<frame name>" and "merge:<file name>".
+std::vector<std::string> outline(const std::shared_ptr<Pdflib>& root) {
+    std::vector<std::string> out;
+    for (const TokenPtr& child : documentOf(root).children()) {
+        if (auto page = std::dynamic_pointer_cast<Page>(child)) {
+            auto frame = std::dynamic_pointer_cast<Textframe>(page->children().at(0));
+            out.push_back("page:" + frame->name());
+        } else if (auto merge = std::dynamic_pointer_cast<Mergepdf>(child)) {
+            out.push_back("merge:" + std::filesystem::path(merge->filename()).filename().string());
+        }
+    }
+    return out;
+}
+
+std::string frameText(const std::shared_ptr<Pdflib>& root, std::size_t child) {
+    const auto page = documentOf(root).children().at(child);
+    const auto frame = page->children().at(0);
+    return std::dynamic_pointer_cast<Cdata>(frame->children().at(1))->text();
+}
+
+std::string borderColor(const std::shared_ptr<Pdflib>& root, std::size_t child) {
+    const auto frame = documentOf(root).children().at(child)->children().at(0);
+    return std::dynamic_pointer_cast<Border>(frame->children().at(0))->borderColor();
+}
+
+}  // namespace
+
+TEST(StackPdfBuilder, StoreStackWithOverviewCard) {
+    const PdfStack stack{"1234", "162x65", "TUE", {card("A_1.pdf", PdfType::type1), card("C_5.pdf", PdfType::type5),
+                                                   card("B_1.pdf", PdfType::type1)}, "", ""};
+    const StoreInfo store{"1234", "TUE", "Dorpsstraat 1", "1234 AB", "Gouda"};
+    const auto root = StackPdfBuilder::buildTree("Desc", "ORD-1", stack, &store, "12", "/out/s.pdf");
+    EXPECT_EQ(outline(root), (std::vector<std::string>{"page:TF_1", "merge:A_1.pdf", "page:TF_type5_sep",
+                                                       "merge:C_5.pdf", "merge:B_1.pdf"}));
+    EXPECT_EQ(frameText(root, 2),
+              "<pc>ORD-1 Brima weekpakket 12\n\n</pc><pcb>1234\nDorpsstraat 1\n1234 AB Gouda\nTUE\n\n</pcb>"
+              "<pc>2 kaarten 162x65</pc>");
+    EXPECT_EQ(frameText(root, 4),
+              "<pc>ORD-1 Brima weekpakket 12\n\n</pc><pcb>1234\nDorpsstraat 1\n1234 AB Gouda\nTUE\n\n</pcb>"
+              "<pc>1 overzichtskaarten 162x65</pc>");
+    EXPECT_EQ(borderColor(root, 2), "cmyk(0.0, 0.55, 1.0, 0.0)");
+    EXPECT_EQ(borderColor(root, 4), "cmyk(0.0, 0.1, 0.3, 0.0)");
+
+    const auto page = std::dynamic_pointer_cast<Page>(documentOf(root).children().at(2));
+    EXPECT_EQ(page->width().asDouble(), 488.97637795275597);
+    EXPECT_EQ(page->height().asDouble(), 212.59842519685043);
+    EXPECT_EQ(page->options().asText(),
+              "topdown=false trimbox={14.173228346456694 14.173228346456694 474.80314960629926 198.42519685039372} "
+              "bleedbox={5.669291338582678 5.669291338582678 483.3070866141733 206.92913385826773}");
+    const auto fonts = documentOf(root).children().at(0);
+    EXPECT_EQ(std::dynamic_pointer_cast<Loadfont>(fonts->children().at(1))->filename(), "Arial Bold.ttf");
+    const auto styles = documentOf(root).children().at(1);
+    EXPECT_EQ(std::dynamic_pointer_cast<Cdata>(styles->children().at(0))->text(),
+              "pc {fontname=ArialRegular fontsize=18 leading=95% encoding=unicode charref=true alignment=left "
+              "leftindent=8 rightindent=8 avoidbreak=true}");
+}
+
+TEST(StackPdfBuilder, GeneralAndLargeStacks) {
+    const PdfStack big{"MOD_RES", "298x298", "NVT", {card("B_4.pdf", PdfType::type4, "298x298"),
+                                                     card("C_5.pdf", PdfType::type5, "298x298")}, "5", "3"};
+    const auto root = StackPdfBuilder::buildTree("Desc", "O", big, nullptr, "12", "/out/s.pdf");
+    EXPECT_EQ(outline(root), (std::vector<std::string>{"page:TF_1", "page:TF_1", "merge:B_4.pdf", "merge:B_4.pdf",
+                                                       "merge:C_5.pdf", "merge:C_5.pdf"}));
+    EXPECT_EQ(frameText(root, 2), "<pc>O Brima weekpakket 12\n\n</pc><pcb>Reserve\n</pcb><pc>2 kaarten 298x298</pc>");
+
+    const PdfStack all{"ALL_STORES", "65x65", "NVT", {card("C_5.pdf", PdfType::type5, "65x65")}, "", "3"};
+    const auto allRoot = StackPdfBuilder::buildTree("Actie <1> & co", "O", all, nullptr, "12", "/out/s.pdf");
+    EXPECT_EQ(outline(allRoot), (std::vector<std::string>{"page:TF_1", "page:TF_type5_sep", "merge:C_5.pdf"}));
+    EXPECT_EQ(frameText(allRoot, 2), "<pc>O Brima weekpakket 12\n\n</pc><pcb>Handmatige actie kaarten, Actie &lt;1&gt; "
+                                     "&amp; co\n</pcb><pc>1 kaarten 65x65</pc>");
+    const auto styles = documentOf(allRoot).children().at(1);
+    EXPECT_NE(std::dynamic_pointer_cast<Cdata>(styles->children().at(0))->text().find("fontsize=12 "),
+              std::string::npos);
+
+    EXPECT_EQ(StackPdfBuilder::stackFolder("/o/pdfStacks", all).string(), "/o/pdfStacks/stacks_65x65_allstores");
+    EXPECT_EQ(StackPdfBuilder::stackFolder("/o/pdfStacks", big).string(), "/o/pdfStacks/stacks_298x298_reserves");
+}
+
+TEST(EtikettenPdfBuider, SortsByDayThenStoreAsText) {
+    auto row = [](const char* store, const char* day) {
+        return EtikettenPdfBuider::Row{store, day, "", "870000000001", "", "P", "a", "b", "c", "W"};
+    };
+    const std::vector<EtikettenPdfBuider::Row> sheet = {row("Filiaal", "Dag"), row("20", "FRI"), row("3", "MON"),
+                                                        row("100", "MON"), row("7", "mon")};
+    std::vector<std::string> order;
+    for (const auto& r : EtikettenPdfBuider::sortedRows(sheet)) order.push_back(r[0]);
+    EXPECT_EQ(order, (std::vector<std::string>{"7", "100", "3", "20"}));
+}
+
+TEST(EtikettenPdfBuider, BarcodesAndTreeForOneStore) {
+    TempDir dir;
+    const auto barcodes = dir / "barcodes";
+    std::filesystem::create_directories(barcodes);
+    const std::vector<EtikettenPdfBuider::Row> rows = {
+        {"1001", "MON", "n", "870000000001", "", "A-01-01", "Street 1", "1000 AB", "Gouda", "WMS1"},
+        {"1002", "TUE", "n", "8700000000025", "", "", "Street 2", "2000 AB", "Delft", ""}};
+    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    for (const char* name : {"1001_A-01-01.svg", "1001_WMS1.svg", "1001_870000000001.svg", "1002_.svg",
+                             "1002_8700000000025.svg"}) {
+        EXPECT_TRUE(std::filesystem::exists(barcodes / name)) << name;
+    }
+    EXPECT_NE(readText(barcodes / "1001_A-01-01.svg").find("<text"), std::string::npos);
+    const auto root = EtikettenPdfBuider::buildTree(rows, barcodes, dir / "labels.pdf", "12");
+    EXPECT_EQ(readText(barcodes / "1001_A-01-01.svg").find("<text"), std::string::npos) << "pick text removed";
+    const auto& document = documentOf(root);
+    ASSERT_EQ(document.children().size(), 4u);
+    EXPECT_EQ(document.children().at(2)->children().size(), 20u);
+    EXPECT_EQ(document.children().at(3)->children().size(), 17u) << "no pick barcode, pick text or WMS barcode";
+
+    const std::vector<EtikettenPdfBuider::Row> narrow = {{"1", "MON", "x"}};
+    EXPECT_THROW(BarcodesBuilder::makeBarcodes(narrow, barcodes), std::out_of_range);
+    const std::vector<EtikettenPdfBuider::Row> badEan = {
+        {"9", "MON", "n", "8700000000026", "", "P", "a", "b", "c", "W"}};
+    EXPECT_ANY_THROW(BarcodesBuilder::makeBarcodes(badEan, barcodes));
+    EXPECT_EQ(BarcodesBuilder::barcodeFile(barcodes, "1/../x", "y").parent_path(), barcodes);
+}
