@@ -1,0 +1,65 @@
+#include "pkg_application_scaffold/qv_app_bar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "pkg_core_ui/color_extension.h"
+#include "pkg_state_management/qv_provider.h"
+#include "pkg_themes/qv_theme_data.h"
+#include "pkg_themes/qv_theme_extensions.h"
+
+QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* w : title) layout->addWidget(w, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+
+    const QVThemeData& ambient = QVThemeData::of(parent);
+    for (QWidget* action : actions) {
+        auto itemTheme = std::make_shared<QVThemeData>(ambient);
+        itemTheme->iconTheme.color = ambient.appBarTheme.foregroundColor.value_or(
+            ambient.colorScheme.onSurface);
+        auto buttons = std::make_shared<QVButtonThemeExtension>();
+        buttons->firstFlag = buttons->showIconWithLabel = buttons->iconButtonFlag = true;
+        itemTheme->extensions = {buttons};
+        auto wrapper = qvProvideValue(itemTheme);
+        wrapper->setChild(action);
+        actionWrappers_.push_back(wrapper.get());
+        layout->addWidget(wrapper.release(), 0, Qt::AlignVCenter);
+    }
+}
+
+QSize QVAppBar::sizeHint() const { return {QWIDGETSIZE_MAX, kHeight}; }
+
+QColor QVAppBar::backgroundColor() const {
+    const QVThemeData& theme = QVThemeData::of(this);
+    return theme.appBarTheme.backgroundColor.value_or(theme.colorScheme.surface);
+}
+
+QColor QVAppBar::foregroundColor() const {
+    const QVThemeData& theme = QVThemeData::of(this);
+    return theme.appBarTheme.foregroundColor.value_or(theme.colorScheme.onSurface);
+}
+
+void QVAppBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), backgroundColor()); }
+
+QVAppBarActionsDivider::QVAppBarActionsDivider(QWidget* parent) : QWidget(parent) {
+    setFixedWidth(20);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QColor QVAppBarActionsDivider::lineColor() const {
+    const QVThemeData& theme = QVThemeData::of(this);
+    const QColor divider =
+        theme.dividerColor.isValid() ? theme.dividerColor : QColor::fromRgba(0x64BDBDBD);
+    return theme.isLight() ? divider : ColorExtension::mostContrastingBlackOrWhite(divider);
+}
+
+void QVAppBarActionsDivider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRectF(width() / 2.0 - 0.5, 10, 1, height() - 20), lineColor());
+}

@@ -1,0 +1,57 @@
+#include <QCoreApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "pkg_application_scaffold/qv_app_bar.h"
+#include "pkg_application_scaffold/qv_scaffold.h"
+#include "pkg_application_scaffold/qv_scaffold_model.h"
+#include "pkg_core_ui/color_extension.h"
+#include "pkg_state_management/qv_provider.h"
+#include "pkg_themes/qv_theme_extensions.h"
+#include "pkg_themes/qv_theme_model.h"
+
+TEST(QVAppBarTest, ItemsSeeOnlyTheBarsButtonExtension) {
+    QVThemeModel model;
+    QVThemeData::applyToApplication(model.light());
+    auto* item = new QLabel("item");
+    QVAppBar bar({new QLabel("BRIMA - pre-process")}, {item});
+    EXPECT_EQ(bar.height(), 56);
+    const QVThemeData& itemTheme = QVThemeData::of(item);
+    EXPECT_EQ(itemTheme.extensions.size(), 1u);
+    const auto* buttons = itemTheme.extension<QVButtonThemeExtension>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_FALSE(buttons->minWidth.has_value());
+    EXPECT_EQ(buttons->showIconWithLabel, true);
+    EXPECT_EQ(itemTheme.extension<QVDialogThemeExtension>(), nullptr);
+    EXPECT_EQ(itemTheme.iconTheme.color, bar.foregroundColor());
+    EXPECT_EQ(bar.backgroundColor(), QColor(0x00, 0x5C, 0xB2));
+    EXPECT_EQ(bar.foregroundColor(), QColor(255, 255, 255));
+
+    QVAppBar titleOnly({new QLabel("title")});
+    EXPECT_FALSE(titleOnly.hasActions());
+    QVThemeData::applyToApplication(QVThemeData::materialLight());
+}
+
+TEST(QVAppBarTest, DividerColourFollowsTheScheme) {
+    QVThemeModel model;
+    QVThemeData::applyToApplication(model.light());
+    QVAppBarActionsDivider divider;
+    EXPECT_EQ(divider.width(), 20);
+    EXPECT_EQ(divider.lineColor(), model.light().dividerColor);
+    QVThemeData::applyToApplication(model.dark());
+    EXPECT_EQ(divider.lineColor(),
+              ColorExtension::mostContrastingBlackOrWhite(model.dark().dividerColor));
+    QVThemeData::applyToApplication(QVThemeData::materialLight());
+}
+
+TEST(QVScaffoldTest, RefreshesWhenTheModelNotifies) {
+    auto model = std::make_shared<QVScaffoldModel>();
+    auto provider = qvProvideValue(model);
+    auto* scaffold = new QVScaffold(new QVAppBar({new QLabel("t")}), new QLabel("body"));
+    EXPECT_EQ(scaffold->builds(), 0);  // not below its provider yet
+    provider->setChild(scaffold);
+    EXPECT_EQ(scaffold->builds(), 1);
+    model->notifyListeners();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(scaffold->builds(), 2);
+}
