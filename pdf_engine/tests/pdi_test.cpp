@@ -151,6 +151,28 @@ TEST_F(PdiTest, FittingIntoABox)
     EXPECT_NEAR(media[3], 276, 0.01);
 }
 
+TEST_F(PdiTest, TopdownPlacementStaysUprightAboveTheReferencePoint)
+{
+    std::string art = makeArtwork("small.pdf", 1, 80, 60); // dark bar in the top-left 40 x 30
+    std::string out = tmp.file("topdown.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+    int pg = api->PDF_open_pdi_page(p, d, 1, "pdiusebox=media");
+    api->PDF_begin_page_ext(p, 200, 200, "topdown=true");
+    api->PDF_translate(p, 10, 100);
+    api->PDF_fit_pdi_page(p, pg, 0, 0, "");
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+    Raster r = render(out, 1, 72, tmp);
+    ASSERT_EQ(r.width, 200);
+    auto fromTop = [&](int x, int row) { return int(r.pixels[size_t(row * 200 + x)]); };
+    EXPECT_GT(fromTop(20, 30), 240); // above the object
+    EXPECT_LT(fromTop(20, 50), 60);  // dark bar at the object's top
+    EXPECT_NEAR(fromTop(20, 90), 204, 20);
+    EXPECT_NEAR(fromTop(70, 50), 204, 20);
+    EXPECT_GT(fromTop(20, 110), 240); // below the reference point
+}
+
 struct PcosCase {
     const char* path;
     const char* type; // answer of "type:" + path
