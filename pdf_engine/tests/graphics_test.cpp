@@ -97,6 +97,12 @@ TEST_F(GraphicsTest, SpotColourIsASeparationOfTheCurrentFill)
     api->PDF_setcolor(p, "fill", "spot", silver, 0.5, 0, 0);
     rect(10, 10, 50, 50);
     api->PDF_fill(p);
+    // A spot colour made while a spot fill is current takes its tinted alternate.
+    int gold = api->PDF_makespotcolor(p, "Gold Metallic", 0);
+    EXPECT_NE(gold, silver);
+    api->PDF_setcolor(p, "stroke", "spot", gold, 1, 0, 0);
+    rect(60, 60, 90, 90);
+    api->PDF_stroke(p);
     EXPECT_THROW(api->PDF_setcolor(p, "fill", "spot", 7, 1, 0, 0), std::runtime_error);
     EXPECT_THROW(api->PDF_setcolor(p, "fill", "lab", 0, 0, 0, 0), std::runtime_error);
     EXPECT_THROW(api->PDF_setcolor(p, "fill", "rgb", 1.5, 0, 0, 0), std::runtime_error);
@@ -104,6 +110,8 @@ TEST_F(GraphicsTest, SpotColourIsASeparationOfTheCurrentFill)
     EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(/Separation\s+/Silver\s+/DeviceCMYK)")));
     EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(/C1 \[\s*0\s+0\s+0\s+0.4\s*\])")));
     EXPECT_NE(qdf.find("/CS0 cs\n0.5 scn\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(/Separation\s+/Gold#20Metallic\s+/DeviceCMYK)")));
+    EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(/C1 \[\s*0\s+0\s+0\s+0.2\s*\])")));
 }
 
 TEST_F(GraphicsTest, ShapesRenderWhereTheyWereDrawn)
