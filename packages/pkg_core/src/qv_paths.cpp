@@ -1,11 +1,14 @@
 #include <pkg_core/qv_paths.h>
 
 #include <cerrno>
+#include <exception>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include <pkg_core/logger.h>
 
@@ -34,9 +37,24 @@ fs::path userFolder(const fs::path& home, const char* name) {
 }  // namespace
 
 QVPaths& QVPaths::instance() {
-  std::lock_guard lock(g_mutex);
-  if (!g_instance) g_instance = std::unique_ptr<QVPaths>(new QVPaths());
-  return *g_instance;
+  std::vector<std::string> lines;
+  QVPaths* paths = nullptr;
+  std::exception_ptr failure;
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_instance) return *g_instance;
+    try {
+      g_instance = std::unique_ptr<QVPaths>(new QVPaths(lines));
+      paths = g_instance.get();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // Published outside the lock: a record handler may itself ask for the
+  // folders (a log file in Downloads, say).
+  for (const auto& line : lines) pathsLogger().config(line);
+  if (failure) std::rethrow_exception(failure);
+  return *paths;
 }
 
 void QVPaths::resetForTesting() {
@@ -44,27 +62,26 @@ void QVPaths::resetForTesting() {
   g_instance.reset();
 }
 
-QVPaths::QVPaths() {
-  auto& log = pathsLogger();
+QVPaths::QVPaths(std::vector<std::string>& log) {
   tmp_ = fs::temp_directory_path();
-  log.config("tmp: " + tmp_.string());
+  log.push_back("tmp: " + tmp_.string());
 
   const char* home = std::getenv("HOME");
   std::error_code ec;
   home_ = (home && *home && fs::is_directory(home, ec)) ? fs::path(home) : fs::path(".");
-  log.config("home: " + home_.string());
+  log.push_back("home: " + home_.string());
 
   documents_ = userFolder(home_, "Documents");
-  log.config("documents: " + documents_.string());
+  log.push_back("documents: " + documents_.string());
   downloads_ = userFolder(home_, "Downloads");
-  log.config("downloads: " + downloads_.string());
+  log.push_back("downloads: " + downloads_.string());
   fonts_ = userFolder(home_, ".fonts");
-  log.config("fonts: " + fonts_.string());
+  log.push_back("fonts: " + fonts_.string());
 
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
   executable_ = ec ? fs::path() : program.parent_path();
   if (executable_.empty() || !fs::is_directory(executable_, ec)) {
     throw std::runtime_error("Unhandled resolver for 'executable' folder.");
   }
-  log.config("executable: " + executable_.string());
+  log.push_back("executable: " + executable_.string());
 }

@@ -81,3 +81,15 @@ TEST_F(QVPathsTest, AFailedSetUpLeavesNoInstanceAndIsRetried) {
   fs::remove(home / "Downloads");
   EXPECT_EQ(QVPaths::instance().downloads(), home / "Downloads");
 }
+
+TEST_F(QVPathsTest, ALogHandlerMayAskForTheFoldersWhileTheyAreLogged) {
+  ScopedEnv env("HOME", dir.path().string());
+  logging::Logger::get("QVPaths").setLevel(logging::Level::CONFIG);
+  std::vector<std::string> downloads;
+  logging::ScopedRecordHandler capture(logging::Logger::get("QVPaths"), [&](const logging::LogRecord&) {
+    downloads.push_back(QVPaths::instance().downloads().string());
+  });
+  QVPaths::instance();
+  EXPECT_EQ(downloads.size(), 6u);
+  EXPECT_EQ(downloads.front(), (dir.path() / "Downloads").string());
+}

@@ -7,6 +7,8 @@
 // CONFIG on the logger "QVPaths".
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class QVPaths {
  public:
@@ -30,6 +32,7 @@ class QVPaths {
   QVPaths& operator=(const QVPaths&) = delete;
 
  private:
-  QVPaths();
+  // Collects the folder lines; instance() publishes them.
+  explicit QVPaths(std::vector<std::string>& log);
   std::filesystem::path tmp_, home_, documents_, downloads_, fonts_, executable_;
 };
