@@ -4,6 +4,7 @@
 #include <pkg_pdflib_enums/page_orientation.h>
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 class PdflibWrapper;
