@@ -2,19 +2,55 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include <pkg_core/string_extension.h>
 
 namespace IntExtension {
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t digitRun(std::string_view s, std::size_t from) {
+  std::size_t n = 0;
+  while (from + n < s.size() && isDigit(s[from + n])) ++n;
+  return n;
+}
+
+// The first match of [+-]?\d*\.?\d+(?:[eE][+-]?\d+)? in the text, scanned
+// by hand: a regular-expression engine may recurse once per digit and run out
+// of stack on a long run of digits.
+std::optional<std::string> firstNumber(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t j = i;
+    if (s[j] == '+' || s[j] == '-') ++j;
+    const std::size_t whole = digitRun(s, j);
+    std::size_t end;
+    if (j + whole + 1 < s.size() && s[j + whole] == '.' && isDigit(s[j + whole + 1])) {
+      end = j + whole + 1 + digitRun(s, j + whole + 1);
+    } else if (whole > 0) {
+      end = j + whole;
+    } else {
+      continue;
+    }
+    if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+      std::size_t k = end + 1;
+      if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+      if (const std::size_t exp = digitRun(s, k); exp > 0) end = k + exp;
+    }
+    return std::string(s.substr(i, end - i));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> tryParseBytes(std::string_view text) {
-  static const std::regex reDouble(R"(([+-]?\d*\.?\d+(?:[eE][+-]?\d+)?))");
   const std::string trimmed = StringExtension::trim(text);
-  std::smatch match;
-  if (!std::regex_search(trimmed, match, reDouble)) return std::nullopt;
-  const std::string number = match[1].str();
+  const auto found = firstNumber(trimmed);
+  if (!found) return std::nullopt;
+  const std::string& number = *found;
   char* end = nullptr;
   const double value = std::strtod(number.c_str(), &end);
   if (end != number.c_str() + number.size()) return std::nullopt;

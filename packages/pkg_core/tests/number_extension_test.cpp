@@ -68,8 +68,15 @@ TEST(IntExtension, TryParseBytesReadsSizeTexts) {
       {"  7 mb  ", 7000000},
       {"9 EiB", std::nullopt},  // beyond 64 bits
       {"9 EB", 9000000000000000000LL},
+      {".5 KB", 500},
+      {"1. KB", std::nullopt},  // the number is "1", the unit ". KB"
+      {"+2e1 B", 20},
+      {"3e KB", 3000000000000000000LL},  // "e KB" reads as exabytes
+      {"v2: 4 KB", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(IntExtension::tryParseBytes(c.text), c.bytes) << c.text;
+  // A very long number neither crashes nor fits.
+  EXPECT_EQ(IntExtension::tryParseBytes(std::string(200000, '9') + " KB"), std::nullopt);
 }
 
 TEST(DoubleToString, WritesTheShortestRoundTripText) {
