@@ -5,17 +5,6 @@
 
 namespace logging {
 
-const Level Level::ALL{"ALL", 0};
-const Level Level::FINEST{"FINEST", 300};
-const Level Level::FINER{"FINER", 400};
-const Level Level::FINE{"FINE", 500};
-const Level Level::CONFIG{"CONFIG", 700};
-const Level Level::INFO{"INFO", 800};
-const Level Level::WARNING{"WARNING", 900};
-const Level Level::SEVERE{"SEVERE", 1000};
-const Level Level::SHOUT{"SHOUT", 1200};
-const Level Level::OFF{"OFF", 2000};
-
 namespace {
 
 constexpr int kInherit = -1;
@@ -36,12 +25,15 @@ Level levelFromValue(int value) {
 class LoggerRegistry {
  public:
   static LoggerRegistry& get() {
-    // Never destroyed: loggers may be used from static destructors.
-    static LoggerRegistry* registry = [] {
-      static LoggerRegistry r;
-      return &r;
-    }();
-    return *registry;
+    // Never destroyed: loggers may still be used from static destructors
+    // of other files. The union keeps the member's destructor from running.
+    union Holder {
+      LoggerRegistry registry;
+      Holder() : registry() {}
+      ~Holder() {}
+    };
+    static Holder holder;
+    return holder.registry;
   }
 
   Logger& logger(std::string_view name) {

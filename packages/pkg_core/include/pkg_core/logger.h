@@ -43,6 +43,18 @@ struct Level {
   friend auto operator<=>(const Level& a, const Level& b) { return a.value <=> b.value; }
 };
 
+// Constant-initialised, so usable from any static initialiser.
+inline constexpr Level Level::ALL{"ALL", 0};
+inline constexpr Level Level::FINEST{"FINEST", 300};
+inline constexpr Level Level::FINER{"FINER", 400};
+inline constexpr Level Level::FINE{"FINE", 500};
+inline constexpr Level Level::CONFIG{"CONFIG", 700};
+inline constexpr Level Level::INFO{"INFO", 800};
+inline constexpr Level Level::WARNING{"WARNING", 900};
+inline constexpr Level Level::SEVERE{"SEVERE", 1000};
+inline constexpr Level Level::SHOUT{"SHOUT", 1200};
+inline constexpr Level Level::OFF{"OFF", 2000};
+
 struct LogRecord {
   Level level;
   std::string message;
