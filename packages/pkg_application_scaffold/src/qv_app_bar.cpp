@@ -21,8 +21,8 @@ QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, Q
     const QVThemeData& ambient = QVThemeData::of(parent);
     for (QWidget* action : actions) {
         auto itemTheme = std::make_shared<QVThemeData>(ambient);
-        itemTheme->iconTheme.color = ambient.appBarTheme.foregroundColor.value_or(
-            ambient.colorScheme.onSurface);
+        itemTheme->iconTheme.color =
+            ambient.appBarTheme.foregroundColor.value_or(ambient.colorScheme.onSurface);
         auto buttons = std::make_shared<QVButtonThemeExtension>();
         buttons->firstFlag = buttons->showIconWithLabel = buttons->iconButtonFlag = true;
         itemTheme->extensions = {buttons};

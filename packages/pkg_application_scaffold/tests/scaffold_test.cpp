@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 #include "pkg_application_scaffold/qv_app_bar.h"
 #include "pkg_application_scaffold/qv_scaffold.h"

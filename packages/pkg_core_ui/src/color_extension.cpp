@@ -55,9 +55,7 @@ QColor mostContrastingBlackOrWhite(const QColor& color) {
     return RgbExtension::toColor(toRGB(color).mostContrastingBlackOrWhite());
 }
 
-QColor monochrome(const QColor& color) {
-    return RgbExtension::toColor(toRGB(color).monochrome());
-}
+QColor monochrome(const QColor& color) { return RgbExtension::toColor(toRGB(color).monochrome()); }
 
 }  // namespace ColorExtension
 

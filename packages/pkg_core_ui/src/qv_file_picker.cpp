@@ -12,8 +12,7 @@ namespace {
 class NativeFileDialog : public IFileDialog {
 public:
     std::optional<QString> getOpenFileName(QWidget* parent, const QString& caption,
-                                           const QString& folder,
-                                           const QString& filter) override {
+                                           const QString& folder, const QString& filter) override {
         const QString chosen = QFileDialog::getOpenFileName(parent, caption, folder, filter);
         if (chosen.isEmpty()) return std::nullopt;
         return chosen;
@@ -61,7 +60,8 @@ QVFilePickerResult QVFilePicker::pick(const QString& label, const QString& initi
     qCInfo(lcQVFilePicker) << "QVFilePicker.pick()";
     try {
         QVFilePickerResult result;
-        const auto chosen = dialog().getOpenFileName(parent, label, initialFolder, csvFilter(label));
+        const auto chosen =
+            dialog().getOpenFileName(parent, label, initialFolder, csvFilter(label));
         if (!chosen) return result;
         const QFileInfo info(*chosen);
         if (!info.exists()) throw std::runtime_error("File not found: " + chosen->toStdString());

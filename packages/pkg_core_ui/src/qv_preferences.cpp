@@ -19,7 +19,6 @@ void check(const QSettings& settings) {
 
 }  // namespace
 
-
 std::optional<QString> QVPreferences::getString(const QString& key) {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                        orDefault(QCoreApplication::organizationName(), "qv"),

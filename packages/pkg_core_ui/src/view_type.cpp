@@ -3,8 +3,8 @@
 #include <array>
 
 namespace {
-constexpr std::array<std::string_view, 6> kNames{"form", "list", "tile", "orderLine", "table",
-                                                 "card"};
+constexpr std::array<std::string_view, 6> kNames{"form",      "list",  "tile",
+                                                 "orderLine", "table", "card"};
 }
 
 std::string_view name(ViewType type) { return kNames[static_cast<std::size_t>(type)]; }

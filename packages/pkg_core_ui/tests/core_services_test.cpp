@@ -1,7 +1,7 @@
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <map>
 
 #include "pkg_core_ui/platform_util.h"

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 
@@ -104,7 +104,8 @@ TEST(QVLogViewerStoreTest, WritesTheRunLog) {
     QTemporaryDir dir;
     const QString path = dir.filePath("run.log");
     QVLogViewerStore store;
-    store.actions().add(QVLogInfo("a", "2026-12-17 10:00:00.001", "Start", ErrorSeverity::info, false));
+    store.actions().add(
+        QVLogInfo("a", "2026-12-17 10:00:00.001", "Start", ErrorSeverity::info, false));
     store.actions().add(
         QVLogInfo("b", "2026-12-17 10:00:01.250", "Fout: één\ntwee", ErrorSeverity::error, true));
     store.writeToFile(path);

@@ -1,5 +1,6 @@
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include "pkg_core_ui/qv_preferences.h"
 #include "pkg_dark_mode/qv_dark_mode_model.h"

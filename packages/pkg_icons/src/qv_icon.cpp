@@ -63,8 +63,9 @@ QImage QVIcon::render(QVIcons icon, const QColor& color, double size, qreal devi
         return QVSvgIcon::render(*record, color, size, devicePixelRatio);
     }
     qvIconsInitResources();
-    QFile own(QStringLiteral(":/pkg_icons/glyphs/%1.svg")
-                  .arg(QString::fromLatin1(name(icon).data(), static_cast<int>(name(icon).size()))));
+    QFile own(
+        QStringLiteral(":/pkg_icons/glyphs/%1.svg")
+            .arg(QString::fromLatin1(name(icon).data(), static_cast<int>(name(icon).size()))));
     if (own.open(QIODevice::ReadOnly)) {
         return QVSvgIcon::tint(own.readAll(), color, size, devicePixelRatio);
     }
@@ -83,8 +84,7 @@ QImage QVIcon::render(QVIcons icon, const QColor& color, double size, qreal devi
             painter.setFont(font);
             painter.setPen(color);
             const char32_t cp = glyph->codePoint;
-            painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter,
-                             QString::fromUcs4(&cp, 1));
+            painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QString::fromUcs4(&cp, 1));
         }
     }
     return image;

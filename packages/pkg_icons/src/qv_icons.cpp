@@ -665,7 +665,8 @@ void qvIconsInitResources() {
 
 std::string QVLucideIconsSvg::svg() const {
     qvIconsInitResources();
-    QFile file(QStringLiteral(":/pkg_icons/lucide/%1.svg").arg(QString::fromLatin1(name.data(), static_cast<int>(name.size()))));
+    QFile file(QStringLiteral(":/pkg_icons/lucide/%1.svg")
+                   .arg(QString::fromLatin1(name.data(), static_cast<int>(name.size()))));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();
 }

@@ -1,7 +1,7 @@
-#include <QCoreApplication>
-#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWidget>
 #include <memory>
 #include <string>
 

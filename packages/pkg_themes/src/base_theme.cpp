@@ -132,10 +132,9 @@ QVThemeData BaseTheme::from(const QVThemeData& base) const {
     d.primaryTextTheme = primaryText;
     d.extensions = extensions;
 
-    const QColor foreground =
-        !options_.onAppBar ? mostContrastingBlackOrWhite(P)
-        : light            ? *options_.onAppBar
-                           : mostContrastingBlackOrWhite(monochrome(*options_.onAppBar));
+    const QColor foreground = !options_.onAppBar ? mostContrastingBlackOrWhite(P)
+                              : light            ? *options_.onAppBar
+                                      : mostContrastingBlackOrWhite(monochrome(*options_.onAppBar));
     QVAppBarThemeData appBar;
     appBar.backgroundColor = options_.appBar.value_or(P);
     appBar.foregroundColor = foreground;

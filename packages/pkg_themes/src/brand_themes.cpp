@@ -72,9 +72,8 @@ QVThemeExtensionPtr drawerMenu(QColor a, std::optional<QColor> b) {
 }
 
 QVThemeExtensionPtr drawerItem(QColor a, QColor b, QColor c, QColor d) {
-    return make<QVDrawerMenuItemThemeExtension>([&](auto& e) {
-        e.firstColor = a, e.secondColor = b, e.thirdColor = c, e.fourthColor = d;
-    });
+    return make<QVDrawerMenuItemThemeExtension>(
+        [&](auto& e) { e.firstColor = a, e.secondColor = b, e.thirdColor = c, e.fourthColor = d; });
 }
 
 QVThemeExtensionPtr scaffold(QColor a, QColor b) {
@@ -87,14 +86,14 @@ QVThemeExtensionPtr scaffold(QColor a, QColor b) {
 }  // namespace
 
 // Each brand is built on first use and keeps its two derived themes for the process.
-#define QV_BRAND_INSTANCE(Class)              \
-    const Class& Class::instance() {          \
-        static Class* theme = [] {            \
-            static Class made;                \
-            made.init();                      \
-            return &made;                     \
-        }();                                  \
-        return *theme;                        \
+#define QV_BRAND_INSTANCE(Class)     \
+    const Class& Class::instance() { \
+        static Class* theme = [] {   \
+            static Class made;       \
+            made.init();             \
+            return &made;            \
+        }();                         \
+        return *theme;               \
     }
 
 ThemeDefault::ThemeDefault()
@@ -129,19 +128,18 @@ QVThemeData ThemeTavik::from(const QVThemeData& base) const {
 
 ThemeZelt::ThemeZelt()
     : BaseTheme(argb(0xFFED2E1C), argb(0xFFE4007A), argb(0xFFF7F7F7), argb(0xFFFADCEC),
-                Options{
-                    kWhite,
-                    argb(0xFFE4007A),
-                    {brandButtons(), storage(argb(0xFFFADCEC), argb(0xFFE4007A), kBlack),
-                     campaign({argb(0xFFF7F7F7), kWhite, argb(0xFFE4007A), kWhite,
-                               argb(0xFF707070), kWhite, kBlack, kWhite, argb(0xFFC0C0C0)}),
-                     desktop(argb(0xFFF7F7F7), kBlack87), formField(argb(0xFFF6F5F5))},
-                    {scaffold(argb(0xFFF7F7F7), argb(0xFFF0F0F0)), drawerMenu(kWhite, kWhite),
-                     drawerItem(kWhite, kBlack, kWhite, argb(0xFFE4007A))},
-                    {scaffold(darken(argb(0xFFF7F7F7), 200), darken(argb(0xFFF0F0F0), 100)),
-                     drawerMenu(darken(kWhite, 200), darken(kWhite, 100)),
-                     drawerItem(darken(kWhite, 200), kBlack, kWhite, argb(0xFFE4007A))},
-                    true}) {}
+                Options{kWhite,
+                        argb(0xFFE4007A),
+                        {brandButtons(), storage(argb(0xFFFADCEC), argb(0xFFE4007A), kBlack),
+                         campaign({argb(0xFFF7F7F7), kWhite, argb(0xFFE4007A), kWhite,
+                                   argb(0xFF707070), kWhite, kBlack, kWhite, argb(0xFFC0C0C0)}),
+                         desktop(argb(0xFFF7F7F7), kBlack87), formField(argb(0xFFF6F5F5))},
+                        {scaffold(argb(0xFFF7F7F7), argb(0xFFF0F0F0)), drawerMenu(kWhite, kWhite),
+                         drawerItem(kWhite, kBlack, kWhite, argb(0xFFE4007A))},
+                        {scaffold(darken(argb(0xFFF7F7F7), 200), darken(argb(0xFFF0F0F0), 100)),
+                         drawerMenu(darken(kWhite, 200), darken(kWhite, 100)),
+                         drawerItem(darken(kWhite, 200), kBlack, kWhite, argb(0xFFE4007A))},
+                        true}) {}
 QV_BRAND_INSTANCE(ThemeZelt)
 
 ThemeTovin::ThemeTovin()
@@ -177,8 +175,8 @@ ThemeBrakstad::ThemeBrakstad()
                   argb(0xFF1A255E),
                   {brandButtons(), storage(argb(0xFFCCC9FF), argb(0xFF7171B4), argb(0xFF1A255E)),
                    campaign({kTransparent, kTransparent, argb(0xFF1A255E), argb(0xFFCCC9FF),
-                             argb(0xFF7171B4), argb(0xFFCCC9FF), argb(0xFF1A255E),
-                             argb(0xFFCCC9FF), argb(0xFF9E9CE3)}),
+                             argb(0xFF7171B4), argb(0xFFCCC9FF), argb(0xFF1A255E), argb(0xFFCCC9FF),
+                             argb(0xFF9E9CE3)}),
                    drawerMenu(argb(0xFF1A255E), std::nullopt),
                    drawerItem(argb(0xFF1A255E), argb(0xFFE9EAEE), argb(0xFF9E9CE3), kWhite),
                    desktop(kTransparent, kBlack87)},

@@ -10,9 +10,7 @@ std::optional<QColor> color(const std::optional<QColor>& a, const std::optional<
     if (!a && !b) return std::nullopt;
     const QColor from = a.value_or(QColor(0, 0, 0, 0));
     const QColor to = b.value_or(QColor(0, 0, 0, 0));
-    auto mix = [t](int x, int y) {
-        return std::clamp(static_cast<int>(x + (y - x) * t), 0, 255);
-    };
+    auto mix = [t](int x, int y) { return std::clamp(static_cast<int>(x + (y - x) * t), 0, 255); };
     return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
                   mix(from.blue(), to.blue()), mix(from.alpha(), to.alpha()));
 }
@@ -107,7 +105,8 @@ QVCampaignThemeExtension QVCampaignThemeExtension::lerpFields(const QVCampaignTh
     return out;
 }
 
-QVCustomerStorageUsedIndicatorThemeExtension QVCustomerStorageUsedIndicatorThemeExtension::lerpFields(
+QVCustomerStorageUsedIndicatorThemeExtension
+QVCustomerStorageUsedIndicatorThemeExtension::lerpFields(
     const QVCustomerStorageUsedIndicatorThemeExtension& a,
     const QVCustomerStorageUsedIndicatorThemeExtension& b, double t) {
     QVCustomerStorageUsedIndicatorThemeExtension out;

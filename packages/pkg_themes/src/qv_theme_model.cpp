@@ -20,14 +20,22 @@ std::optional<QVTheme> qvThemeFromName(std::string_view text) {
 
 const ITheme& QVThemeModel::brand(QVTheme theme) {
     switch (theme) {
-        case QVTheme::Default: return ThemeDefault::instance();
-        case QVTheme::Tavik: return ThemeTavik::instance();
-        case QVTheme::Zelt: return ThemeZelt::instance();
-        case QVTheme::Tovin: return ThemeTovin::instance();
-        case QVTheme::Velmora: return ThemeVelmora::instance();
-        case QVTheme::TesseloMediaManager: return ThemeTesseloMediaManager::instance();
-        case QVTheme::Brakstad: return ThemeBrakstad::instance();
-        case QVTheme::Pemmo: return ThemePemmo::instance();
+        case QVTheme::Default:
+            return ThemeDefault::instance();
+        case QVTheme::Tavik:
+            return ThemeTavik::instance();
+        case QVTheme::Zelt:
+            return ThemeZelt::instance();
+        case QVTheme::Tovin:
+            return ThemeTovin::instance();
+        case QVTheme::Velmora:
+            return ThemeVelmora::instance();
+        case QVTheme::TesseloMediaManager:
+            return ThemeTesseloMediaManager::instance();
+        case QVTheme::Brakstad:
+            return ThemeBrakstad::instance();
+        case QVTheme::Pemmo:
+            return ThemePemmo::instance();
     }
     return ThemeDefault::instance();
 }

@@ -41,7 +41,8 @@ TEST(QVTetrisAnimationTest, LoopsThroughItsFrames) {
     const QImage image = tetris.grab().toImage();
     bool inked = false;
     for (int y = 0; y < image.height() && !inked; ++y) {
-        for (int x = 0; x < image.width() && !inked; ++x) inked = image.pixelColor(x, y).alpha() > 0;
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = image.pixelColor(x, y).alpha() > 0;
     }
     EXPECT_TRUE(inked);
 }
@@ -51,7 +52,8 @@ TEST(PkgWidgetsTextTest, EnglishAndDutchOnly) {
               "About BRIMA - pre-process");
     EXPECT_EQ(lookupPkgWidgetsText("nl_BE")->aboutTitle("BRIMA - pre-process"),
               "Over BRIMA - pre-process");
-    EXPECT_EQ(lookupPkgWidgetsText("nl_NL")->versionInfoError(), "Kan versie informatie niet ophalen");
+    EXPECT_EQ(lookupPkgWidgetsText("nl_NL")->versionInfoError(),
+              "Kan versie informatie niet ophalen");
     EXPECT_EQ(lookupPkgWidgetsText("en")->versionInfoError(), "Could not fetch version info");
     PkgWidgetsTextDelegate delegate;
     EXPECT_TRUE(delegate.isSupported("nl_BE"));

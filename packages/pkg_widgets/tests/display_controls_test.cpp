@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "pkg_themes/qv_theme_model.h"
 #include "pkg_widgets/qv_border_container.h"
@@ -135,15 +136,18 @@ TEST(QVLabelTest, FormValuesRenderByKind) {
              {"abc--def", ViewType::tile, QVLabel::Content::text, QString("ABC\u00ADDEF")},
              {"--", ViewType::table, QVLabel::Content::text, "--"},
          }) {
-        QVLabel label(std::nullopt, [&] { return c.value; }, c.type);
+        QVLabel label(
+            std::nullopt, [&] { return c.value; }, c.type);
         EXPECT_EQ(label.content(), c.content) << c.value.toStdString();
         if (c.content == QVLabel::Content::text) {
             EXPECT_EQ(label.shownText(), c.shown) << c.value.toStdString();
         }
     }
-    QVLabel swatch(std::nullopt, [] { return QString("#00FF00"); }, ViewType::form);
+    QVLabel swatch(
+        std::nullopt, [] { return QString("#00FF00"); }, ViewType::form);
     EXPECT_EQ(swatch.swatchColor(), QColor(0, 255, 0));
-    QVLabel array(std::nullopt, [] { return QString("[1, 2]"); }, ViewType::form);
+    QVLabel array(
+        std::nullopt, [] { return QString("[1, 2]"); }, ViewType::form);
     EXPECT_EQ(array.treeKeys(), QStringList{"array"});
 }
 
@@ -151,10 +155,12 @@ TEST(QVLabelTest, LongJsonLinesAreCut) {
     // 80 characters of JSON once upper-cased.
     QString json = "{\"a\":\"" + QString(72, 'b') + "\"}";
     ASSERT_EQ(json.size(), 80);
-    QVLabel tile(std::nullopt, [&] { return json; }, ViewType::tile);
+    QVLabel tile(
+        std::nullopt, [&] { return json; }, ViewType::tile);
     EXPECT_EQ(tile.shownText(), "{\"A\": \"" + QString(57, 'B') + "...");
     // Upper-cased true/false/null is no JSON any more: shown whole.
-    QVLabel flag(std::nullopt, [] { return QString("{\"a--b\":true}"); }, ViewType::table);
+    QVLabel flag(
+        std::nullopt, [] { return QString("{\"a--b\":true}"); }, ViewType::table);
     EXPECT_EQ(flag.shownText(), QString("{\"A\u00ADB\":TRUE}"));
 }
 

@@ -1,5 +1,6 @@
-#include <QLabel>
 #include <gtest/gtest.h>
+
+#include <QLabel>
 
 #include "pkg_widgets/qv_failed_application.h"
 
@@ -28,8 +29,9 @@ TEST(QVFailedApplicationTest, ShowsTheHintsWhiteOnRedWithoutLinks) {
     // Both hints and the empty line between them fit: nothing is cut off.
     const QFontMetrics fm(screen.messageLabel()->font());
     EXPECT_GE(screen.messageLabel()->height(), 3 * fm.lineSpacing());
-    EXPECT_GE(screen.messageLabel()->width(), fm.horizontalAdvance(
-        "Use 'sudo apt install poppler-utils' to install Poppler PDF utilities."));
+    EXPECT_GE(screen.messageLabel()->width(),
+              fm.horizontalAdvance(
+                  "Use 'sudo apt install poppler-utils' to install Poppler PDF utilities."));
 }
 
 TEST(QVFailedApplicationTest, AddressesBecomeLinksWithoutTheClosingPeriod) {

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <map>
 
 #include "pkg_core_ui/i_application.h"
@@ -46,8 +46,7 @@ public:
 struct Fixture {
     std::shared_ptr<FakeApplication> app = std::make_shared<FakeApplication>();
     std::shared_ptr<FakeDialog> dialog = std::make_shared<FakeDialog>();
-    std::unique_ptr<QVProvider<IApplication>> provider =
-        qvProvideValue<IApplication>(app);
+    std::unique_ptr<QVProvider<IApplication>> provider = qvProvideValue<IApplication>(app);
     QVSingleFileSelector* selector = nullptr;
     std::vector<QString> selected;
 

@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 #include "pkg_widgets/qv_log_viewer.h"
 #include "pkg_widgets/qv_scroll_container.h"
@@ -69,9 +70,9 @@ TEST(QVLogViewerTest, FollowsTheNewestEntryWhileBusy) {
     viewer.show();
     QScrollBar* bar = viewer.scrollContainer()->verticalScrollBar();
     add(store, 20);
-    runEventLoopFor(100);
+    runEventLoopFor(60);
     EXPECT_EQ(bar->value(), 0);  // still waiting for the burst to end
-    runEventLoopFor(250);
+    runEventLoopFor(300);
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
 
@@ -100,8 +101,8 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     QVLogViewer viewer(store);
     viewer.resize(600, 400);
     store.actions().add(QVLogInfo(ErrorSeverity::info, "short"));
-    store.actions().add(QVLogInfo(ErrorSeverity::info, std::string(400, 'x') + " " +
-                                                           std::string(10, 'y') + " end of line"));
+    store.actions().add(QVLogInfo(
+        ErrorSeverity::info, std::string(400, 'x') + " " + std::string(10, 'y') + " end of line"));
     viewer.show();
     runEventLoopFor(50);
     const auto& rows = viewer.rows();

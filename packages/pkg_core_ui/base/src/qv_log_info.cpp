@@ -19,8 +19,8 @@ QVLogInfo::QVLogInfo(ErrorSeverity severity, std::string message, bool bold)
       severity_(severity),
       bold_(bold) {}
 
-QVLogInfo::QVLogInfo(std::string id, std::string time, std::string message,
-                     ErrorSeverity severity, bool bold)
+QVLogInfo::QVLogInfo(std::string id, std::string time, std::string message, ErrorSeverity severity,
+                     bool bold)
     : id_(std::move(id)),
       time_(std::move(time)),
       message_(std::move(message)),

@@ -1,14 +1,14 @@
+#include "pkg_core_ui/qv_log_info.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "pkg_core_ui/qv_log_info.h"
-
 TEST(QVLogInfoTest, StampsIdAndTimeWhenMade) {
     QVLogInfo a(ErrorSeverity::info, "Start");
     QVLogInfo b(ErrorSeverity::info, "Start");
-    EXPECT_TRUE(std::regex_match(
-        a.time(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3})")));
+    EXPECT_TRUE(
+        std::regex_match(a.time(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3})")));
     EXPECT_TRUE(std::regex_match(
         a.id(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
     EXPECT_NE(a.id(), b.id());

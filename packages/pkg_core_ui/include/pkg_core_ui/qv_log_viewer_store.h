@@ -41,8 +41,7 @@ public:
 
     // The last `maximum` entries (fraction dropped), oldest first; all of them for infinity
     // or NaN. A negative maximum throws std::out_of_range.
-    std::vector<QVLogInfo> fetchAll(
-        double maximum = std::numeric_limits<double>::infinity()) const;
+    std::vector<QVLogInfo> fetchAll(double maximum = std::numeric_limits<double>::infinity()) const;
 
     // One line per entry: time, two blanks, message, line feed, UTF-8. The file appears
     // whole or not at all; a failure throws std::runtime_error and changes nothing.

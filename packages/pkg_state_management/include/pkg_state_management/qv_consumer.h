@@ -35,8 +35,8 @@ protected:
     virtual void doBuild() = 0;
     virtual void bind() = 0;
 
-    void listenTo(const std::vector<QObject*>& models, const std::vector<QVProviderBase*>& providers,
-                  std::function<void()> onChange);
+    void listenTo(const std::vector<QObject*>& models,
+                  const std::vector<QVProviderBase*>& providers, std::function<void()> onChange);
     void stopListening();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +57,8 @@ class QVConsumerN : public QVViewBinding {
 public:
     using Builder = std::function<void(Models&...)>;
 
-    QVConsumerN(QWidget* owner, Builder builder) : QVViewBinding(owner), builder_(std::move(builder)) {
+    QVConsumerN(QWidget* owner, Builder builder)
+        : QVViewBinding(owner), builder_(std::move(builder)) {
         bind();
     }
 

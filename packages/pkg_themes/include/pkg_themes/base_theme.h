@@ -20,8 +20,7 @@ public:
     };
 
     BaseTheme(QColor accent, QColor primary, QColor secondary, QColor tertiary);
-    BaseTheme(QColor accent, QColor primary, QColor secondary, QColor tertiary,
-              Options options);
+    BaseTheme(QColor accent, QColor primary, QColor secondary, QColor tertiary, Options options);
 
     const QVThemeData& light() const override;
     const QVThemeData& dark() const override;

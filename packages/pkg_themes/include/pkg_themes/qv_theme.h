@@ -8,8 +8,9 @@
 enum class QVTheme { Default, Tavik, Zelt, Tovin, Velmora, TesseloMediaManager, Brakstad, Pemmo };
 
 inline constexpr std::array<QVTheme, 8> kQVThemeValues{
-    QVTheme::Default, QVTheme::Tavik,   QVTheme::Zelt,     QVTheme::Tovin,
-    QVTheme::Velmora, QVTheme::TesseloMediaManager, QVTheme::Brakstad, QVTheme::Pemmo};
+    QVTheme::Default,  QVTheme::Tavik,   QVTheme::Zelt,
+    QVTheme::Tovin,    QVTheme::Velmora, QVTheme::TesseloMediaManager,
+    QVTheme::Brakstad, QVTheme::Pemmo};
 
 std::string_view name(QVTheme theme);
 // "QVTheme.Velmora"

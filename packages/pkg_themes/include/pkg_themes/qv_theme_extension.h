@@ -42,8 +42,10 @@ struct QVBoxDecoration {
 // Interpolation of the value kinds extensions hold. Unset colours count as transparent and
 // unset numbers as 0; two unset values stay unset.
 namespace QVLerp {
-std::optional<QColor> color(const std::optional<QColor>& a, const std::optional<QColor>& b, double t);
-std::optional<double> number(const std::optional<double>& a, const std::optional<double>& b, double t);
+std::optional<QColor> color(const std::optional<QColor>& a, const std::optional<QColor>& b,
+                            double t);
+std::optional<double> number(const std::optional<double>& a, const std::optional<double>& b,
+                             double t);
 std::optional<QVTextStyle> textStyle(const std::optional<QVTextStyle>& a,
                                      const std::optional<QVTextStyle>& b, double t);
 std::optional<QMarginsF> insets(const std::optional<QMarginsF>& a,

@@ -13,9 +13,8 @@ public:
                                              const QVButtonThemeExtension& b, double t);
     friend bool operator==(const QVButtonThemeExtension& a, const QVButtonThemeExtension& b) {
         return a.minWidth == b.minWidth && a.minHeight == b.minHeight &&
-               a.thirdSize == b.thirdSize && a.spacing == b.spacing &&
-               a.firstFlag == b.firstFlag && a.showIconWithLabel == b.showIconWithLabel &&
-               a.iconButtonFlag == b.iconButtonFlag;
+               a.thirdSize == b.thirdSize && a.spacing == b.spacing && a.firstFlag == b.firstFlag &&
+               a.showIconWithLabel == b.showIconWithLabel && a.iconButtonFlag == b.iconButtonFlag;
     }
 };
 
@@ -56,8 +55,8 @@ public:
 class QVDialogThemeExtension : public QVThemeExtensionOf<QVDialogThemeExtension> {
 public:
     std::optional<QVTextStyle> textStyle;
-    std::optional<QColor> accentColor, backgroundColor, greyColor, onAccentColor,
-        onBackgroundColor, onGreyColor;
+    std::optional<QColor> accentColor, backgroundColor, greyColor, onAccentColor, onBackgroundColor,
+        onGreyColor;
     std::optional<QVBoxDecoration> firstDecoration, secondDecoration, thirdDecoration;
     static QVDialogThemeExtension lerpFields(const QVDialogThemeExtension& a,
                                              const QVDialogThemeExtension& b, double t);

@@ -67,7 +67,9 @@ public:
     // Calls the text functions again and redraws.
     void refresh();
     void setButtonDisabled(bool disabled);
-    void setOnPressed(std::function<void()> onPressed) { options_.onPressed = std::move(onPressed); }
+    void setOnPressed(std::function<void()> onPressed) {
+        options_.onPressed = std::move(onPressed);
+    }
 
 private:
     Options options_;

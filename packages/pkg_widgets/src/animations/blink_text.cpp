@@ -31,7 +31,8 @@ BlinkText::BlinkText(const QString& text, QVTextStyle style, QColor beginColor, 
 QColor BlinkText::currentColor() const { return controller_.currentValue().value<QColor>(); }
 
 QSize BlinkText::sizeHint() const {
-    const QFont font = qvFont(QVThemeData::of(this).textTheme.bodyMedium.merge(style_), this->font());
+    const QFont font =
+        qvFont(QVThemeData::of(this).textTheme.bodyMedium.merge(style_), this->font());
     const QFontMetrics fm(font);
     return {fm.horizontalAdvance(text_) + 2, fm.height()};
 }

@@ -48,8 +48,8 @@ protected:
 }  // namespace
 
 QString QVFailedApplication::linkify(const QString& message) {
-    static const QRegularExpression address(
-        QStringLiteral(R"((?:https?://|www\.)[^\s<>"']+|[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)+)"));
+    static const QRegularExpression address(QStringLiteral(
+        R"((?:https?://|www\.)[^\s<>"']+|[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)+)"));
     const QString link = QColor::fromRgba(kLinkColor).name();
     QString html;
     qsizetype last = 0;

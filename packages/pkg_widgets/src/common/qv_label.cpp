@@ -79,13 +79,20 @@ void QVLabel::refresh() {
 QWidget* QVLabel::build() {
     const QString value = value_ ? value_() : QString();
     switch (static_cast<int>(viewType_)) {
-        case 0: return buildForm(value);
-        case 1: throw std::runtime_error("QVLabel does not support ViewType.list yet.");
-        case 2: return buildLine(value, true);
-        case 3: throw std::runtime_error("QVLabel does not support ViewType.orderLine yet.");
-        case 4: return buildLine(value, false);
-        case 5: return buildLine(value, true);
-        default: return buildLine(value, false);
+        case 0:
+            return buildForm(value);
+        case 1:
+            throw std::runtime_error("QVLabel does not support ViewType.list yet.");
+        case 2:
+            return buildLine(value, true);
+        case 3:
+            throw std::runtime_error("QVLabel does not support ViewType.orderLine yet.");
+        case 4:
+            return buildLine(value, false);
+        case 5:
+            return buildLine(value, true);
+        default:
+            return buildLine(value, false);
     }
 }
 

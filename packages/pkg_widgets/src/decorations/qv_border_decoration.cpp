@@ -66,8 +66,8 @@ void QVBorderDecoration::paint(QPainter& painter, const QRectF& rect) const {
             const double grow = kShadowSpread * i / steps;
             QColor layer = c;
             layer.setAlphaF(c.alphaF() / (steps + 1));
-            painter.fillPath(path(rect.adjusted(-grow, -grow, grow, grow).translated(shadowOffset())),
-                             layer);
+            painter.fillPath(
+                path(rect.adjusted(-grow, -grow, grow, grow).translated(shadowOffset())), layer);
         }
     }
     const double half = borderWidth / 2;

@@ -82,7 +82,8 @@ QString QVSingleFileSelector::startFolder(const QString& startText) {
     QString d = startText;
     while (true) {
         if (QFileInfo(d.isEmpty() ? QDir::currentPath() : d).isDir()) break;
-        const QString full = QString::fromStdString(DirectoryExtension::resolvedPath(d.toStdString()));
+        const QString full =
+            QString::fromStdString(DirectoryExtension::resolvedPath(d.toStdString()));
         if (full.split('/').size() <= 3) break;
         d = QFileInfo(full).path();
     }
@@ -91,8 +92,8 @@ QString QVSingleFileSelector::startFolder(const QString& startText) {
 
 void QVSingleFileSelector::_ON_Select() {
     IApplication& application = QVProvider<IApplication>::of(this);
-    const QString start = options_.initialFile ? *options_.initialFile
-                                               : application.getCookie(kFolderCookie);
+    const QString start =
+        options_.initialFile ? *options_.initialFile : application.getCookie(kFolderCookie);
     QPointer<QVSingleFileSelector> self(this);
     selecting_ = true;
     refresh();

@@ -13,9 +13,9 @@ QString languageOf(const QString& localeName) {
 }  // namespace
 
 QString canonicalLanguageCode(const QString& code) {
-    static const std::map<QString, QString> replaced{
-        {"in", "id"}, {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"},
-        {"tl", "fil"}, {"sh", "sr"}, {"no", "nb"}};
+    static const std::map<QString, QString> replaced{{"in", "id"}, {"iw", "he"}, {"ji", "yi"},
+                                                     {"jw", "jv"}, {"mo", "ro"}, {"tl", "fil"},
+                                                     {"sh", "sr"}, {"no", "nb"}};
     const QString lower = code.toLower();
     auto it = replaced.find(lower);
     return it == replaced.end() ? lower : it->second;
@@ -25,9 +25,9 @@ std::shared_ptr<PkgWidgetsText> lookupPkgWidgetsText(const QString& localeName) 
     const QString language = languageOf(localeName);
     if (language == "en") return std::make_shared<PkgWidgetsTextEn>();
     if (language == "nl") return std::make_shared<PkgWidgetsTextNl>();
-    throw std::runtime_error(
-        "PkgWidgetsText.delegate failed to load unsupported locale \"" + localeName.toStdString() +
-        "\". This is likely an issue with the localizations generation tool.");
+    throw std::runtime_error("PkgWidgetsText.delegate failed to load unsupported locale \"" +
+                             localeName.toStdString() +
+                             "\". This is likely an issue with the localizations generation tool.");
 }
 
 bool PkgWidgetsTextDelegate::isSupported(const QString& localeName) const {

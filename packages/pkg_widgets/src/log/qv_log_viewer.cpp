@@ -13,17 +13,22 @@ Q_LOGGING_CATEGORY(lcQVLogViewer, "QVLogViewer")
 
 QColor QVLogViewer::severityColor(ErrorSeverity severity) {
     switch (position(severity)) {
-        case 0: return QColor(0xFF, 0x00, 0x00);
-        case 1: return QColor(0xDC, 0x35, 0x45);
-        case 2: return QColor(0xFF, 0xC1, 0x07);
-        case 3: return QColor(0x21, 0x96, 0xF3);
-        case 4: return QColor(0x19, 0x87, 0x54);
-        default: return QColor(0, 0, 0, 0xDD);
+        case 0:
+            return QColor(0xFF, 0x00, 0x00);
+        case 1:
+            return QColor(0xDC, 0x35, 0x45);
+        case 2:
+            return QColor(0xFF, 0xC1, 0x07);
+        case 3:
+            return QColor(0x21, 0x96, 0xF3);
+        case 4:
+            return QColor(0x19, 0x87, 0x54);
+        default:
+            return QColor(0, 0, 0, 0xDD);
     }
 }
 
-QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRows,
-                         QWidget* parent)
+QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRows, QWidget* parent)
     : QWidget(parent), store_(store), maxRows_(maxRows), column_(new QWidget) {
     qCDebug(lcQVLogViewer) << "QVLogViewer.initState";
     rowsLayout_ = new QVBoxLayout(column_);
@@ -43,8 +48,8 @@ QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRo
     // The store subscribed first, so the list has changed by the time these run.
     subscriptions_.push_back(connect(&store_.actions(), &QVLogViewerActions::added, this,
                                      [this](const QVLogInfo&) { onAdded(); }));
-    subscriptions_.push_back(connect(&store_.actions(), &QVLogViewerActions::cleared, this,
-                                     [this] { rebuild(); }));
+    subscriptions_.push_back(
+        connect(&store_.actions(), &QVLogViewerActions::cleared, this, [this] { rebuild(); }));
     rebuild();
 }
 

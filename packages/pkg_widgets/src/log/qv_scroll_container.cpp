@@ -31,9 +31,8 @@ QVScrollContainer::QVScrollContainer(QWidget* child, QWidget* parent)
                                   .arg(qvCss(theme.colorScheme.primary)));
     topButton_->hide();
     connect(topButton_, &QToolButton::clicked, this, &QVScrollContainer::scrollToTop);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        topButton_->setVisible(value > kShowTopButtonAfter);
-    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { topButton_->setVisible(value > kShowTopButtonAfter); });
 
     settle_.setSingleShot(true);
     settle_.setInterval(50);
