@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <cstdio>
+#include <fstream>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -117,5 +121,82 @@ TEST(DoubleToString, ReadsBackAsTheSameDouble) {
     if (!std::isfinite(value)) continue;
     const std::string text = doubleToString(value);
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+  }
+}
+
+namespace {
+
+// Sign, significant digits and decimal exponent of a number text, so texts
+// in different layouts ("1e-7", "1e-07", "0.0000001") compare equal.
+std::string canonicalDigits(const std::string& text) {
+  std::string s = text;
+  std::string sign;
+  if (!s.empty() && s[0] == '-') {
+    sign = "-";
+    s.erase(0, 1);
+  }
+  int exponent = 0;
+  if (const auto e = s.find_first_of("eE"); e != std::string::npos) {
+    exponent = std::stoi(s.substr(e + 1));
+    s.erase(e);
+  }
+  const auto dot = s.find('.');
+  std::string digits = s;
+  if (dot != std::string::npos) {
+    digits.erase(dot, 1);
+    exponent -= static_cast<int>(s.size() - dot - 1);
+  }
+  const auto first = digits.find_first_not_of('0');
+  digits = first == std::string::npos ? "0" : digits.substr(first);
+  while (digits.size() > 1 && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  return sign + digits + "e" + std::to_string(exponent);
+}
+
+}  // namespace
+
+// Python's repr is an independent shortest round-trip writer; the digits
+// must agree with it (the layout rules differ and are checked above).
+TEST(DoubleToString, DigitsAgreeWithPythonRepr) {
+  if (std::system("python3 -c 'pass' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 missing";
+  std::mt19937_64 random(7);
+  std::vector<double> values = {0.1, 1.0 / 3, 2.834645669291339, 1e21, 1e-7, 123456789.125};
+  while (values.size() < 3000) {
+    const double v = std::bit_cast<double>(random());
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+    values.push_back(static_cast<double>(random() % 100000) / 1000.0);
+  }
+  char name[] = "/tmp/qv_doubles_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  {
+    std::ofstream out(name);
+    char buf[64];
+    for (double v : values) {
+      std::snprintf(buf, sizeof buf, "%a", v);
+      out << buf << '\n';
+    }
+  }
+  const std::string command =
+      std::string("python3 -c 'import sys\nfor l in open(sys.argv[1]): print(repr(float.fromhex(l.strip())))' ") +
+      name;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<std::string> reprs;
+  char line[128];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    reprs.push_back(s);
+  }
+  pclose(pipe);
+  std::remove(name);
+  ASSERT_EQ(reprs.size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(canonicalDigits(doubleToString(values[i])), canonicalDigits(reprs[i]))
+        << doubleToString(values[i]) << " vs " << reprs[i];
   }
 }
