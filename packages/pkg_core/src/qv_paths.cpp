@@ -63,7 +63,9 @@ void QVPaths::resetForTesting() {
 }
 
 QVPaths::QVPaths(std::vector<std::string>& log) {
-  tmp_ = fs::temp_directory_path();
+  // Taken as named: the temporary folder is neither tested nor created.
+  const char* tmpdir = std::getenv("TMPDIR");
+  tmp_ = (tmpdir && *tmpdir) ? fs::path(tmpdir) : fs::path("/tmp");
   log.push_back("tmp: " + tmp_.string());
 
   const char* home = std::getenv("HOME");

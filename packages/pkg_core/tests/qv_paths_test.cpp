@@ -26,6 +26,7 @@ TEST_F(QVPathsTest, CreatesTheUserFoldersBelowHomeAndLogsEachFolder) {
   fs::create_directories(home / "Downloads");
   writeFile(home / "Downloads" / "keep.txt", "x");
   ScopedEnv env("HOME", home.string());
+  ScopedEnv tmp("TMPDIR", "/no/such/tmp");  // taken as named, never tested
 
   std::vector<std::string> lines;
   logging::Logger::get("QVPaths").setLevel(logging::Level::CONFIG);
@@ -53,6 +54,7 @@ TEST_F(QVPathsTest, CreatesTheUserFoldersBelowHomeAndLogsEachFolder) {
   EXPECT_EQ(lines[5], "executable: " + paths.executable().string());
 
   // Built once: a second request changes nothing.
+  EXPECT_EQ(paths.tmp(), fs::path("/no/such/tmp"));
   ScopedEnv other("HOME", "/");
   EXPECT_EQ(&QVPaths::instance(), &paths);
 }

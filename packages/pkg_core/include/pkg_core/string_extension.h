@@ -52,7 +52,7 @@ bool isUpperCase(std::string_view text);
 std::string capitalizeFirst(std::string_view text);
 std::string surround(std::string_view text, std::string_view frame);
 std::string suffix(std::string_view text, std::string_view ending);
-std::string removeTrailing(std::string_view text, std::string_view ending);
+std::string removeTrailing(std::string_view text, std::string_view ending = ".");
 std::string slice(std::string_view text, long long start,
                   std::optional<long long> end = std::nullopt);
 // "--" becomes U+00AD, except for the whole text "--".
