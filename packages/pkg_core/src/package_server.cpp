@@ -22,13 +22,17 @@ constexpr std::string_view kKey = "PUBLISH_TO";
 
 logging::Logger& serverLogger() { return logging::Logger::get("kPackageServerUrl"); }
 
-std::string fallbackValue() {
+}  // namespace
+
+std::string packageServerFallbackUrl() {
 #ifdef PUBLISH_TO
   const std::string_view built = PUBLISH_TO;
   if (!built.empty()) return std::string(built);
 #endif
   return std::string(defaultPackageServerUrl());
 }
+
+namespace {
 
 // The nearest file of that name in the working folder or a folder above.
 std::optional<fs::path> findUpward(std::string_view fileName) {
@@ -78,7 +82,7 @@ std::optional<std::string> valueFromFile(const fs::path& file) {
 std::string_view defaultPackageServerUrl() { return "https://packages.quadravision.example"; }
 
 std::string stringFromEnvironment(std::string_view fileName) {
-  const std::string fallback = fallbackValue();
+  const std::string fallback = packageServerFallbackUrl();
   const auto file = findUpward(fileName);
   if (!file) return fallback;
   try {

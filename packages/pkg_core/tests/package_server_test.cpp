@@ -18,7 +18,7 @@ class PackageServerTest : public ::testing::Test {
   }
   TempDir dir;
   fs::path deep;
-  const std::string fallback{defaultPackageServerUrl()};
+  const std::string fallback = packageServerFallbackUrl();
 };
 
 }  // namespace
@@ -26,6 +26,11 @@ class PackageServerTest : public ::testing::Test {
 TEST_F(PackageServerTest, WithoutAFileTheFallbackApplies) {
   EXPECT_EQ(lookupFrom(deep), fallback);
   EXPECT_EQ(fallback.back() == '/', false);
+#ifndef QV_TEST_PUBLISH_TO
+  EXPECT_EQ(fallback, defaultPackageServerUrl());
+#else
+  EXPECT_EQ(fallback, QV_TEST_PUBLISH_TO);
+#endif
 }
 
 TEST_F(PackageServerTest, FileContentsDecideTheAddress) {

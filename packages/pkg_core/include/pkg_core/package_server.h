@@ -15,3 +15,7 @@ std::string stringFromEnvironment(std::string_view fileName);
 
 // The address used when neither a file nor the build defines one.
 std::string_view defaultPackageServerUrl();
+
+// What applies without a file: PUBLISH_TO given at build time, else the
+// default address.
+std::string packageServerFallbackUrl();
