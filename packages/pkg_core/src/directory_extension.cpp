@@ -1,9 +1,8 @@
 #include <pkg_core/directory_extension.h>
-
-#include <algorithm>
-
 #include <pkg_core/file_extension.h>
 #include <pkg_core/string_extension.h>
+
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -16,33 +15,34 @@ std::string resolvedPath(const fs::path& folder) { return FileExtension::resolve
 fs::path resolvedDir(const fs::path& folder) { return fs::path(resolvedPath(folder)); }
 
 fs::path withChild(const fs::path& folder, std::string_view name) {
-  return fs::path(folder.string() + "/" + std::string(name));
+    return fs::path(folder.string() + "/" + std::string(name));
 }
 
 std::string getName(const fs::path& folder) {
-  std::string path = folder.string();
-  std::string name = StringExtension::afterLast(path, "/");
-  if (name.empty() && path.ends_with('/')) {
-    path.pop_back();
-    name = StringExtension::afterLast(path, "/");
-  }
-  return name;
+    std::string path = folder.string();
+    std::string name = StringExtension::afterLast(path, "/");
+    if (name.empty() && path.ends_with('/')) {
+        path.pop_back();
+        name = StringExtension::afterLast(path, "/");
+    }
+    return name;
 }
 
 std::vector<fs::path> getFiles(const fs::path& folder, std::string_view extension) {
-  std::vector<fs::path> files;
-  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
-    // symlink_status: links are neither followed nor listed.
-    if (!fs::is_regular_file(it->symlink_status())) continue;
-    const fs::path& file = it->path();
-    if (FileExtension::isHidden(file)) continue;
-    if (!StringExtension::equalsIgnoreCase(FileExtension::getExtension(file), extension)) continue;
-    files.push_back(file);
-  }
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    return StringExtension::compareToIgnoreCase(a.string(), b.string()) < 0;
-  });
-  return files;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+        // symlink_status: links are neither followed nor listed.
+        if (!fs::is_regular_file(it->symlink_status())) continue;
+        const fs::path& file = it->path();
+        if (FileExtension::isHidden(file)) continue;
+        if (!StringExtension::equalsIgnoreCase(FileExtension::getExtension(file), extension))
+            continue;
+        files.push_back(file);
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return StringExtension::compareToIgnoreCase(a.string(), b.string()) < 0;
+    });
+    return files;
 }
 
 }  // namespace DirectoryExtension

@@ -11,142 +11,143 @@ namespace StringExtension {
 namespace {
 
 std::string_view::size_type clampEnd(std::string_view text, std::optional<long long> end) {
-  if (!end) return text.size();
-  if (*end < 0) return 0;
-  return std::min<std::string_view::size_type>(static_cast<std::size_t>(*end), text.size());
+    if (!end) return text.size();
+    if (*end < 0) return 0;
+    return std::min<std::string_view::size_type>(static_cast<std::size_t>(*end), text.size());
 }
 
 template <class F>
 std::string mapCodePoints(std::string_view text, F f) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) f(out, qv_text::decode(text, i));
-  return out;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) f(out, qv_text::decode(text, i));
+    return out;
 }
 
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  std::size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
-  }
+    if (from.empty()) return;
+    std::size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
 }
 
 }  // namespace
 
 std::string getRange(std::string_view text, long long start, std::optional<long long> end) {
-  const auto e = clampEnd(text, end);
-  if (start < 0 || static_cast<unsigned long long>(start) > e) {
-    throw std::out_of_range("RangeError: start " + std::to_string(start) +
-                            " is not in the range 0.." + std::to_string(e));
-  }
-  return std::string(text.substr(static_cast<std::size_t>(start), e - static_cast<std::size_t>(start)));
+    const auto e = clampEnd(text, end);
+    if (start < 0 || static_cast<unsigned long long>(start) > e) {
+        throw std::out_of_range("RangeError: start " + std::to_string(start) +
+                                " is not in the range 0.." + std::to_string(e));
+    }
+    return std::string(
+        text.substr(static_cast<std::size_t>(start), e - static_cast<std::size_t>(start)));
 }
 
 std::string afterFirst(std::string_view text, std::string_view marker) {
-  const auto i = text.find(marker);
-  return std::string(i == std::string_view::npos ? text : text.substr(i + marker.size()));
+    const auto i = text.find(marker);
+    return std::string(i == std::string_view::npos ? text : text.substr(i + marker.size()));
 }
 
 std::string afterLast(std::string_view text, std::string_view marker) {
-  const auto i = text.rfind(marker);
-  return std::string(i == std::string_view::npos ? text : text.substr(i + marker.size()));
+    const auto i = text.rfind(marker);
+    return std::string(i == std::string_view::npos ? text : text.substr(i + marker.size()));
 }
 
 std::string beforeFirst(std::string_view text, std::string_view marker) {
-  const auto i = text.find(marker);
-  return std::string(i == std::string_view::npos ? text : text.substr(0, i));
+    const auto i = text.find(marker);
+    return std::string(i == std::string_view::npos ? text : text.substr(0, i));
 }
 
 std::string beforeLast(std::string_view text, std::string_view marker) {
-  const auto i = text.rfind(marker);
-  return std::string(i == std::string_view::npos ? text : text.substr(0, i));
+    const auto i = text.rfind(marker);
+    return std::string(i == std::string_view::npos ? text : text.substr(0, i));
 }
 
 std::string beforeLastAndIncluding(std::string_view text, std::string_view marker) {
-  const auto i = text.rfind(marker);
-  return std::string(i == std::string_view::npos ? text : text.substr(0, i + marker.size()));
+    const auto i = text.rfind(marker);
+    return std::string(i == std::string_view::npos ? text : text.substr(0, i + marker.size()));
 }
 
 std::string between(std::string_view text, std::string_view start, std::string_view end) {
-  return beforeFirst(afterFirst(text, start), end);
+    return beforeFirst(afterFirst(text, start), end);
 }
 
 std::string betweenAndIncluding(std::string_view text, std::string_view start,
                                 std::string_view end) {
-  return std::string(start) + between(text, start, end) + std::string(end);
+    return std::string(start) + between(text, start, end) + std::string(end);
 }
 
 bool equals(std::string_view text, std::string_view other) { return text == other; }
 bool notEquals(std::string_view text, std::string_view other) { return text != other; }
 
 bool equalsIgnoreCase(std::string_view text, std::string_view other) {
-  return toLowerCase(text) == toLowerCase(other);
+    return toLowerCase(text) == toLowerCase(other);
 }
 
 bool notEqualsIgnoreCase(std::string_view text, std::string_view other) {
-  return !equalsIgnoreCase(text, other);
+    return !equalsIgnoreCase(text, other);
 }
 
 bool containsIgnoreCase(std::string_view text, std::string_view other) {
-  return toLowerCase(text).find(toLowerCase(other)) != std::string::npos;
+    return toLowerCase(text).find(toLowerCase(other)) != std::string::npos;
 }
 
 int compareToIgnoreCase(std::string_view text, std::string_view other) {
-  const int c = toLowerCase(text).compare(toLowerCase(other));
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    const int c = toLowerCase(text).compare(toLowerCase(other));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool notContains(std::string_view text, std::string_view other) {
-  return text.find(other) == std::string_view::npos;
+    return text.find(other) == std::string_view::npos;
 }
 bool notStartsWith(std::string_view text, std::string_view prefix) {
-  return !text.starts_with(prefix);
+    return !text.starts_with(prefix);
 }
 bool notEndsWith(std::string_view text, std::string_view suffix) { return !text.ends_with(suffix); }
 
 std::string trimMid(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t start = i;
-    const char32_t cp = qv_text::decode(text, i);
-    if (!qv_text::isSpace(cp)) {
-      out.append(text.substr(start, i - start));
-      continue;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        const char32_t cp = qv_text::decode(text, i);
+        if (!qv_text::isSpace(cp)) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        // A run of white space: two or more become one blank, one stays as is.
+        std::size_t runEnd = i;
+        int count = 1;
+        for (std::size_t j = i; j < text.size();) {
+            if (!qv_text::isSpace(qv_text::decode(text, j))) break;
+            runEnd = j;
+            ++count;
+        }
+        if (count >= 2) {
+            out += ' ';
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+        i = runEnd;
     }
-    // A run of white space: two or more become one blank, one stays as is.
-    std::size_t runEnd = i;
-    int count = 1;
-    for (std::size_t j = i; j < text.size();) {
-      if (!qv_text::isSpace(qv_text::decode(text, j))) break;
-      runEnd = j;
-      ++count;
-    }
-    if (count >= 2) {
-      out += ' ';
-    } else {
-      out.append(text.substr(start, i - start));
-    }
-    i = runEnd;
-  }
-  return out;
+    return out;
 }
 
 std::string trim(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t next = begin;
-    if (!qv_text::isSpace(qv_text::decode(text, next))) break;
-    begin = next;
-  }
-  std::size_t end = begin;
-  for (std::size_t i = begin; i < text.size();) {
-    if (!qv_text::isSpace(qv_text::decode(text, i))) end = i;
-  }
-  return std::string(text.substr(begin, end - begin));
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        if (!qv_text::isSpace(qv_text::decode(text, next))) break;
+        begin = next;
+    }
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < text.size();) {
+        if (!qv_text::isSpace(qv_text::decode(text, i))) end = i;
+    }
+    return std::string(text.substr(begin, end - begin));
 }
 
 std::string trimAll(std::string_view text) { return trimMid(trim(text)); }
@@ -154,137 +155,140 @@ bool isBlank(std::string_view text) { return trimAll(text).empty(); }
 bool isNotBlank(std::string_view text) { return !isBlank(text); }
 
 std::string ifEmpty(std::string_view text, std::string_view fallback) {
-  return std::string(text.empty() ? fallback : text);
+    return std::string(text.empty() ? fallback : text);
 }
 
 bool isInteger(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i == text.size()) return false;
-  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == text.size()) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string toLowerCase(std::string_view text) {
-  return mapCodePoints(text, [](std::string& out, char32_t cp) { qv_text::append(out, qv_text::lower(cp)); });
+    return mapCodePoints(
+        text, [](std::string& out, char32_t cp) { qv_text::append(out, qv_text::lower(cp)); });
 }
 
 std::string toUpperCase(std::string_view text) {
-  return mapCodePoints(text, [](std::string& out, char32_t cp) {
-    if (cp == 0xDF) {
-      out += "SS";
-    } else {
-      qv_text::append(out, qv_text::upper(cp));
-    }
-  });
+    return mapCodePoints(text, [](std::string& out, char32_t cp) {
+        if (cp == 0xDF) {
+            out += "SS";
+        } else {
+            qv_text::append(out, qv_text::upper(cp));
+        }
+    });
 }
 
 bool isUpperCase(std::string_view text) { return toUpperCase(text) == text; }
 
 std::string capitalizeFirst(std::string_view text) {
-  if (text.empty()) return "";
-  std::size_t i = 0;
-  const char32_t first = qv_text::decode(text, i);
-  std::string out = toUpperCase(text.substr(0, i));
-  (void)first;
-  out.append(text.substr(i));
-  return out;
+    if (text.empty()) return "";
+    std::size_t i = 0;
+    const char32_t first = qv_text::decode(text, i);
+    std::string out = toUpperCase(text.substr(0, i));
+    (void)first;
+    out.append(text.substr(i));
+    return out;
 }
 
 std::string surround(std::string_view text, std::string_view frame) {
-  std::string out(frame);
-  out.append(text);
-  out.append(frame);
-  return out;
+    std::string out(frame);
+    out.append(text);
+    out.append(frame);
+    return out;
 }
 
 std::string suffix(std::string_view text, std::string_view ending) {
-  return std::string(text) + std::string(ending);
+    return std::string(text) + std::string(ending);
 }
 
 std::string removeTrailing(std::string_view text, std::string_view ending) {
-  return std::string(text.ends_with(ending) ? text.substr(0, text.size() - ending.size()) : text);
+    return std::string(text.ends_with(ending) ? text.substr(0, text.size() - ending.size()) : text);
 }
 
 std::string slice(std::string_view text, long long start, std::optional<long long> end) {
-  return stringSlice(text, start, end);
+    return stringSlice(text, start, end);
 }
 
 std::string resolveSoftHyphen(std::string_view text) {
-  std::string out(text);
-  if (out == "--") return out;
-  replaceAll(out, "--", "\u00AD");
-  return out;
+    std::string out(text);
+    if (out == "--") return out;
+    replaceAll(out, "--", "\u00AD");
+    return out;
 }
 
 std::string camelCaseToDashCase(std::string_view text) {
-  if (isUpperCase(text)) return toLowerCase(text);
-  std::string s(text);
-  replaceAll(s, " & ", "");
-  replaceAll(s, " &", "");
-  replaceAll(s, "& ", "");
-  s = trimAll(s);
-  std::string joined;
-  std::size_t pos = 0;
-  while (true) {
-    const auto blank = s.find(' ', pos);
-    joined += capitalizeFirst(std::string_view(s).substr(pos, blank == std::string::npos ? std::string::npos : blank - pos));
-    if (blank == std::string::npos) break;
-    pos = blank + 1;
-  }
-  std::string out;
-  for (char c : joined) {
-    if (c >= 'A' && c <= 'Z') {
-      out += '-';
-      out += static_cast<char>(c + 32);
-    } else {
-      out += c;
+    if (isUpperCase(text)) return toLowerCase(text);
+    std::string s(text);
+    replaceAll(s, " & ", "");
+    replaceAll(s, " &", "");
+    replaceAll(s, "& ", "");
+    s = trimAll(s);
+    std::string joined;
+    std::size_t pos = 0;
+    while (true) {
+        const auto blank = s.find(' ', pos);
+        joined += capitalizeFirst(std::string_view(s).substr(
+            pos, blank == std::string::npos ? std::string::npos : blank - pos));
+        if (blank == std::string::npos) break;
+        pos = blank + 1;
     }
-  }
-  if (out.starts_with('-')) out.erase(0, 1);
-  if (out.starts_with("q-v-")) out.replace(0, 4, "qv-");
-  return out;
+    std::string out;
+    for (char c : joined) {
+        if (c >= 'A' && c <= 'Z') {
+            out += '-';
+            out += static_cast<char>(c + 32);
+        } else {
+            out += c;
+        }
+    }
+    if (out.starts_with('-')) out.erase(0, 1);
+    if (out.starts_with("q-v-")) out.replace(0, 4, "qv-");
+    return out;
 }
 
 }  // namespace StringExtension
 
 std::string stringSlice(std::string_view text, long long start, std::optional<long long> end) {
-  const auto n = static_cast<long long>(text.size());
-  if (start < 0) start += n;
-  long long e = n;
-  if (end) {
-    e = *end < 0 ? *end + n : *end;
-    e = std::min(n, e);
-  }
-  start = std::max(start, 0LL);
-  if (start >= e) return "";
-  return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(e - start)));
+    const auto n = static_cast<long long>(text.size());
+    if (start < 0) start += n;
+    long long e = n;
+    if (end) {
+        e = *end < 0 ? *end + n : *end;
+        e = std::min(n, e);
+    }
+    start = std::max(start, 0LL);
+    if (start >= e) return "";
+    return std::string(
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(e - start)));
 }
 
 bool looksLikeJsonObject(std::string_view text) {
-  return text.starts_with('{') && text.ends_with('}');
+    return text.starts_with('{') && text.ends_with('}');
 }
 
 bool looksLikeJsonArray(std::string_view text) {
-  return text.starts_with('[') && text.ends_with(']');
+    return text.starts_with('[') && text.ends_with(']');
 }
 
 bool isJsonParsable(std::string_view text) {
-  try {
-    return nlohmann::json::accept(text);
-  } catch (...) {
-    return false;
-  }
+    try {
+        return nlohmann::json::accept(text);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool looksLikeJson(std::string_view text) {
-  return (looksLikeJsonObject(text) || looksLikeJsonArray(text)) && isJsonParsable(text);
+    return (looksLikeJsonObject(text) || looksLikeJsonArray(text)) && isJsonParsable(text);
 }
 
 bool looksLikeHexColor(std::string_view text) {
-  if (text.size() != 4 && text.size() != 7) return false;
-  if (text[0] != '#') return false;
-  return std::all_of(text.begin() + 1, text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  });
+    if (text.size() != 4 && text.size() != 7) return false;
+    if (text[0] != '#') return false;
+    return std::all_of(text.begin() + 1, text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
 }

@@ -1,6 +1,5 @@
-#include <pkg_core/string_extension.h>
-
 #include <gtest/gtest.h>
+#include <pkg_core/string_extension.h>
 
 #include <functional>
 #include <stdexcept>
@@ -12,123 +11,130 @@ namespace se = StringExtension;
 namespace {
 
 struct TextCase {
-  const char* what;
-  std::function<std::string()> run;
-  std::string expected;
+    const char* what;
+    std::function<std::string()> run;
+    std::string expected;
 };
 
 }  // namespace
 
 TEST(StringExtension, TextOperationsGiveTheDocumentedResults) {
-  const std::vector<TextCase> cases = {
-      {"afterFirst", [] { return se::afterFirst("a.b.c", "."); }, "b.c"},
-      {"afterFirst absent", [] { return se::afterFirst("abc", "x"); }, "abc"},
-      {"afterFirst empty marker", [] { return se::afterFirst("abc", ""); }, "abc"},
-      {"afterLast", [] { return se::afterLast("a.b.c", "."); }, "c"},
-      {"beforeFirst", [] { return se::beforeFirst("a.b.c", "."); }, "a"},
-      {"beforeLast", [] { return se::beforeLast("a.b.c", "."); }, "a.b"},
-      {"beforeLast empty marker", [] { return se::beforeLast("abc", ""); }, "abc"},
-      {"beforeLastAndIncluding", [] { return se::beforeLastAndIncluding("a.b.c", "."); }, "a.b."},
-      {"beforeLastAndIncluding absent", [] { return se::beforeLastAndIncluding("abc", "."); }, "abc"},
-      {"between", [] { return se::between("a[b]c", "[", "]"); }, "b"},
-      {"between absent", [] { return se::between("abc", "[", "]"); }, "abc"},
-      {"betweenAndIncluding",
-       [] { return se::betweenAndIncluding("<svg><text>x</text><text>y</text>", "<text", "/text>"); },
-       "<text>x</text>"},
-      {"betweenAndIncluding absent", [] { return se::betweenAndIncluding("abc", "<", ">"); }, "<abc>"},
-      {"trimMid", [] { return se::trimMid("a  b\t\nc d"); }, "a b c d"},
-      {"trimMid single tab stays", [] { return se::trimMid("a\tb"); }, "a\tb"},
-      {"trimAll", [] { return se::trimAll("  a \t\n b  "); }, "a b"},
-      {"trimAll no-break spaces", [] { return se::trimAll("\u00A0a\u00A0\u2003b\u3000"); }, "a b"},
-      {"ifEmpty empty", [] { return se::ifEmpty("", "x"); }, "x"},
-      {"ifEmpty full", [] { return se::ifEmpty("a", "x"); }, "a"},
-      {"capitalizeFirst", [] { return se::capitalizeFirst("élan vital"); }, "Élan vital"},
-      {"capitalizeFirst empty", [] { return se::capitalizeFirst(""); }, ""},
-      {"surround", [] { return se::surround("a", "/"); }, "/a/"},
-      {"suffix", [] { return se::suffix("a.pdf", ".pdf"); }, "a.pdf.pdf"},
-      {"removeTrailing", [] { return se::removeTrailing("abc.", "."); }, "abc"},
-      {"removeTrailing absent", [] { return se::removeTrailing("abc", "."); }, "abc"},
-      {"resolveSoftHyphen", [] { return se::resolveSoftHyphen("a--b"); }, "a\u00ADb"},
-      {"resolveSoftHyphen absent value", [] { return se::resolveSoftHyphen("--"); }, "--"},
-      {"resolveSoftHyphen three", [] { return se::resolveSoftHyphen("---"); }, "\u00AD-"},
-      {"camel withAutoRun", [] { return se::camelCaseToDashCase("withAutoRun"); }, "with-auto-run"},
-      {"camel words", [] { return se::camelCaseToDashCase("promo store file"); }, "promo-store-file"},
-      {"camel QVPaths", [] { return se::camelCaseToDashCase("QVPaths"); }, "qv-paths"},
-      {"camel PDF", [] { return se::camelCaseToDashCase("PDF"); }, "pdf"},
-      {"camel empty", [] { return se::camelCaseToDashCase(""); }, ""},
-      {"camel ampersand", [] { return se::camelCaseToDashCase("Save & Close"); }, "save-close"},
-      {"camel digit", [] { return se::camelCaseToDashCase("page2Name"); }, "page2-name"},
-      {"camel non-ascii capital", [] { return se::camelCaseToDashCase("aÉb"); }, "aÉb"},
-      {"slice", [] { return se::slice("hello", -3); }, "llo"},
-      {"stringSlice both ends", [] { return stringSlice("hello", 1, -1); }, "ell"},
-      {"stringSlice crossed", [] { return stringSlice("hello", 4, 2); }, ""},
-      {"stringSlice long end", [] { return stringSlice("hello", 0, 99); }, "hello"},
-      {"stringSlice late start", [] { return stringSlice("hello", 9); }, ""},
-      {"getRange", [] { return se::getRange("hello", 1, 3); }, "el"},
-      {"getRange clamped end", [] { return se::getRange("hello", 2, 99); }, "llo"},
-      {"getRange to end", [] { return se::getRange("hello", 5); }, ""},
-      {"toLowerCase", [] { return se::toLowerCase("ÄÖÜ ŁÓDŹ ΣΑ ПРИВЕТ"); }, "äöü łódź σα привет"},
-      {"toUpperCase sharp s", [] { return se::toUpperCase("straße"); }, "STRASSE"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+    const std::vector<TextCase> cases = {
+        {"afterFirst", [] { return se::afterFirst("a.b.c", "."); }, "b.c"},
+        {"afterFirst absent", [] { return se::afterFirst("abc", "x"); }, "abc"},
+        {"afterFirst empty marker", [] { return se::afterFirst("abc", ""); }, "abc"},
+        {"afterLast", [] { return se::afterLast("a.b.c", "."); }, "c"},
+        {"beforeFirst", [] { return se::beforeFirst("a.b.c", "."); }, "a"},
+        {"beforeLast", [] { return se::beforeLast("a.b.c", "."); }, "a.b"},
+        {"beforeLast empty marker", [] { return se::beforeLast("abc", ""); }, "abc"},
+        {"beforeLastAndIncluding", [] { return se::beforeLastAndIncluding("a.b.c", "."); }, "a.b."},
+        {"beforeLastAndIncluding absent", [] { return se::beforeLastAndIncluding("abc", "."); },
+         "abc"},
+        {"between", [] { return se::between("a[b]c", "[", "]"); }, "b"},
+        {"between absent", [] { return se::between("abc", "[", "]"); }, "abc"},
+        {"betweenAndIncluding",
+         [] {
+             return se::betweenAndIncluding("<svg><text>x</text><text>y</text>", "<text", "/text>");
+         },
+         "<text>x</text>"},
+        {"betweenAndIncluding absent", [] { return se::betweenAndIncluding("abc", "<", ">"); },
+         "<abc>"},
+        {"trimMid", [] { return se::trimMid("a  b\t\nc d"); }, "a b c d"},
+        {"trimMid single tab stays", [] { return se::trimMid("a\tb"); }, "a\tb"},
+        {"trimAll", [] { return se::trimAll("  a \t\n b  "); }, "a b"},
+        {"trimAll no-break spaces", [] { return se::trimAll("\u00A0a\u00A0\u2003b\u3000"); },
+         "a b"},
+        {"ifEmpty empty", [] { return se::ifEmpty("", "x"); }, "x"},
+        {"ifEmpty full", [] { return se::ifEmpty("a", "x"); }, "a"},
+        {"capitalizeFirst", [] { return se::capitalizeFirst("élan vital"); }, "Élan vital"},
+        {"capitalizeFirst empty", [] { return se::capitalizeFirst(""); }, ""},
+        {"surround", [] { return se::surround("a", "/"); }, "/a/"},
+        {"suffix", [] { return se::suffix("a.pdf", ".pdf"); }, "a.pdf.pdf"},
+        {"removeTrailing", [] { return se::removeTrailing("abc.", "."); }, "abc"},
+        {"removeTrailing absent", [] { return se::removeTrailing("abc", "."); }, "abc"},
+        {"resolveSoftHyphen", [] { return se::resolveSoftHyphen("a--b"); }, "a\u00ADb"},
+        {"resolveSoftHyphen absent value", [] { return se::resolveSoftHyphen("--"); }, "--"},
+        {"resolveSoftHyphen three", [] { return se::resolveSoftHyphen("---"); }, "\u00AD-"},
+        {"camel withAutoRun", [] { return se::camelCaseToDashCase("withAutoRun"); },
+         "with-auto-run"},
+        {"camel words", [] { return se::camelCaseToDashCase("promo store file"); },
+         "promo-store-file"},
+        {"camel QVPaths", [] { return se::camelCaseToDashCase("QVPaths"); }, "qv-paths"},
+        {"camel PDF", [] { return se::camelCaseToDashCase("PDF"); }, "pdf"},
+        {"camel empty", [] { return se::camelCaseToDashCase(""); }, ""},
+        {"camel ampersand", [] { return se::camelCaseToDashCase("Save & Close"); }, "save-close"},
+        {"camel digit", [] { return se::camelCaseToDashCase("page2Name"); }, "page2-name"},
+        {"camel non-ascii capital", [] { return se::camelCaseToDashCase("aÉb"); }, "aÉb"},
+        {"slice", [] { return se::slice("hello", -3); }, "llo"},
+        {"stringSlice both ends", [] { return stringSlice("hello", 1, -1); }, "ell"},
+        {"stringSlice crossed", [] { return stringSlice("hello", 4, 2); }, ""},
+        {"stringSlice long end", [] { return stringSlice("hello", 0, 99); }, "hello"},
+        {"stringSlice late start", [] { return stringSlice("hello", 9); }, ""},
+        {"getRange", [] { return se::getRange("hello", 1, 3); }, "el"},
+        {"getRange clamped end", [] { return se::getRange("hello", 2, 99); }, "llo"},
+        {"getRange to end", [] { return se::getRange("hello", 5); }, ""},
+        {"toLowerCase", [] { return se::toLowerCase("ÄÖÜ ŁÓDŹ ΣΑ ПРИВЕТ"); }, "äöü łódź σα привет"},
+        {"toUpperCase sharp s", [] { return se::toUpperCase("straße"); }, "STRASSE"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
 }
 
 TEST(StringExtension, PredicatesGiveTheDocumentedResults) {
-  struct Case {
-    const char* what;
-    bool value;
-    bool expected;
-  };
-  const std::vector<Case> cases = {
-      {"isInteger +12", se::isInteger("+12"), true},
-      {"isInteger -0", se::isInteger("-0"), true},
-      {"isInteger trailing blank", se::isInteger("12 "), false},
-      {"isInteger 1.0", se::isInteger("1.0"), false},
-      {"isInteger empty", se::isInteger(""), false},
-      {"isInteger sign only", se::isInteger("-"), false},
-      {"isInteger trailing line break", se::isInteger("12\n"), false},
-      {"isBlank tab lf", se::isBlank("\t\n"), true},
-      {"isBlank text", se::isBlank(" a "), false},
-      {"isNotBlank", se::isNotBlank(" a "), true},
-      {"isUpperCase empty", se::isUpperCase(""), true},
-      {"isUpperCase digits", se::isUpperCase("A1-B"), true},
-      {"isUpperCase lower", se::isUpperCase("Ab"), false},
-      {"equalsIgnoreCase", se::equalsIgnoreCase("XHTML", "xhtml"), true},
-      {"notEqualsIgnoreCase", se::notEqualsIgnoreCase("XHTML", "xhtml"), false},
-      {"equalsIgnoreCase umlaut", se::equalsIgnoreCase("ÄB", "äb"), true},
-      {"containsIgnoreCase", se::containsIgnoreCase("a TopDown=True b", "topdown=true"), true},
-      {"notContains", se::notContains("abc", "B"), true},
-      {"notStartsWith", se::notStartsWith("abc", "ab"), false},
-      {"notEndsWith", se::notEndsWith("a.PDF", ".pdf"), true},
-      {"notEndsWith short", se::notEndsWith("f", ".pdf"), true},
-      {"equals", se::equals("a", "a"), true},
-      {"notEquals", se::notEquals("a", "A"), true},
-      {"looksLikeHexColor #fff", looksLikeHexColor("#fff"), true},
-      {"looksLikeHexColor mixed", looksLikeHexColor("#A0b1C2"), true},
-      {"looksLikeHexColor four", looksLikeHexColor("#ffff"), false},
-      {"looksLikeHexColor no hash", looksLikeHexColor("fff"), false},
-      {"looksLikeHexColor not hex", looksLikeHexColor("#ggg"), false},
-      {"looksLikeJson object-like", looksLikeJson("{a}"), false},
-      {"looksLikeJson array", looksLikeJson("[1,2]"), true},
-      {"looksLikeJson string", looksLikeJson("\"word\""), false},
-      {"isJsonParsable string", isJsonParsable("\"word\""), true},
-      {"isJsonParsable trailing garbage", isJsonParsable("{} x"), false},
-      {"looksLikeJsonObject", looksLikeJsonObject("{x"), false},
-      {"looksLikeJsonArray", looksLikeJsonArray("[x]"), true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
+    struct Case {
+        const char* what;
+        bool value;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"isInteger +12", se::isInteger("+12"), true},
+        {"isInteger -0", se::isInteger("-0"), true},
+        {"isInteger trailing blank", se::isInteger("12 "), false},
+        {"isInteger 1.0", se::isInteger("1.0"), false},
+        {"isInteger empty", se::isInteger(""), false},
+        {"isInteger sign only", se::isInteger("-"), false},
+        {"isInteger trailing line break", se::isInteger("12\n"), false},
+        {"isBlank tab lf", se::isBlank("\t\n"), true},
+        {"isBlank text", se::isBlank(" a "), false},
+        {"isNotBlank", se::isNotBlank(" a "), true},
+        {"isUpperCase empty", se::isUpperCase(""), true},
+        {"isUpperCase digits", se::isUpperCase("A1-B"), true},
+        {"isUpperCase lower", se::isUpperCase("Ab"), false},
+        {"equalsIgnoreCase", se::equalsIgnoreCase("XHTML", "xhtml"), true},
+        {"notEqualsIgnoreCase", se::notEqualsIgnoreCase("XHTML", "xhtml"), false},
+        {"equalsIgnoreCase umlaut", se::equalsIgnoreCase("ÄB", "äb"), true},
+        {"containsIgnoreCase", se::containsIgnoreCase("a TopDown=True b", "topdown=true"), true},
+        {"notContains", se::notContains("abc", "B"), true},
+        {"notStartsWith", se::notStartsWith("abc", "ab"), false},
+        {"notEndsWith", se::notEndsWith("a.PDF", ".pdf"), true},
+        {"notEndsWith short", se::notEndsWith("f", ".pdf"), true},
+        {"equals", se::equals("a", "a"), true},
+        {"notEquals", se::notEquals("a", "A"), true},
+        {"looksLikeHexColor #fff", looksLikeHexColor("#fff"), true},
+        {"looksLikeHexColor mixed", looksLikeHexColor("#A0b1C2"), true},
+        {"looksLikeHexColor four", looksLikeHexColor("#ffff"), false},
+        {"looksLikeHexColor no hash", looksLikeHexColor("fff"), false},
+        {"looksLikeHexColor not hex", looksLikeHexColor("#ggg"), false},
+        {"looksLikeJson object-like", looksLikeJson("{a}"), false},
+        {"looksLikeJson array", looksLikeJson("[1,2]"), true},
+        {"looksLikeJson string", looksLikeJson("\"word\""), false},
+        {"isJsonParsable string", isJsonParsable("\"word\""), true},
+        {"isJsonParsable trailing garbage", isJsonParsable("{} x"), false},
+        {"looksLikeJsonObject", looksLikeJsonObject("{x"), false},
+        {"looksLikeJsonArray", looksLikeJsonArray("[x]"), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
 }
 
 TEST(StringExtension, CompareToIgnoreCaseOrdersLowerCasedTexts) {
-  EXPECT_EQ(se::compareToIgnoreCase("ABC", "abc"), 0);
-  EXPECT_LT(se::compareToIgnoreCase("ab", "ABC"), 0);  // shorter prefix first
-  EXPECT_GT(se::compareToIgnoreCase("b", "A"), 0);
-  // Lower-casing comes first: "A" sorts after "_" only once it is lowered.
-  EXPECT_GT(se::compareToIgnoreCase("A", "_"), 0);
+    EXPECT_EQ(se::compareToIgnoreCase("ABC", "abc"), 0);
+    EXPECT_LT(se::compareToIgnoreCase("ab", "ABC"), 0);  // shorter prefix first
+    EXPECT_GT(se::compareToIgnoreCase("b", "A"), 0);
+    // Lower-casing comes first: "A" sorts after "_" only once it is lowered.
+    EXPECT_GT(se::compareToIgnoreCase("A", "_"), 0);
 }
 
 TEST(StringExtension, GetRangeRejectsAStartOutsideTheText) {
-  EXPECT_THROW(se::getRange("abc", 4), std::out_of_range);
-  EXPECT_THROW(se::getRange("abc", -1), std::out_of_range);
-  EXPECT_THROW(se::getRange("abc", 3, 2), std::out_of_range);
+    EXPECT_THROW(se::getRange("abc", 4), std::out_of_range);
+    EXPECT_THROW(se::getRange("abc", -1), std::out_of_range);
+    EXPECT_THROW(se::getRange("abc", 3, 2), std::out_of_range);
 }

@@ -1,12 +1,10 @@
+#include <gtest/gtest.h>
 #include <pkg_rate_limit/qv_throttler.h>
 #include <pkg_ui_flux/qv_action.h>
 #include <pkg_ui_flux/qv_store.h>
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,151 +17,151 @@ namespace {
 
 // Runs every task posted so far (and those they post).
 void drain() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
 
 TEST(QVAction, ListenersRunAfterTheCallInOrder) {
-  QVAction<std::string> action;
-  std::vector<std::string> log;
-  auto a = action.listen([&](const std::string& p) { log.push_back("a:" + p); });
-  auto b = action.listen([&](const std::string& p) { log.push_back("b:" + p); });
-  auto future = action("x");
-  log.push_back("after call");
-  EXPECT_FALSE(future.isFinished());
-  drain();
-  EXPECT_EQ(log, (std::vector<std::string>{"after call", "a:x", "b:x"}));
-  EXPECT_TRUE(future.isFinished());
+    QVAction<std::string> action;
+    std::vector<std::string> log;
+    auto a = action.listen([&](const std::string& p) { log.push_back("a:" + p); });
+    auto b = action.listen([&](const std::string& p) { log.push_back("b:" + p); });
+    auto future = action("x");
+    log.push_back("after call");
+    EXPECT_FALSE(future.isFinished());
+    drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"after call", "a:x", "b:x"}));
+    EXPECT_TRUE(future.isFinished());
 }
 
 TEST(QVAction, WithoutListenersTheCallIsDoneAtOnce) {
-  QVAction<> action;
-  EXPECT_TRUE(action().isFinished());
+    QVAction<> action;
+    EXPECT_TRUE(action().isFinished());
 }
 
 TEST(QVAction, AListenerAddedDuringACallWaitsForTheNextCall) {
-  QVAction<int> action;
-  std::vector<int> late;
-  auto first = action.listen([](const int&) {});
-  auto future = action(1);
-  auto added = action.listen([&](const int& v) { late.push_back(v); });
-  drain();
-  EXPECT_TRUE(late.empty());
-  action(2);
-  drain();
-  EXPECT_EQ(late, std::vector<int>{2});
+    QVAction<int> action;
+    std::vector<int> late;
+    auto first = action.listen([](const int&) {});
+    auto future = action(1);
+    auto added = action.listen([&](const int& v) { late.push_back(v); });
+    drain();
+    EXPECT_TRUE(late.empty());
+    action(2);
+    drain();
+    EXPECT_EQ(late, std::vector<int>{2});
 }
 
 TEST(QVAction, CancellingOneOfTwoSubscriptionsOfOneFunctionLeavesOne) {
-  QVAction<> action;
-  int runs = 0;
-  const std::function<void()> f = [&] { ++runs; };
-  auto s1 = action.listen(f);
-  auto s2 = action.listen(f);
-  s1.cancel();
-  s1.cancel();  // harmless
-  action();
-  drain();
-  EXPECT_EQ(runs, 1);
-  EXPECT_EQ(action.listenerCount(), 1u);
+    QVAction<> action;
+    int runs = 0;
+    const std::function<void()> f = [&] { ++runs; };
+    auto s1 = action.listen(f);
+    auto s2 = action.listen(f);
+    s1.cancel();
+    s1.cancel();  // harmless
+    action();
+    drain();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(action.listenerCount(), 1u);
 }
 
 TEST(QVAction, AThrowingListenerDoesNotStopTheOthers) {
-  QVAction<int> action;
-  std::vector<std::string> log;
-  auto a = action.listen([&](const int&) {
-    log.push_back("a");
-    throw std::runtime_error("first");
-  });
-  auto b = action.listen([&](const int&) {
-    log.push_back("b");
-    throw std::runtime_error("second");
-  });
-  auto c = action.listen([&](const int&) { log.push_back("c"); });
-  auto future = action(1);
-  drain();
-  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
-  ASSERT_TRUE(future.isFinished());
-  try {
-    future.waitForFinished();
-    FAIL() << "the call should fail";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "first");
-  }
+    QVAction<int> action;
+    std::vector<std::string> log;
+    auto a = action.listen([&](const int&) {
+        log.push_back("a");
+        throw std::runtime_error("first");
+    });
+    auto b = action.listen([&](const int&) {
+        log.push_back("b");
+        throw std::runtime_error("second");
+    });
+    auto c = action.listen([&](const int&) { log.push_back("c"); });
+    auto future = action(1);
+    drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_TRUE(future.isFinished());
+    try {
+        future.waitForFinished();
+        FAIL() << "the call should fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
 }
 
 TEST(QVAction, SubscriptionOutlivingItsActionIsHarmless) {
-  QVActionSubscription sub;
-  {
-    QVAction<int> action;
-    sub = action.listen([](const int&) {});
-    action(1);  // the queued run still finds its listener
-  }
-  sub.cancel();
-  drain();
+    QVActionSubscription sub;
+    {
+        QVAction<int> action;
+        sub = action.listen([](const int&) {});
+        action(1);  // the queued run still finds its listener
+    }
+    sub.cancel();
+    drain();
 }
 
 TEST(QVStore, TriggerAnnouncesTheStoreOnALaterTurn) {
-  QVStore store;
-  std::vector<QVStore*> seenA, seenB;
-  QVStreamListener<QVStore*> la, lb;
-  la.onData = [&](QVStore* const& s) { seenA.push_back(s); };
-  lb.onData = [&](QVStore* const& s) { seenB.push_back(s); };
-  auto subA = store.changes()->listen(la);
-  auto subB = store.changes()->listen(lb);
-  store.trigger();
-  EXPECT_TRUE(seenA.empty());
-  drain();
-  EXPECT_EQ(seenA, std::vector<QVStore*>{&store});
-  EXPECT_EQ(seenB, std::vector<QVStore*>{&store});
-  subB->cancel();
-  store.trigger();
-  drain();
-  EXPECT_EQ(seenA.size(), 2u);
-  EXPECT_EQ(seenB.size(), 1u);
+    QVStore store;
+    std::vector<QVStore*> seenA, seenB;
+    QVStreamListener<QVStore*> la, lb;
+    la.onData = [&](QVStore* const& s) { seenA.push_back(s); };
+    lb.onData = [&](QVStore* const& s) { seenB.push_back(s); };
+    auto subA = store.changes()->listen(la);
+    auto subB = store.changes()->listen(lb);
+    store.trigger();
+    EXPECT_TRUE(seenA.empty());
+    drain();
+    EXPECT_EQ(seenA, std::vector<QVStore*>{&store});
+    EXPECT_EQ(seenB, std::vector<QVStore*>{&store});
+    subB->cancel();
+    store.trigger();
+    drain();
+    EXPECT_EQ(seenA.size(), 2u);
+    EXPECT_EQ(seenB.size(), 1u);
 }
 
 TEST(QVStore, ChangesWithoutListenersAreDropped) {
-  QVStore store;
-  for (int i = 0; i < 3; ++i) store.trigger();
-  drain();
-  int seen = 0;
-  QVStreamListener<QVStore*> l;
-  l.onData = [&](QVStore* const&) { ++seen; };
-  auto sub = store.changes()->listen(l);
-  drain();
-  EXPECT_EQ(seen, 0);
+    QVStore store;
+    for (int i = 0; i < 3; ++i) store.trigger();
+    drain();
+    int seen = 0;
+    QVStreamListener<QVStore*> l;
+    l.onData = [&](QVStore* const&) { ++seen; };
+    auto sub = store.changes()->listen(l);
+    drain();
+    EXPECT_EQ(seen, 0);
 }
 
 TEST(QVStore, ChangesPassThroughTheTransformer) {
-  auto clock = std::make_shared<FakeScheduler>();
-  QVStore store(std::make_shared<QVThrottler<QVStore*>>(100ms, clock));
-  std::vector<long long> at;
-  QVStreamListener<QVStore*> l;
-  l.onData = [&](QVStore* const&) { at.push_back(clock->now()); };
-  auto sub = store.changes()->listen(l);
-  for (int i = 0; i < 5; ++i) store.trigger();
-  drain();
-  clock->advanceTo(40);
-  store.trigger();
-  drain();
-  clock->advanceTo(1000);
-  EXPECT_EQ(at, (std::vector<long long>{0, 100}));
+    auto clock = std::make_shared<FakeScheduler>();
+    QVStore store(std::make_shared<QVThrottler<QVStore*>>(100ms, clock));
+    std::vector<long long> at;
+    QVStreamListener<QVStore*> l;
+    l.onData = [&](QVStore* const&) { at.push_back(clock->now()); };
+    auto sub = store.changes()->listen(l);
+    for (int i = 0; i < 5; ++i) store.trigger();
+    drain();
+    clock->advanceTo(40);
+    store.trigger();
+    drain();
+    clock->advanceTo(1000);
+    EXPECT_EQ(at, (std::vector<long long>{0, 100}));
 }
 
 TEST(QVStore, AStoreDestroyedWithAPendingChangeAnnouncesNothing) {
-  int seen = 0;
-  std::shared_ptr<QVStreamSubscription> sub;
-  {
-    QVStore store;
-    QVStreamListener<QVStore*> l;
-    l.onData = [&](QVStore* const&) { ++seen; };
-    sub = store.changes()->listen(l);
-    store.trigger();
-  }
-  drain();
-  EXPECT_EQ(seen, 0);
-  sub->cancel();
+    int seen = 0;
+    std::shared_ptr<QVStreamSubscription> sub;
+    {
+        QVStore store;
+        QVStreamListener<QVStore*> l;
+        l.onData = [&](QVStore* const&) { ++seen; };
+        sub = store.changes()->listen(l);
+        store.trigger();
+    }
+    drain();
+    EXPECT_EQ(seen, 0);
+    sub->cancel();
 }

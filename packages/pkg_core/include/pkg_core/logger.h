@@ -9,38 +9,38 @@
 // Thread-safe: loggers live for the whole process and may be used from the
 // window thread and the worker at once.
 
+#include <atomic>
 #include <chrono>
 #include <concepts>
 #include <cstdint>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace logging {
 
 struct Level {
-  std::string_view name;
-  int value = 0;
+    std::string_view name;
+    int value = 0;
 
-  static const Level ALL;      // 0
-  static const Level FINEST;   // 300
-  static const Level FINER;    // 400
-  static const Level FINE;     // 500
-  static const Level CONFIG;   // 700
-  static const Level INFO;     // 800
-  static const Level WARNING;  // 900
-  static const Level SEVERE;   // 1000
-  static const Level SHOUT;    // 1200
-  static const Level OFF;      // 2000
+    static const Level ALL;      // 0
+    static const Level FINEST;   // 300
+    static const Level FINER;    // 400
+    static const Level FINE;     // 500
+    static const Level CONFIG;   // 700
+    static const Level INFO;     // 800
+    static const Level WARNING;  // 900
+    static const Level SEVERE;   // 1000
+    static const Level SHOUT;    // 1200
+    static const Level OFF;      // 2000
 
-  friend bool operator==(const Level& a, const Level& b) { return a.value == b.value; }
-  friend auto operator<=>(const Level& a, const Level& b) { return a.value <=> b.value; }
+    friend bool operator==(const Level& a, const Level& b) { return a.value == b.value; }
+    friend auto operator<=>(const Level& a, const Level& b) { return a.value <=> b.value; }
 };
 
 // Constant-initialised, so usable from any static initialiser.
@@ -56,87 +56,87 @@ inline constexpr Level Level::SHOUT{"SHOUT", 1200};
 inline constexpr Level Level::OFF{"OFF", 2000};
 
 struct LogRecord {
-  Level level;
-  std::string message;
-  std::string loggerName;  // full dotted name, "" for the root
-  std::chrono::system_clock::time_point time;
-  std::uint64_t sequenceNumber = 0;
+    Level level;
+    std::string message;
+    std::string loggerName;  // full dotted name, "" for the root
+    std::chrono::system_clock::time_point time;
+    std::uint64_t sequenceNumber = 0;
 };
 
 using RecordHandler = std::function<void(const LogRecord&)>;
 
 class Logger {
- public:
-  // The logger of that dotted name, created on first use; "" is the root.
-  static Logger& get(std::string_view name);
-  static Logger& root();
+public:
+    // The logger of that dotted name, created on first use; "" is the root.
+    static Logger& get(std::string_view name);
+    static Logger& root();
 
-  const std::string& fullName() const { return fullName_; }
-  // Last part of the dotted name.
-  const std::string& name() const { return name_; }
-  Logger* parent() const { return parent_; }
+    const std::string& fullName() const { return fullName_; }
+    // Last part of the dotted name.
+    const std::string& name() const { return name_; }
+    Logger* parent() const { return parent_; }
 
-  // The effective level: the own level, else the nearest ancestor's.
-  Level level() const;
-  // Sets the own level; std::nullopt makes the logger inherit again
-  // (the root cannot inherit and keeps its level).
-  void setLevel(std::optional<Level> level);
+    // The effective level: the own level, else the nearest ancestor's.
+    Level level() const;
+    // Sets the own level; std::nullopt makes the logger inherit again
+    // (the root cannot inherit and keeps its level).
+    void setLevel(std::optional<Level> level);
 
-  bool isLoggable(const Level& level) const { return level.value >= levelValue(); }
+    bool isLoggable(const Level& level) const { return level.value >= levelValue(); }
 
-  void log(const Level& level, std::string_view message);
+    void log(const Level& level, std::string_view message);
 
-  // Lazy form: makeMessage is called only when the record is published.
-  template <class F>
+    // Lazy form: makeMessage is called only when the record is published.
+    template <class F>
     requires std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, std::string>
-  void log(const Level& level, F&& makeMessage) {
-    if (!isLoggable(level)) return;
-    publish(level, std::string(makeMessage()));
-  }
+    void log(const Level& level, F&& makeMessage) {
+        if (!isLoggable(level)) return;
+        publish(level, std::string(makeMessage()));
+    }
 
-  void finest(std::string_view m) { log(Level::FINEST, m); }
-  void finer(std::string_view m) { log(Level::FINER, m); }
-  void fine(std::string_view m) { log(Level::FINE, m); }
-  void config(std::string_view m) { log(Level::CONFIG, m); }
-  void info(std::string_view m) { log(Level::INFO, m); }
-  void warning(std::string_view m) { log(Level::WARNING, m); }
-  void severe(std::string_view m) { log(Level::SEVERE, m); }
-  void shout(std::string_view m) { log(Level::SHOUT, m); }
+    void finest(std::string_view m) { log(Level::FINEST, m); }
+    void finer(std::string_view m) { log(Level::FINER, m); }
+    void fine(std::string_view m) { log(Level::FINE, m); }
+    void config(std::string_view m) { log(Level::CONFIG, m); }
+    void info(std::string_view m) { log(Level::INFO, m); }
+    void warning(std::string_view m) { log(Level::WARNING, m); }
+    void severe(std::string_view m) { log(Level::SEVERE, m); }
+    void shout(std::string_view m) { log(Level::SHOUT, m); }
 
-  // Adds a handler for records of this logger and its descendants; the id
-  // removes it again.
-  std::uint64_t addHandler(RecordHandler handler);
-  void removeHandler(std::uint64_t id);
+    // Adds a handler for records of this logger and its descendants; the id
+    // removes it again.
+    std::uint64_t addHandler(RecordHandler handler);
+    void removeHandler(std::uint64_t id);
 
-  Logger(const Logger&) = delete;
-  Logger& operator=(const Logger&) = delete;
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
 
- private:
-  friend class LoggerRegistry;
-  Logger(std::string fullName, Logger* parent);
-  int levelValue() const;
-  void publish(const Level& level, std::string message);
+private:
+    friend class LoggerRegistry;
+    Logger(std::string fullName, Logger* parent);
+    int levelValue() const;
+    void publish(const Level& level, std::string message);
 
-  std::string fullName_;
-  std::string name_;
-  Logger* parent_;
-  std::atomic<int> ownLevel_;  // -1 while inherited
-  mutable std::mutex handlersMutex_;
-  std::vector<std::pair<std::uint64_t, std::shared_ptr<const RecordHandler>>> handlers_;
+    std::string fullName_;
+    std::string name_;
+    Logger* parent_;
+    std::atomic<int> ownLevel_;  // -1 while inherited
+    mutable std::mutex handlersMutex_;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<const RecordHandler>>> handlers_;
 };
 
 // Adds a handler for the lifetime of this object (tests capture with it).
 class ScopedRecordHandler {
- public:
-  ScopedRecordHandler(Logger& logger, RecordHandler handler)
-      : logger_(logger), id_(logger.addHandler(std::move(handler))) {}
-  ~ScopedRecordHandler() { logger_.removeHandler(id_); }
-  ScopedRecordHandler(const ScopedRecordHandler&) = delete;
-  ScopedRecordHandler& operator=(const ScopedRecordHandler&) = delete;
+public:
+    ScopedRecordHandler(Logger& logger, RecordHandler handler)
+        : logger_(logger), id_(logger.addHandler(std::move(handler))) {}
+    ~ScopedRecordHandler() { logger_.removeHandler(id_); }
+    ScopedRecordHandler(const ScopedRecordHandler&) = delete;
+    ScopedRecordHandler& operator=(const ScopedRecordHandler&) = delete;
 
- private:
-  Logger& logger_;
-  std::uint64_t id_;
+private:
+    Logger& logger_;
+    std::uint64_t id_;
 };
 
 // Writes every record reaching the root to standard error as

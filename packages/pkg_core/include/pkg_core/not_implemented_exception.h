@@ -4,15 +4,15 @@
 #include <string>
 
 class NotImplementedException : public std::runtime_error {
- public:
-  explicit NotImplementedException(std::string message)
-      : std::runtime_error("NotImplementedException: message=" + message),
-        message_(std::move(message)) {}
+public:
+    explicit NotImplementedException(std::string message)
+        : std::runtime_error("NotImplementedException: message=" + message),
+          message_(std::move(message)) {}
 
-  const std::string& message() const { return message_; }
-  // "NotImplementedException: message=" + message
-  std::string toString() const { return what(); }
+    const std::string& message() const { return message_; }
+    // "NotImplementedException: message=" + message
+    std::string toString() const { return what(); }
 
- private:
-  std::string message_;
+private:
+    std::string message_;
 };

@@ -9,17 +9,17 @@
 #include <memory>
 
 class QVTimerHandle {
- public:
-  // Destroying the handle cancels a timer that has not fired yet.
-  virtual ~QVTimerHandle() = default;
+public:
+    // Destroying the handle cancels a timer that has not fired yet.
+    virtual ~QVTimerHandle() = default;
 };
 
 class QVTimerScheduler {
- public:
-  virtual ~QVTimerScheduler() = default;
-  virtual std::unique_ptr<QVTimerHandle> singleShot(std::chrono::milliseconds delay,
-                                                    std::function<void()> callback) = 0;
+public:
+    virtual ~QVTimerScheduler() = default;
+    virtual std::unique_ptr<QVTimerHandle> singleShot(std::chrono::milliseconds delay,
+                                                      std::function<void()> callback) = 0;
 
-  // Qt timers on the current thread's event loop.
-  static std::shared_ptr<QVTimerScheduler> qt();
+    // Qt timers on the current thread's event loop.
+    static std::shared_ptr<QVTimerScheduler> qt();
 };

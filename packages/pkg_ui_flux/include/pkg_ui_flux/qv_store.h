@@ -7,29 +7,29 @@
 // times. Changes triggered while nobody listens are dropped, so a store
 // nobody follows does not pile them up.
 
-#include <memory>
-
 #include <pkg_rate_limit/qv_stream.h>
 
+#include <memory>
+
 class QVStore {
- public:
-  using Transformer = QVStreamTransformer<QVStore*>;
+public:
+    using Transformer = QVStreamTransformer<QVStore*>;
 
-  // Changes pass unchanged.
-  QVStore();
-  // withTransformer: changes pass through the given transformer.
-  explicit QVStore(std::shared_ptr<Transformer> transformer);
-  virtual ~QVStore();
+    // Changes pass unchanged.
+    QVStore();
+    // withTransformer: changes pass through the given transformer.
+    explicit QVStore(std::shared_ptr<Transformer> transformer);
+    virtual ~QVStore();
 
-  QVStore(const QVStore&) = delete;
-  QVStore& operator=(const QVStore&) = delete;
+    QVStore(const QVStore&) = delete;
+    QVStore& operator=(const QVStore&) = delete;
 
-  void trigger();
+    void trigger();
 
-  // The broadcast change stream.
-  std::shared_ptr<QVStream<QVStore*>> changes() const;
+    // The broadcast change stream.
+    std::shared_ptr<QVStream<QVStore*>> changes() const;
 
- private:
-  struct Internals;
-  std::shared_ptr<Internals> internals_;
+private:
+    struct Internals;
+    std::shared_ptr<Internals> internals_;
 };
