@@ -12,6 +12,10 @@ QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, Q
     : QWidget(parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Title texts and icons take the bar's foreground.
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, foregroundColor());
+    setPalette(p);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 0, 0, 0);
     layout->setSpacing(0);
@@ -29,7 +33,9 @@ QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, Q
         auto wrapper = qvProvideValue(itemTheme);
         wrapper->setChild(action);
         actionWrappers_.push_back(wrapper.get());
-        layout->addWidget(wrapper.release(), 0, Qt::AlignVCenter);
+        layout->addWidget(wrapper.release(), 0,
+                          qobject_cast<QVAppBarActionsDivider*>(action) ? Qt::Alignment()
+                                                                        : Qt::AlignVCenter);
     }
 }
 
@@ -49,8 +55,11 @@ void QVAppBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), backgr
 
 QVAppBarActionsDivider::QVAppBarActionsDivider(QWidget* parent) : QWidget(parent) {
     setFixedWidth(20);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setAttribute(Qt::WA_TranslucentBackground);
 }
+
+QSize QVAppBarActionsDivider::sizeHint() const { return {20, QVAppBar::kHeight}; }
 
 QColor QVAppBarActionsDivider::lineColor() const {
     const QVThemeData& theme = QVThemeData::of(this);

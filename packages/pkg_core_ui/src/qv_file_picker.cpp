@@ -5,7 +5,7 @@
 #include <QLoggingCategory>
 #include <stdexcept>
 
-Q_LOGGING_CATEGORY(lcQVFilePicker, "QVFilePicker")
+Q_LOGGING_CATEGORY(lcQVFilePicker, "QVFilePicker", QtWarningMsg)
 
 namespace {
 

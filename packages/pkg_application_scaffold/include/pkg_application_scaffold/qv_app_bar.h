@@ -36,6 +36,7 @@ class QVAppBarActionsDivider : public QWidget {
 public:
     explicit QVAppBarActionsDivider(QWidget* parent = nullptr);
     QColor lineColor() const;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

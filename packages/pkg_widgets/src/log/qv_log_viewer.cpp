@@ -9,7 +9,7 @@
 #include "pkg_widgets/qv_monospace_font.h"
 #include "pkg_widgets/qv_scroll_container.h"
 
-Q_LOGGING_CATEGORY(lcQVLogViewer, "QVLogViewer")
+Q_LOGGING_CATEGORY(lcQVLogViewer, "QVLogViewer", QtWarningMsg)
 
 QColor QVLogViewer::severityColor(ErrorSeverity severity) {
     switch (position(severity)) {
