@@ -1,5 +1,8 @@
 #include "unicode_text.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace qv_text {
 
 char32_t decode(std::string_view s, std::size_t& i) {
@@ -88,7 +91,39 @@ bool isSpace(char32_t cp) {
     }
 }
 
+namespace {
+
+// The C.UTF-8 locale carries the full simple case mapping; it is opened once
+// and used only through the _l functions, so the process locale is untouched.
+locale_t unicodeLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return locale;
+}
+
+bool mappable(char32_t cp) { return cp < 0x80000000u && cp <= 0x10FFFF; }
+
+char32_t tableLower(char32_t cp);
+char32_t tableUpper(char32_t cp);
+
+}  // namespace
+
 char32_t lower(char32_t cp) {
+    if (cp < 0x80 || !mappable(cp)) return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    if (locale_t l = unicodeLocale())
+        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), l));
+    return tableLower(cp);
+}
+
+char32_t upper(char32_t cp) {
+    if (cp < 0x80 || !mappable(cp)) return cp >= 'a' && cp <= 'z' ? cp - 32 : cp;
+    if (locale_t l = unicodeLocale())
+        return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), l));
+    return tableUpper(cp);
+}
+
+namespace {
+
+char32_t tableLower(char32_t cp) {
     if (cp >= 'A' && cp <= 'Z') return cp + 32;
     if (cp < 0xC0) return cp;
     if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 32;
@@ -105,7 +140,7 @@ char32_t lower(char32_t cp) {
     return cp;
 }
 
-char32_t upper(char32_t cp) {
+char32_t tableUpper(char32_t cp) {
     if (cp >= 'a' && cp <= 'z') return cp - 32;
     if (cp < 0xE0) return cp == 0xB5 ? 0x39C : cp;
     if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
@@ -122,5 +157,7 @@ char32_t upper(char32_t cp) {
     if (cp >= 0x450 && cp <= 0x45F) return cp - 80;
     return cp;
 }
+
+}  // namespace
 
 }  // namespace qv_text

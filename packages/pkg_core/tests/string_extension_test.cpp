@@ -75,6 +75,15 @@ TEST(StringExtension, TextOperationsGiveTheDocumentedResults) {
         {"getRange to end", [] { return se::getRange("hello", 5); }, ""},
         {"toLowerCase", [] { return se::toLowerCase("ÄÖÜ ŁÓDŹ ΣΑ ПРИВЕТ"); }, "äöü łódź σα привет"},
         {"toUpperCase sharp s", [] { return se::toUpperCase("straße"); }, "STRASSE"},
+        {"toLowerCase beyond Latin-1", [] { return se::toLowerCase("ẠȘ ԱԲ İ"); }, "ạș աբ i"},
+        {"toLowerCase invalid bytes",
+         [] {
+             return se::toLowerCase(
+                 "A\xff\xc3"
+                 "B");
+         },
+         "a\xff\xc3"
+         "b"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
 }

@@ -60,8 +60,8 @@ std::string resolveSoftHyphen(std::string_view text);
 // withAutoRun -> with-auto-run, QVPaths -> qv-paths, PDF -> pdf.
 std::string camelCaseToDashCase(std::string_view text);
 
-// Full lower / upper case of UTF-8 text (ASCII, Latin-1, Latin Extended-A,
-// Greek and Cyrillic letters; other characters unchanged).
+// Lower / upper case of UTF-8 text by the Unicode case mapping of each
+// character ("ß" upper-cases to "SS"); invalid bytes pass unchanged.
 std::string toLowerCase(std::string_view text);
 std::string toUpperCase(std::string_view text);
 // Trims white space at both ends.
