@@ -1,0 +1,176 @@
+#include <pkg_pdflib/generator/script_controller.h>
+#include <pkg_pdflib/generator/token_player.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+DictData& TokenPlayer::dictData() const { return controller_.dictData(); }
+
+PdflibWrapper& TokenPlayer::wrapper() const { return controller_.wrapper(); }
+
+void TokenPlayer::playChild(IToken& child) {
+    auto* player = dynamic_cast<TokenPlayer*>(&child);
+    if (player == nullptr) {
+        throw TokenTypeError(toString(child.type()) + " is not a playing token");
+    }
+    player->doPlay();
+}
+
+void TokenPlayer::doPlay() {
+    onBegin();
+    IToken& self = token();
+    // Walk the list as it is now: a begin hook may have emptied it.
+    for (std::size_t i = 0; i < self.children().size(); ++i) {
+        const TokenPtr child = self.children()[i];
+        child->setParent(&self);
+        playChild(*child);
+        child->setParent(nullptr);
+    }
+    onEnd();
+}
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool validUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        unsigned int cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// %XX escapes decoded as UTF-8; absent when an escape is malformed or the bytes are
+// not UTF-8. "+" stays.
+std::optional<std::string> percentDecode(const std::string& text) {
+    std::string out;
+    bool decoded = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int hi = hexDigit(text[i + 1]);
+        const int lo = hexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        decoded = true;
+        i += 2;
+    }
+    if (decoded && !validUtf8(out)) return std::nullopt;
+    return out;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    std::size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+std::map<std::string, std::string>& cleanFilenames() {
+    static std::map<std::string, std::string> memo;
+    return memo;
+}
+
+std::mutex& cleanFilenamesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+std::string TokenPlayer::doCleanFilename(const std::string& name) {
+    {
+        std::lock_guard guard(cleanFilenamesMutex());
+        if (auto it = cleanFilenames().find(name); it != cleanFilenames().end()) return it->second;
+    }
+    std::string text = name;
+    if (const auto at = text.find('@'); at != std::string::npos) {
+        const auto pos = [&](char c) {
+            const auto p = text.find(c);
+            return p == std::string::npos ? -1LL : static_cast<long long>(p);
+        };
+        const long long a = static_cast<long long>(at);
+        if (a < std::max(pos('\\'), pos('/'))) text = text.substr(at + 1);
+    }
+    if (text.starts_with('\\')) replaceAll(text, "/", "\\");
+    if (text.starts_with('\\') && text.find('$') != std::string::npos &&
+        !text.starts_with("\\\\")) {
+        text = "\\" + text;
+    }
+    const std::optional<std::string> decoded = percentDecode(text);
+    if (!decoded) return text;
+    text = *decoded;
+    static const char* const escaped = "+%&,:;=?@<>#$";
+    for (const char* c = escaped; *c != '\0'; ++c) {
+        replaceAll(text, std::string("\\") + *c, std::string(1, *c));
+    }
+    std::lock_guard guard(cleanFilenamesMutex());
+    cleanFilenames()[name] = text;
+    return text;
+}
+
+std::string TokenPlayer::applyLeadingDot(const std::string& name, const std::string& basePath) {
+    if (!name.starts_with('.') || basePath.empty()) return name;
+    std::string rest = name.substr(1);
+    if (rest.starts_with('/') && basePath.ends_with('/')) rest = rest.substr(1);
+    return basePath + rest;
+}
+
+std::string forcePdfExtension(const std::string& name) {
+    if (name.ends_with(".pdf")) return name;
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return name + ".pdf";
+    return name.substr(0, dot + 1) + "pdf";
+}
+
+std::string TokenPlayer::resolveResourceName(const std::string& name, bool forcePdf) const {
+    const std::string based = applyLeadingDot(name, dictData().basePath);
+    const std::string rewritten = doCleanFilename(forcePdf ? forcePdfExtension(based) : based);
+    if (rewritten == based) return rewritten;
+    // The rewriting (extension, percent escapes) must not lose a file that exists
+    // under the name as written.
+    if (!controller().canLocateFileResource(rewritten) &&
+        controller().canLocateFileResource(based)) {
+        return based;
+    }
+    return rewritten;
+}

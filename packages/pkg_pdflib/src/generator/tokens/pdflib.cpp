@@ -1,0 +1,83 @@
+#include <pkg_core/file_extension.h>
+#include <pkg_core/logger.h>
+#include <pkg_core/qv_paths.h>
+#include <pkg_pdflib/generator/script_controller.h>
+#include <pkg_pdflib/generator/tokens/pdflib.h>
+#include <pkg_pdflib/pdflib_wrapper.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace players {
+
+void Pdflib::doPlay() {
+    onBegin();
+    for (std::size_t i = 0; i < children().size(); ++i) {
+        const TokenPtr child = children()[i];
+        child->setParent(this);
+        playChild(*child);
+        child->setParent(nullptr);
+        // Only between documents: a document that has begun is always finished.
+        if (controller().abort()) break;
+    }
+    onEnd();
+}
+
+void Pdflib::onBegin() {
+    _initLogging();
+    _initBasePath();
+    _initSearchPath();
+}
+
+void Pdflib::_initLogging() {
+    if (!logging()) return;
+    const std::filesystem::path file =
+        FileExtension::withParent("pdflib.log", QVPaths::instance().downloads());
+    wrapper().set_option("logging={filename=" + file.string() + " remove}");
+}
+
+void Pdflib::_initBasePath() {
+    dictData().basePath =
+        !basepath().empty() ? basepath() : std::filesystem::current_path().string();
+}
+
+void Pdflib::_initSearchPath() {
+    if (!searchpath().empty()) {
+        const std::string& paths = searchpath();
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = paths.find(',', start);
+            wrapper().set_option("searchpath={" + paths.substr(start, comma - start) + "}");
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    if (!basepath().empty()) wrapper().set_option("searchpath={" + basepath() + "}");
+    if (verbose()) {
+        std::string text = "SearchPaths=[";
+        const std::vector<std::string> paths = _getSearchPaths();
+        for (std::size_t i = 0; i < paths.size(); ++i) text += (i ? ", " : "") + paths[i];
+        logging::Logger::get("Pdflib").info(text + "]");
+    }
+}
+
+std::vector<std::string> Pdflib::_getSearchPaths() {
+    PdflibWrapper& engine = wrapper();
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 255; ++i) {
+        std::string path;
+        if (engine.get_majorversion() < 10) {
+            path = engine.get_parameter("searchpath", i);
+        } else {
+            const double index =
+                engine.get_option("searchpath", "resourcenumber=" + std::to_string(i));
+            if (index != -1) path = engine.get_string(static_cast<int>(std::trunc(index)));
+        }
+        if (path.empty()) break;
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+    return paths;
+}
+
+}  // namespace players
