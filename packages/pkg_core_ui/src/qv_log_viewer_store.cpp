@@ -5,15 +5,14 @@
 #include <cmath>
 #include <stdexcept>
 
-QVLogViewerStore::QVLogViewerStore(QObject* parent) : QObject(parent) {
-    wait_.setSingleShot(true);
-    wait_.setInterval(100);
-    connect(&wait_, &QTimer::timeout, this, [this] {
-        if (!heldBack_) return;
-        heldBack_ = false;
-        emit changed();
-        wait_.start();
-    });
+#include "pkg_rate_limit/qv_throttler.h"
+
+QVLogViewerStore::QVLogViewerStore(QObject* parent)
+    : QObject(parent),
+      QVStore(std::make_shared<QVThrottler<QVStore*>>(std::chrono::milliseconds(100))) {
+    QVStreamListener<QVStore*> forward;
+    forward.onData = [this](QVStore* const&) { emit changed(); };
+    changesSubscription_ = changes()->listen(std::move(forward));
     connect(&actions_, &QVLogViewerActions::added, this, [this](const QVLogInfo& entry) {
         entries_.push_back(entry);
         trigger();
@@ -24,13 +23,8 @@ QVLogViewerStore::QVLogViewerStore(QObject* parent) : QObject(parent) {
     });
 }
 
-void QVLogViewerStore::trigger() {
-    if (wait_.isActive()) {
-        heldBack_ = true;
-        return;
-    }
-    emit changed();
-    wait_.start();
+QVLogViewerStore::~QVLogViewerStore() {
+    if (changesSubscription_) changesSubscription_->cancel();
 }
 
 bool QVLogViewerStore::hasErrors() const {

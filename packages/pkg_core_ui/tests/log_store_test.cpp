@@ -93,11 +93,15 @@ TEST(QVLogViewerStoreTest, ChangeSignalIsThrottled) {
     int changes = 0;
     QObject::connect(&store, &QVLogViewerStore::changed, [&] { ++changes; });
     fill(store, 20);
-    EXPECT_EQ(changes, 1);  // the first of the burst at once
+    waitFor(40);
+    EXPECT_EQ(changes, 1);  // the first of the burst
     waitFor(150);
     EXPECT_EQ(changes, 2);  // the last one held back, after the wait
     waitFor(150);
     EXPECT_EQ(changes, 2);
+    store.actions().clear();
+    waitFor(40);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST(QVLogViewerStoreTest, WritesTheRunLog) {

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "pkg_core_ui/qv_log_info.h"
+#include "pkg_rate_limit/qv_stream.h"
+#include "pkg_ui_flux/qv_store.h"
 
 // The two ways to change a log store. Writers fire these and never touch the list; the
 // store listens first, so every later listener sees the list already changed.
@@ -23,11 +25,13 @@ signals:
     void cleared();
 };
 
-// The entries of a run's log, in order of addition.
-class QVLogViewerStore : public QObject {
+// The entries of a run's log, in order of addition. Its change stream (`changes`, and the
+// `changed` signal that follows it) is throttled to one change per 100 ms.
+class QVLogViewerStore : public QObject, public QVStore {
     Q_OBJECT
 public:
     explicit QVLogViewerStore(QObject* parent = nullptr);
+    ~QVLogViewerStore() override;
 
     QVLogViewerActions& actions() { return actions_; }
 
@@ -48,14 +52,12 @@ public:
     void writeToFile(const QString& path) const;
 
 signals:
-    // Rate-limited: the first change of a burst at once, the last one 100 ms later.
+    // Rate-limited: the first change of a burst on the next turn, the last one when the
+    // 100 ms wait ends.
     void changed();
 
 private:
-    void trigger();
-
     QVLogViewerActions actions_;
     std::vector<QVLogInfo> entries_;
-    QTimer wait_;
-    bool heldBack_ = false;
+    std::shared_ptr<QVStreamSubscription> changesSubscription_;
 };
