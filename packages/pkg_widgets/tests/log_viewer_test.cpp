@@ -110,3 +110,22 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     EXPECT_EQ(rows[1].time->y(), rows[0].time->y());
     EXPECT_LE(rows[1].message->width(), viewer.width() - QVLogViewer::kMessageInset);
 }
+
+TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {
+    QVLogViewerStore store;
+    add(store, 200);
+    QVLogViewer viewer(store);
+    viewer.resize(500, 200);
+    viewer.show();
+    runEventLoopFor(50);
+    QScrollBar* bar = viewer.scrollContainer()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 600);
+    bar->setValue(400);
+    EXPECT_FALSE(viewer.scrollContainer()->scrollToTopVisible());
+    bar->setValue(600);
+    EXPECT_TRUE(viewer.scrollContainer()->scrollToTopVisible());
+    viewer.scrollContainer()->scrollToTop();
+    runEventLoopFor(650);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(viewer.scrollContainer()->scrollToTopVisible());
+}
