@@ -1,0 +1,243 @@
+#include "pkg_simple_runner/simple_runner.h"
+
+#include <QSysInfo>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <cstdlib>
+#include <exception>
+#include <execinfo.h>
+#include <iostream>
+
+#include "pkg_colors/colors.h"
+#include "pkg_core/logger.h"
+#include "pkg_core_ui/platform_util.h"
+#include "pkg_core_ui/qv_preferences.h"
+#include "pkg_local_services/local_service_not_present_exception.h"
+#include "pkg_local_services/local_services.h"
+#include "pkg_locale/qv_locale_model.h"
+#include "pkg_simple_runner/event_bus.h"
+#include "pkg_simple_runner/runner_models.h"
+#include "pkg_simple_runner/simple_runner_app.h"
+#include "pkg_state_management/qv_multi_provider.h"
+#include "pkg_themes/qv_theme_data.h"
+#include "pkg_themes/qv_theme_model.h"
+
+QString ApplicationImpl::getCookie(const QString& key) { return QVPreferences::getString(key).value_or(QString()); }
+
+void ApplicationImpl::setCookie(const QString& key, const QString& value) { QVPreferences::set(key, value); }
+
+RunnerWindow::RunnerWindow(const QString& title) {
+    setObjectName("RunnerWindow");
+    setWindowTitle(title);
+    setMinimumSize(1280, 720);
+    resize(1280, 720);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+std::string runnerLogHeader(const QVBuildVersion& version) {
+    const auto user = PlatformUtil::username();
+    return version.packageName + "/" + version.versionNumber() + "/" +
+           (user && !user->isEmpty() ? user->toStdString() : std::string("--")) + "@" +
+           QSysInfo::machineHostName().toStdString() + " (linux)";
+}
+
+void chooseFallbackPlatform() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
+void initRunnerLogging() {
+    logging::Logger& root = logging::Logger::root();
+    root.setLevel(logging::Level::WARNING);
+    static bool added = false;
+    if (added) return;
+    added = true;
+    root.addHandler([](const logging::LogRecord& record) {
+        if (record.loggerName == "QVLogViewer") return;
+        // The debug channel drops everything; formatting kept for when it is switched on.
+        const std::string line = std::string(record.level.name) + ": " +
+                                 std::to_string(record.time.time_since_epoch().count()) + ": " +
+                                 record.loggerName + ":" + record.message;
+        (void)line;
+    });
+}
+
+std::function<void(const std::string&, const std::optional<std::string>&)>& crashMailHook() {
+    static std::function<void(const std::string&, const std::optional<std::string>&)> hook;
+    return hook;
+}
+
+std::string currentStackTrace() {
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    std::string text;
+    if (char** symbols = backtrace_symbols(frames, count)) {
+        for (int i = 0; i < count; ++i) text += std::string(symbols[i]) + (i + 1 < count ? "\n" : "");
+        std::free(symbols);
+    }
+    return text;
+}
+
+void crashHandler(const std::string& failure, const std::optional<std::string>& stackTrace) {
+    std::cerr << failure << "\n" << stackTrace.value_or("null") << std::endl;
+    try {
+        if (auto& hook = crashMailHook()) hook(failure, stackTrace);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+    }
+}
+
+void installCrashHandler() {
+    std::set_terminate([] {
+        std::string text = "terminate called";
+        if (auto failure = std::current_exception()) text = failureText(failure);
+        crashHandler(text, currentStackTrace());
+        std::abort();
+    });
+}
+
+QVRunnerApplication::QVRunnerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool QVRunnerApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        crashHandler(failureText(std::current_exception()), currentStackTrace());
+        return false;
+    }
+}
+
+namespace {
+// Fonts may be sized in pixels or in points.
+void scaleFont(QFont& font, double factor) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    } else if (font.pixelSize() > 0) {
+        font.setPixelSize(static_cast<int>(font.pixelSize() * factor + 0.5));
+    }
+}
+
+template <class T>
+std::unique_ptr<QVProviderBase> provide(std::function<std::shared_ptr<T>(QWidget*)> make,
+                                        std::function<void(T&)> onCreated = {}, bool autoDispose = true) {
+    return std::make_unique<QVProvider<T>>(std::move(make), nullptr, std::move(onCreated), autoDispose);
+}
+
+// Shown in place of the runner when a required tool is missing.
+QWidget* failureScreen(const QString& title, const QString& hints) {
+    auto* screen = new QWidget;
+    screen->setObjectName("FailedApplication");
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(40, 40, 40, 40);
+    auto* heading = new QLabel(title);
+    QFont font = heading->font();
+    scaleFont(font, 1.6);
+    font.setBold(true);
+    heading->setFont(font);
+    auto* text = new QLabel(hints);
+    text->setObjectName("FailedApplicationHints");
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setStyleSheet(QStringLiteral("color: #DC3545;"));
+    layout->addWidget(heading);
+    layout->addSpacing(20);
+    layout->addWidget(text);
+    layout->addStretch();
+    return screen;
+}
+}  // namespace
+
+QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
+    auto application = std::make_shared<ApplicationImpl>();
+    std::vector<std::unique_ptr<QVProviderBase>> providers;
+    providers.push_back(provide<IApplication>([application](QWidget*) { return application; }));
+    providers.push_back(provide<FeedbackData>(
+        [feedback = options.feedback](QWidget*) { return std::make_shared<FeedbackData>(feedback); }));
+    providers.push_back(provide<HeaderProvider>([](QWidget*) { return std::make_shared<HeaderProvider>(); }));
+    providers.push_back(provide<FooterProvider>([](QWidget*) { return std::make_shared<FooterProvider>(); }));
+    providers.push_back(provide<QueueProvider>([](QWidget*) { return std::make_shared<QueueProvider>(); }));
+    providers.push_back(provide<AutoRunProvider>(
+        [autoRun = options.autoRun](QWidget*) { return std::make_shared<AutoRunProvider>(autoRun); }));
+    providers.push_back(provide<BusyProvider>([](QWidget*) { return std::make_shared<BusyProvider>(); }));
+    providers.push_back(provide<std::vector<LocalService>>([services = options.requiredServices](QWidget*) {
+        return std::make_shared<std::vector<LocalService>>(services);
+    }));
+    providers.push_back(provide<HeaderWidgetsBuilder>([builder = options.headerWidgetsBuilder](QWidget*) {
+        return std::make_shared<HeaderWidgetsBuilder>(builder.value_or(HeaderWidgetsBuilder{}));
+    }));
+    providers.push_back(provide<FooterWidgetsBuilder>([builder = options.footerWidgetsBuilder](QWidget*) {
+        return std::make_shared<FooterWidgetsBuilder>(builder.value_or(FooterWidgetsBuilder{}));
+    }));
+    providers.push_back(
+        provide<MyFormIsValidProvider>([](QWidget*) { return std::make_shared<MyFormIsValidProvider>(); }));
+    providers.push_back(
+        provide<CanForwardToProvider>([](QWidget*) { return std::make_shared<CanForwardToProvider>(); }));
+    if (options.formProvider) providers.push_back(options.formProvider());
+    providers.push_back(qvProvideValue<FormParametersProvider>(options.form));
+    providers.push_back(provide<QVLocaleModel>(
+        [application](QWidget*) { return std::make_shared<QVLocaleModel>(application.get()); },
+        [](QVLocaleModel& model) { model.initLocale(); }));
+    providers.push_back(provide<QVThemeModel>([](QWidget*) { return std::make_shared<QVThemeModel>(); }));
+    providers.push_back(qvProvideValue<QVBuildVersion>(std::make_shared<QVBuildVersion>(options.buildVersion)));
+    providers.push_back(provide<QVEventBus>([](QWidget*) { return std::make_shared<QVEventBus>(); }));
+    providers.push_back(provide<Worker>([worker = options.worker](QWidget*) { return std::make_shared<Worker>(worker); }));
+    const QString title = options.title;
+    auto formBuilder = options.formBuilder;
+    providers.push_back(provide<RouteTable>([title, formBuilder](QWidget*) {
+        auto table = std::make_shared<RouteTable>();
+        table->routes.emplace_back(QStringLiteral("/runner"), [title, formBuilder](QWidget* context) -> QWidget* {
+            return new SimpleRunnerPage(title, formBuilder, context);
+        });
+        table->routes.emplace_back(QStringLiteral("/empty"), [title](QWidget* context) -> QWidget* {
+            return new EmptyPage(title, context);
+        });
+        return table;
+    }));
+
+    auto* app = new SimpleRunnerApp(title, QStringLiteral("/runner"));
+    auto* root = new QVMultiProvider(std::move(providers), app, parent);
+    QVThemeData::applyToApplication(QVProvider<QVThemeModel>::of(app).light());
+    app->start();
+    if (options.applicationWrapper) return options.applicationWrapper(root);
+    return root;
+}
+
+SimpleRunnerResult simpleRunner(SimpleRunnerOptions options) {
+    installCrashHandler();
+    colorsInit();
+    initRunnerLogging();
+
+    SimpleRunnerResult result;
+    result.window = std::make_unique<RunnerWindow>(options.title);
+    RunnerWindow& window = *result.window;
+    try {
+        if (options.checkServices) {
+            options.checkServices(options.requiredServices);
+        } else {
+            LocalServices::require(options.requiredServices);
+        }
+    } catch (const LocalServiceNotPresentException& e) {
+        if (options.autoRun) {
+            // Unattended: say why on standard error instead of waiting on the failure screen.
+            std::cerr << e.message.toStdString() << std::endl;
+            result.exitCode = 2;
+            return result;
+        }
+        window.layout()->addWidget(failureScreen(options.title, e.message));
+        window.show();
+        return result;
+    }
+    QWidget* root = buildRunnerRoot(std::move(options), &window);
+    window.layout()->addWidget(root);
+    window.show();
+    window.activateWindow();
+    return result;
+}

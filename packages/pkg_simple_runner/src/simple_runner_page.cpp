@@ -1,0 +1,363 @@
+#include "pkg_simple_runner/simple_runner_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "pkg_core/qv_build_version.h"
+#include "pkg_core_ui/color_extension.h"
+#include "pkg_icons/qv_icon.h"
+#include "pkg_locale/qv_locale_model.h"
+#include "pkg_locale/qv_locale_picker.h"
+#include "pkg_simple_runner/runner_models.h"
+#include "pkg_simple_runner/worker_runner.h"
+#include "pkg_state_management/qv_provider.h"
+#include "pkg_themes/qv_theme_data.h"
+
+namespace {
+// Fonts may be sized in pixels or in points.
+void scaleFont(QFont& font, double factor) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    } else if (font.pixelSize() > 0) {
+        font.setPixelSize(static_cast<int>(font.pixelSize() * factor + 0.5));
+    }
+}
+}  // namespace
+
+void SimpleRunnerPageModel::setCurrent(int value) {
+    if (value == current_) return;
+    current_ = value;
+    notifyListeners();
+}
+
+void SimpleRunnerPageModel::setTotal(int value) {
+    if (value == total_) return;
+    total_ = std::max(1, value);
+    notifyListeners();
+}
+
+std::function<QWidget*(QWidget*)> RouteTable::find(const QString& name) const {
+    for (const auto& [route, builder] : routes) {
+        if (route == name) return builder;
+    }
+    return {};
+}
+
+HeaderIcon::HeaderIcon(QString title, QWidget* parent) : QWidget(parent), title_(std::move(title)) {
+    setFixedSize(40, 40);
+}
+
+QColor HeaderIcon::applicationColor(const QString& title) {
+    const int dash = title.indexOf(QStringLiteral(" - "));
+    QString word = dash >= 0 ? title.left(dash) : title.section(QLatin1Char(' '), 0, 0);
+    return ColorExtension::fromText(word);
+}
+
+void HeaderIcon::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = applicationColor(title_);
+    const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(fill);
+    painter.drawEllipse(ring);
+    const QImage icon = QVIcon::render(QVIcons::application, ColorExtension::mostContrastingBlackOrWhite(fill), 24,
+                                       devicePixelRatioF());
+    if (!icon.isNull()) {
+        painter.drawImage(QRectF((width() - 24) / 2.0, (height() - 24) / 2.0, 24, 24), icon);
+    }
+}
+
+RunnerProgressBar::RunnerProgressBar(QColor color, QWidget* parent)
+    : QWidget(parent), color_(std::move(color)), spin_(new QTimer(this)) {
+    setFixedSize(358, 10);
+    spin_->setInterval(40);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        phase_ = (phase_ + 6) % 358;
+        update();
+    });
+    spin_->start();
+}
+
+void RunnerProgressBar::setProgress(int current, int total) {
+    if (total < 1 || current < 0) {
+        value_.reset();
+        spin_->start();
+    } else {
+        value_ = std::clamp(static_cast<double>(current) / total, 0.0, 1.0);
+        spin_->stop();
+    }
+    update();
+}
+
+void RunnerProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor track = color_;
+    track.setAlphaF(0.25);
+    painter.setBrush(track);
+    painter.drawRoundedRect(rect(), 5, 5);
+    painter.setBrush(color_);
+    if (value_) {
+        if (*value_ > 0) painter.drawRoundedRect(QRectF(0, 0, width() * *value_, height()), 5, 5);
+    } else {
+        painter.drawRoundedRect(QRectF(phase_ - 60, 0, 120, height()).intersected(QRectF(rect())), 5, 5);
+    }
+}
+
+WorkerProgress::WorkerProgress(SimpleRunnerPageModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName("WorkerProgress");
+    setFixedWidth(520);
+    animationSlot_ = new QWidget;
+    animationSlot_->setObjectName("ProcessingAnimationSlot");
+    animationSlot_->setFixedSize(100, 100);
+    messageLine_ = new QLabel;
+    secondaryCounter_ = new QLabel;
+    secondaryBar_ = new RunnerProgressBar(QColor(0x03, 0xA9, 0xF4));
+    primaryBar_ = new RunnerProgressBar(QColor(0x4C, 0xAF, 0x50));
+    primaryCounter_ = new QLabel;
+    for (QLabel* label : {messageLine_, secondaryCounter_, primaryCounter_}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: white;"));
+    }
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    column->addStretch();
+    column->addWidget(messageLine_);
+    column->addWidget(secondaryCounter_);
+    column->addWidget(secondaryBar_, 0, Qt::AlignHCenter);
+    column->addWidget(primaryBar_, 0, Qt::AlignHCenter);
+    column->addWidget(primaryCounter_);
+    column->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 20, 10);
+    row->addWidget(animationSlot_);
+    row->addLayout(column, 1);
+    connect(&model_, &QVChangeNotifier::changed, this, &WorkerProgress::refresh);
+    refresh();
+}
+
+void WorkerProgress::refresh() {
+    messageLine_->setText(model_.message().value_or(QString()));
+    const int ts = model_.totalSecondary();
+    secondaryCounter_->setVisible(ts > 1 && ts < 5000);
+    secondaryCounter_->setText(QStringLiteral("%1 / %2").arg(model_.currentSecondary()).arg(ts));
+    secondaryBar_->setVisible(ts > 1 || (ts < 0 && model_.currentSecondary() < 0));
+    secondaryBar_->setProgress(model_.currentSecondary(), ts);
+    primaryBar_->setProgress(model_.current(), model_.total());
+    primaryCounter_->setVisible(model_.total() > 1);
+    primaryCounter_->setText(QStringLiteral("%1 / %2").arg(model_.current()).arg(model_.total()));
+}
+
+void WorkerProgress::paintEvent(QPaintEvent*) {
+    const QVThemeData& theme = QVThemeData::of(this);
+    QColor fill = theme.colorScheme.primaryContainer.isValid() ? theme.colorScheme.primaryContainer
+                                                               : theme.colorScheme.primary;
+    fill = ColorExtension::darken(fill, 30);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme.colorScheme.primary, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+RunnerAppBar::RunnerAppBar(const QString& title, QWidget* parent) : QWidget(parent) {
+    setObjectName("RunnerAppBar");
+    setFixedHeight(56);
+    setAttribute(Qt::WA_StyledBackground);
+    const QVThemeData& theme = QVThemeData::of(parent);
+    const QColor background = theme.appBarTheme.backgroundColor.value_or(theme.colorScheme.primary);
+    const QColor foreground = theme.appBarTheme.foregroundColor.value_or(theme.colorScheme.onPrimary);
+    setStyleSheet(QStringLiteral("#RunnerAppBar { background: %1; } #RunnerAppBar QLabel { color: %2; }")
+                      .arg(background.name(), foreground.name()));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new HeaderIcon(title));
+    layout->addSpacing(20);
+    auto* titleText = new QLabel(title);
+    titleText->setObjectName("RunnerTitle");
+    QFont font = titleText->font();
+    scaleFont(font, 1.4);
+    titleText->setFont(font);
+    layout->addWidget(titleText);
+    layout->addStretch();
+    actions_ = new QHBoxLayout;
+    actions_->setSpacing(12);
+    layout->addLayout(actions_);
+}
+
+void RunnerAppBar::addAction(QWidget* action) {
+    if (actions_->count() > 0) {
+        auto* divider = new QWidget;
+        divider->setFixedSize(1, 24);
+        divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 120);"));
+        actions_->addWidget(divider, 0, Qt::AlignVCenter);
+    }
+    actions_->addWidget(action, 0, Qt::AlignVCenter);
+}
+
+EmptyPage::EmptyPage(const QString& title, QWidget* parent) : QWidget(parent) {
+    setObjectName("EmptyPage");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new RunnerAppBar(title, this));
+    auto* waiting = new QWidget;
+    waiting->setObjectName("WaitingAnimationSlot");
+    layout->addWidget(waiting, 1);
+}
+
+SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName("SimpleRunnerPage");
+    bus_ = &QVProvider<QVEventBus>::of(this);
+    auto& busy = QVProvider<BusyProvider>::of(this);
+
+    auto* appBar = new RunnerAppBar(title, this);
+    // Header: the job's own view and the language picker (off while busy), then a slot
+    // for the dark-mode switch.
+    auto* headerPart = new QWidget;
+    auto* headerRow = new QHBoxLayout(headerPart);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    if (auto* builder = QVProvider<HeaderWidgetsBuilder>::maybeOf(this); builder && builder->build) {
+        if (QWidget* own = builder->build(this)) headerRow->addWidget(own);
+    }
+    if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(this)) {
+        localePicker_ = new QVLocalePicker(*locale, busy.busy(), QVLocaleModel::kPreferenceKey);
+        headerRow->addWidget(localePicker_);
+    }
+    appBar->addAction(headerPart);
+    auto* darkModeSlot = new QWidget;
+    darkModeSlot->setObjectName("DarkModeSlot");
+    darkModeSlot->setFixedSize(24, 24);
+    appBar->addAction(darkModeSlot);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 10, 20, 0);
+    column->setSpacing(10);
+    if (form) {
+        if (QWidget* formView = form(this)) column->addWidget(formView);
+    }
+    runner_ = new WorkerRunner(busy.busy(), this);
+    column->addWidget(runner_, 1);
+
+    // Footer: about, package page and feedback go into the left row later; the job's own
+    // view after them; the build version on the right.
+    auto* footer = new QWidget;
+    footer->setObjectName("RunnerFooter");
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(20, 2, 20, 4);
+    footerLeft_ = new QWidget;
+    footerLeft_->setObjectName("FooterLeft");
+    auto* leftRow = new QHBoxLayout(footerLeft_);
+    leftRow->setContentsMargins(0, 0, 0, 0);
+    if (auto* builder = QVProvider<FooterWidgetsBuilder>::maybeOf(this); builder && builder->build) {
+        if (QWidget* own = builder->build(this)) leftRow->addWidget(own);
+    }
+    footerRow->addWidget(footerLeft_);
+    footerRow->addStretch();
+    const QVBuildVersion& version = QVProvider<QVBuildVersion>::of(this);
+    versionText_ = new QLabel(QString::fromStdString(version.version));
+    versionText_->setObjectName("BuildVersionText");
+    QFont small = versionText_->font();
+    scaleFont(small, 0.85);
+    versionText_->setFont(small);
+    footerRow->addWidget(versionText_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(content, 1);
+    layout->addWidget(footer);
+
+    progress_ = new WorkerProgress(model_, this);
+    progress_->setFixedHeight(140);
+    progress_->hide();
+    messageBar_ = new QLabel(this);
+    messageBar_->setObjectName("MessageBar");
+    messageBar_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    const QVThemeData& theme = QVThemeData::of(this);
+    const QColor barBack = theme.snackBarBackground.value_or(theme.colorScheme.inverseSurface);
+    const QColor barText = theme.colorScheme.onInverseSurface.isValid() ? theme.colorScheme.onInverseSurface
+                                                                         : QColor(Qt::white);
+    messageBar_->setStyleSheet(QStringLiteral("#MessageBar { background: %1; color: %2; padding: 12px 20px; }")
+                                   .arg(barBack.name(), barText.name()));
+    messageBar_->hide();
+    messageTimer_ = new QTimer(this);
+    messageTimer_->setSingleShot(true);
+    connect(messageTimer_, &QTimer::timeout, this, &SimpleRunnerPage::clearMessages);
+
+    connect(&busy, &QVChangeNotifier::changed, this, [this, &busy] { onBusy(busy.busy()); });
+
+    subscriptions_.push_back(bus_->on<BusyEvent>([this, &busy](const BusyEvent&) {
+        busy.setBusy(true);
+        QTimer::singleShot(0, this, [this] {
+            model_.setCurrent(1);
+            model_.setTotal(1);
+        });
+        clearMessages();
+    }));
+    subscriptions_.push_back(bus_->on<ReadyEvent>([this, &busy](const ReadyEvent& event) {
+        busy.setBusy(false);
+        QTimer::singleShot(0, this, [this] {
+            model_.setCurrent(1);
+            model_.setTotal(1);
+            clearMessages();
+            showMessage(QString::fromStdString(runnerTextOf(this).ready()) + QStringLiteral("..."), 15000);
+        });
+        if (QVProvider<AutoRunProvider>::of(this).autoRun()) {
+            const int code = event.exitCode;
+            QTimer::singleShot(3000, this, [code] { WorkerRunner::exitHook()(code); });
+        }
+    }));
+    subscriptions_.push_back(bus_->on<ProgressEvent>([this](const ProgressEvent& event) {
+        model_.setCurrent(event.current);
+        model_.setTotal(event.total);
+    }));
+    subscriptions_.push_back(bus_->on<ProgressImageEvent>([](const ProgressImageEvent&) {}));
+    onBusy(busy.busy());
+}
+
+SimpleRunnerPage::~SimpleRunnerPage() {
+    if (bus_) {
+        for (auto id : subscriptions_) bus_->cancel(id);
+    }
+    model_.dispose();
+}
+
+void SimpleRunnerPage::onBusy(bool busy) {
+    runner_->setBusy(busy);
+    if (localePicker_) localePicker_->setDisabledState(busy);
+    progress_->setVisible(busy);
+    if (busy) progress_->raise();
+    placeOverlays();
+}
+
+void SimpleRunnerPage::showMessage(const QString& text, int milliseconds) {
+    messageBar_->setText(text);
+    messageBar_->show();
+    messageBar_->raise();
+    placeOverlays();
+    messageTimer_->start(milliseconds);
+}
+
+void SimpleRunnerPage::clearMessages() {
+    messageTimer_->stop();
+    messageBar_->hide();
+}
+
+void SimpleRunnerPage::resizeEvent(QResizeEvent*) { placeOverlays(); }
+
+void SimpleRunnerPage::placeOverlays() {
+    progress_->move((width() - progress_->width()) / 2, (height() - progress_->height()) / 2);
+    messageBar_->setFixedWidth(std::min(width() - 40, 700));
+    messageBar_->adjustSize();
+    messageBar_->move((width() - messageBar_->width()) / 2, height() - messageBar_->height() - 30);
+}

@@ -1,0 +1,412 @@
+#include "pkg_simple_runner/worker_runner.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSysInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <iostream>
+
+#include "pkg_core/qv_build_version.h"
+#include "pkg_core_ui/platform_util.h"
+#include "pkg_locale/qv_locale_model.h"
+#include "pkg_simple_runner/form_parameters_provider.h"
+#include "pkg_simple_runner/runner_models.h"
+#include "pkg_state_management/qv_provider.h"
+#include "pkg_themes/qv_theme_data.h"
+#include "pkg_widgets/qv_filled_button.h"
+#include "pkg_widgets/qv_log_viewer.h"
+
+namespace fs = std::filesystem;
+using namespace MessagePortExtension;
+
+const SimpleRunnerText& runnerTextOf(const QObject* context) {
+    if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(context)) {
+        if (locale->language() == "en") return SimpleRunnerTextEn::instance();
+        return SimpleRunnerTextNl::instance();
+    }
+    return SimpleRunnerTextEn::instance();
+}
+
+WorkerRunnerModel::WorkerRunnerModel(std::string packageName, std::string versionNumber, QObject* parent)
+    : QVChangeNotifier(parent), packageName_(std::move(packageName)), versionNumber_(std::move(versionNumber)) {}
+
+void WorkerRunnerModel::setAbortPort(std::shared_ptr<MessagePort> port) {
+    if (port == abortPort_) return;
+    abortPort_ = std::move(port);
+    notifyListeners();
+}
+
+void WorkerRunnerModel::setAborting(bool aborting) {
+    if (aborting == aborting_) return;
+    aborting_ = aborting;
+    notifyListeners();
+}
+
+QVLogViewerStore& WorkerRunnerModel::store() {
+    // Lives as long as the application object, shared by every runner.
+    static QPointer<QVLogViewerStore> store;
+    if (!store) store = new QVLogViewerStore(QCoreApplication::instance());
+    return *store;
+}
+
+std::vector<RunnerCrumb>& WorkerRunnerModel::crumbs() {
+    static std::vector<RunnerCrumb> crumbs;
+    return crumbs;
+}
+
+std::string WorkerRunnerModel::logHeader() const {
+    auto orDash = [](const std::string& s) { return s.empty() ? std::string("--") : s; };
+    const auto user = PlatformUtil::username();
+    return orDash(packageName_) + "/" + orDash(versionNumber_) + "/" +
+           orDash(user ? user->toStdString() : std::string()) + "@" + QSysInfo::machineHostName().toStdString() +
+           " (linux)";
+}
+
+void WorkerRunnerModel::addLogInfo(const QVLogInfo& entry) { store().actions().add(entry); }
+
+void WorkerRunnerModel::addCrumb(RunnerCrumb crumb) {
+    auto& list = crumbs();
+    list.push_back(std::move(crumb));
+    if (list.size() > kMaxCrumbs) {
+        if (!list.front().ellipsis) list.insert(list.begin(), RunnerCrumb{"...", true});
+        while (list.size() > kMaxCrumbs) list.erase(list.begin() + 1);
+    }
+    notifyListeners();
+}
+
+void WorkerRunnerModel::clear() {
+    aborting_ = false;
+    store().actions().clear();
+    crumbs().clear();
+    notifyListeners();
+}
+
+std::function<void(int)>& WorkerRunner::exitHook() {
+    static std::function<void(int)> hook = [](int code) { QCoreApplication::exit(code); };
+    return hook;
+}
+
+std::string WorkerRunner::_getFormattedDuration(long long ms) {
+    if (ms < 1) return "--";
+    const long long hours = ms / 3'600'000;
+    const int minutes = static_cast<int>(ms / 60'000 % 60);
+    const int seconds = static_cast<int>(ms / 1000 % 60);
+    const int micros = static_cast<int>(ms % 1000) * 1000;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%lld:%02d:%02d.%06d", hours, minutes, seconds, micros);
+    return buffer;
+}
+
+WorkerRunner::WorkerRunner(bool busy, QWidget* parent) : QWidget(parent), busy_(busy) {
+    setObjectName("WorkerRunner");
+    const QVBuildVersion& version = QVProvider<QVBuildVersion>::of(this);
+    model_ = std::make_unique<WorkerRunnerModel>(version.packageName, version.versionNumber());
+    bus_ = &QVProvider<QVEventBus>::of(this);
+
+    const QVThemeData& theme = QVThemeData::of(this);
+    auto* frame = new QFrame(this);
+    frame->setObjectName("WorkerRunnerFrame");
+    frame->setStyleSheet(QStringLiteral("#WorkerRunnerFrame { border: 1px solid %1; border-radius: 5px; }")
+                             .arg(theme.colorScheme.primary.name()));
+    viewer_ = new QVLogViewer(WorkerRunnerModel::store(), QMargins(10, 10, 10, 10),
+                              busy ? 100 : std::numeric_limits<double>::infinity());
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.primary.name()));
+    crumbBar_ = new QLabel;
+    crumbBar_->setObjectName("BreadCrumbBar");
+    crumbBar_->setWordWrap(true);
+    crumbBar_->setTextFormat(Qt::RichText);
+
+    QVFilledButton::Options abortOptions;
+    abortOptions.label = [this] { return QString::fromStdString(runnerTextOf(this).abortProcessing()); };
+    abortOptions.color = QColor(0xED, 0x2E, 0x1C);
+    abortOptions.onPressed = [this] { _ON_Abort(); };
+    abort_ = new QVFilledButton(abortOptions);
+    QVFilledButton::Options startOptions;
+    startOptions.label = [this] { return QString::fromStdString(runnerTextOf(this).startProcessing()); };
+    startOptions.color = QColor(0x19, 0x87, 0x54);
+    startOptions.onPressed = [this] { _ON_Process(); };
+    start_ = new QVFilledButton(startOptions);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(10, 6, 10, 6);
+    bar->setSpacing(20);
+    bar->addWidget(crumbBar_, 1);
+    bar->addWidget(abort_, 0, Qt::AlignVCenter);
+    bar->addWidget(start_, 0, Qt::AlignVCenter);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->setSpacing(0);
+    inner->addWidget(viewer_, 1);
+    inner->addWidget(line);
+    inner->addLayout(bar);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+
+    connect(model_.get(), &QVChangeNotifier::changed, this, &WorkerRunner::refresh);
+    for (QObject* watched : std::initializer_list<QObject*>{&QVProvider<MyFormIsValidProvider>::of(this),
+                                                           &QVProvider<BusyProvider>::of(this),
+                                                           &QVProvider<QueueProvider>::of(this),
+                                                           &QVProvider<FormParametersProvider>::of(this)}) {
+        connect(static_cast<QVChangeNotifier*>(watched), &QVChangeNotifier::changed, this, &WorkerRunner::refresh);
+    }
+    if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(this)) {
+        connect(locale, &QVChangeNotifier::changed, this, &WorkerRunner::refresh);
+    }
+
+    subscriptions_.push_back(bus_->on<ExceptionEvent>([this](const ExceptionEvent& e) { _ON_Exception(e); }));
+    subscriptions_.push_back(bus_->on<ClearEvent>([this](const ClearEvent&) { model_->clear(); }));
+    subscriptions_.push_back(bus_->on<ForwardToEvent>([](const ForwardToEvent&) {}));
+    subscriptions_.push_back(bus_->on<FormErrorEvent>([](const FormErrorEvent&) {}));
+    subscriptions_.push_back(bus_->on<FormInfoEvent>([](const FormInfoEvent&) {}));
+    subscriptions_.push_back(bus_->on<FormClearEvent>([this](const FormClearEvent&) { model_->clear(); }));
+
+    if (QVProvider<AutoRunProvider>::of(this).autoRun()) {
+        QTimer::singleShot(3000, this, [this] { _ON_AutoRun(); });
+    }
+    refresh();
+}
+
+WorkerRunner::~WorkerRunner() {
+    if (bus_) {
+        for (auto id : subscriptions_) bus_->cancel(id);
+    }
+    model_->dispose();
+}
+
+void WorkerRunner::setBusy(bool busy) {
+    busy_ = busy;
+    refresh();
+}
+
+void WorkerRunner::refresh() {
+    const bool providerBusy = QVProvider<BusyProvider>::of(this).busy();
+    viewer_->setMaxRows(providerBusy ? 100 : std::numeric_limits<double>::infinity());
+
+    QStringList items;
+    const QColor crumbColor = QVThemeData::of(this).colorScheme.onSurface;
+    for (const RunnerCrumb& crumb : WorkerRunnerModel::crumbs()) {
+        items << QString::fromStdString(crumb.text).toHtmlEscaped();
+    }
+    crumbBar_->setVisible(!items.isEmpty());
+    crumbBar_->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
+                           .arg(crumbColor.name(), items.join(QStringLiteral(" &nbsp;&#x203A;&nbsp; "))));
+
+    abort_->setVisible(model_->abortPort() != nullptr);
+    abort_->setButtonDisabled(model_->aborting() || !busy_);
+    abort_->refresh();
+    start_->setVisible(!providerBusy);
+    start_->setButtonDisabled(!QVProvider<MyFormIsValidProvider>::of(this).valid());
+    start_->refresh();
+}
+
+bool WorkerRunner::_ON_Process() {
+    if (running_) return false;
+    auto& form = QVProvider<FormParametersProvider>::of(this);
+    form.notifyListeners();
+    if (!form.doValidate(this)) return false;
+    try {
+        form.doWriteToGuiJson();
+    } catch (const std::exception& e) {
+        showToast(QString::fromUtf8(e.what()));
+        model_->addLogInfo(QVLogInfo(ErrorSeverity::error, e.what(), true));
+        return false;
+    }
+    const SimpleRunnerText& text = runnerTextOf(this);
+    running_ = true;
+    lastExitCode_ = 0;
+    auto port = std::make_shared<QueuedMessagePort>(
+        this, [this, &text](const WorkerMessage& message) { _ON_Event(message, text); });
+    try {
+        const Worker& worker = QVProvider<Worker>::of(this);
+        auto base = std::make_shared<WorkerParameters>();
+        base->messagePort = port;
+        base->text = &text;
+        std::shared_ptr<WorkerParameters> parameters =
+            worker.workerParametersCallback ? worker.workerParametersCallback(this, form, base) : base;
+        if (auto main = form.mainFile()) {
+            fs::path log = *main;
+            log.replace_extension("log");
+            std::error_code ec;
+            fs::remove(log, ec);
+        }
+        bus_->fire(BusyEvent{});
+        bus_->fire(ClearEvent{});
+        port->send(model_->logHeader());
+        port->send(std::string("."));
+        port->send(BreadCrumbItem{"Start"});
+        port->send(std::string("Start"));
+        port->send(std::string("."));
+        stopwatch_.start();
+        QPointer<WorkerRunner> self(this);
+        WorkerThread::instance().run(worker.workerCallback, parameters, this,
+                                     [self, port, &text](std::exception_ptr failure) {
+                                         if (!self) return;
+                                         if (!failure) {
+                                             try {
+                                                 self->endSequence(port, text);
+                                                 return;
+                                             } catch (...) {
+                                                 failure = std::current_exception();
+                                             }
+                                         }
+                                         self->errorSequence(port, text, failure);
+                                     });
+    } catch (...) {
+        errorSequence(port, text, std::current_exception());
+    }
+    return true;
+}
+
+void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text) {
+    const long long elapsed = stopwatch_.elapsed();
+    port->send(std::string("."));
+    port->send(text.readyIn(_getFormattedDuration(elapsed)));
+    port->send(BreadCrumbItem{text.ready()});
+    QVLogViewerStore& store = WorkerRunnerModel::store();
+    // Every message of the worker has been handled by now (they were posted before).
+    lastExitCode_ = model_->aborting() || store.hasErrors() ? 1 : 0;
+    bus_->fire(ReadyEvent{lastExitCode_});
+    auto& queue = QVProvider<QueueProvider>::of(this);
+    if (model_->aborting()) {
+        sendError(*port, text.processingAborted());
+        queue.clear();
+    }
+    if (store.hasErrors() || store.hasWarnings()) port->send(std::string("."));
+    auto& form = QVProvider<FormParametersProvider>::of(this);
+    queue.setErrors(form, store.errors());
+    queue.setWarnings(form, store.warnings());
+    if (store.hasErrors()) {
+        sendError(*port, text.completedWithErrors(), true);
+    } else if (store.hasWarnings()) {
+        sendWarning(*port, text.completedWithWarnings(), true);
+    }
+    const std::optional<fs::path> main = form.mainFile();
+    QPointer<WorkerRunner> self(this);
+    // Queued behind the lines above, so the file holds them too.
+    QMetaObject::invokeMethod(
+        this,
+        [self, main] {
+            if (!self || !main) return;
+            fs::path log = *main;
+            log.replace_extension("log");
+            try {
+                WorkerRunnerModel::store().writeToFile(QString::fromStdString(log.string()));
+            } catch (const std::exception& e) {
+                self->showToast(QString::fromUtf8(e.what()));
+                std::cerr << e.what() << std::endl;
+            }
+        },
+        Qt::QueuedConnection);
+    model_->setAbortPort(nullptr);
+    model_->setAborting(false);
+    running_ = false;
+    finishPort(port);
+}
+
+void WorkerRunner::errorSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text,
+                                 std::exception_ptr failure) {
+    lastExitCode_ = 1;
+    bus_->fire(ReadyEvent{1});
+    model_->setAborting(true);
+    if (model_->abortPort()) model_->abortPort()->send(AbortEvent{});
+    sendException(*port, failure);
+    port->send(BreadCrumbItem{text.error()});
+    port->send(std::string("."));
+    sendError(*port, text.error());
+    sendError(*port, text.processingAborted());
+    running_ = false;
+    finishPort(port);
+}
+
+void WorkerRunner::finishPort(const std::shared_ptr<QueuedMessagePort>& port) {
+    QTimer::singleShot(5000, [port] { port->close(); });
+}
+
+void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerText& text) {
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                const std::string word = text.error();
+                const bool whole = m.rfind(word, 0) == 0;
+                for (const std::string& line : splitLines(m)) {
+                    const bool error = whole || line.find(word) != std::string::npos;
+                    const bool bold = error || line.rfind("#", 0) == 0;
+                    model_->addLogInfo(QVLogInfo(error ? ErrorSeverity::error : ErrorSeverity::info, line, bold));
+                }
+            } else if constexpr (std::is_same_v<T, ClearEvent>) {
+                model_->clear();
+            } else if constexpr (std::is_same_v<T, QVLogInfo>) {
+                model_->addLogInfo(m);
+            } else if constexpr (std::is_same_v<T, ProgressEvent>) {
+                bus_->fire(m);
+            } else if constexpr (std::is_same_v<T, BreadCrumbItem>) {
+                model_->addCrumb(RunnerCrumb{m.content, m.content == "..."});
+            } else if constexpr (std::is_same_v<T, AbortEvent>) {
+                model_->setAborting(false);
+            } else if constexpr (std::is_same_v<T, RegisterEvent>) {
+                model_->setAbortPort(m.messagePort);
+            } else if constexpr (std::is_same_v<T, ExceptionEvent>) {
+                bus_->fire(m);
+            } else {
+                bus_->fire(m);
+            }
+        },
+        message);
+}
+
+void WorkerRunner::_ON_Exception(const ExceptionEvent& event) {
+    const std::string message = event.message.empty() ? "--" : event.message;
+    model_->addLogInfo(QVLogInfo(ErrorSeverity::error, message, true));
+    for (const std::string& line : event.stackTrace) {
+        if (!line.empty()) model_->addLogInfo(QVLogInfo(ErrorSeverity::error, line));
+    }
+    showToast(QString::fromStdString(message));
+}
+
+void WorkerRunner::_ON_Abort() {
+    QVProvider<QueueProvider>::of(this).clear();
+    model_->setAborting(true);
+    if (model_->abortPort()) model_->abortPort()->send(AbortEvent{});
+}
+
+void WorkerRunner::_ON_AutoRun() {
+    if (running_) return;
+    auto& form = QVProvider<FormParametersProvider>::of(this);
+    if (!form.doValidate(this)) {
+        // Unattended, a form that cannot run must not keep the program waiting.
+        std::cerr << "Cannot start the run: " << form.invalidReason() << std::endl;
+        exitHook()(2);
+        return;
+    }
+    _ON_Process();
+}
+
+void WorkerRunner::showToast(const QString& text) {
+    QWidget* host = window();
+    if (!toast_) {
+        toast_ = new QLabel(host);
+        toast_->setObjectName("ErrorToast");
+        toast_->setStyleSheet(QStringLiteral(
+            "#ErrorToast { background: #DC3545; color: white; font-size: 15px; border-radius: 5px; padding: 10px; }"));
+        toast_->setWordWrap(true);
+        toast_->setMaximumWidth(600);
+    }
+    toast_->setText(text);
+    toast_->adjustSize();
+    toast_->move((host->width() - toast_->width()) / 2, (host->height() - toast_->height()) / 2);
+    toast_->show();
+    toast_->raise();
+    QPointer<QLabel> toast(toast_);
+    QTimer::singleShot(3500, toast_, [toast] {
+        if (toast) toast->hide();
+    });
+}
