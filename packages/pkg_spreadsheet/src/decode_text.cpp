@@ -198,23 +198,22 @@ std::string isoDateTime(int64_t epochMillis) {
 
 void parseXml(XmlPart& part, std::string&& bytes, const std::string& name) {
     if (!isValidUtf8(bytes)) throw SpreadsheetException("'" + name + "' is not valid UTF-8");
-    // pugixml parses in place inside a buffer it owns; one copy, no second DOM of text.
-    void* buffer = pugi::get_memory_allocation_function()(bytes.size() + 1);
-    if (!buffer) throw SpreadsheetException("Out of memory reading '" + name + "'");
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    const size_t size = bytes.size();
-    std::string().swap(bytes);
-    const auto result = part.doc.load_buffer_inplace_own(
-        buffer, size, pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    part.buffer = std::move(bytes);
+    parseXmlInPlace(part.doc, part.buffer.data(), part.buffer.size(), kParseOptions, name);
+}
+
+void parseXmlInPlace(pugi::xml_document& doc, char* data, size_t size, unsigned options,
+                     const std::string& name, size_t base) {
+    const auto result = doc.load_buffer_inplace(data, size, options, pugi::encoding_utf8);
     if (!result) {
         throw SpreadsheetException("'" + name + "' is not well-formed XML: " +
                                    result.description() + " at offset " +
-                                   std::to_string(result.offset));
+                                   std::to_string(base + static_cast<size_t>(result.offset)));
     }
 }
 
 std::string valueText(pugi::xml_node node) {
-    std::string out;
+    std::string out = node.value();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata) out += child.value();
     }

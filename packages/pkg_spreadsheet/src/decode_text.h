@@ -31,12 +31,26 @@ std::string isoDateTime(int64_t epochMillis);
 // Days since 1970-01-01 for a civil date, and back.
 int64_t daysFromCivil(int64_t year, unsigned month, unsigned day);
 
-// Parsed part of an XML document, kept with its buffer.
+// Parsed part of an XML document. The parser works inside `buffer`, so the part's bytes
+// are held once; text that is an element's first child is kept as the element's value.
 struct XmlPart {
+    std::string buffer;
     pugi::xml_document doc;
 };
+
+// Whether an element has any child node, text included.
+inline bool hasChildNodes(pugi::xml_node node) {
+    return node.first_child() || *node.value() != '\0';
+}
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata;
+
 // Parses a part read from the archive (validating its UTF-8) or throws naming it.
 void parseXml(XmlPart& part, std::string&& bytes, const std::string& name);
+// Parses `size` bytes at `data` in place (the text is changed) with the given extra
+// options; throws naming the part, with `base` added to the offset of an error.
+void parseXmlInPlace(pugi::xml_document& doc, char* data, size_t size, unsigned options,
+                     const std::string& name, size_t base = 0);
 
 // Concatenated direct text children (not CDATA), CR LF made LF.
 std::string valueText(pugi::xml_node node);

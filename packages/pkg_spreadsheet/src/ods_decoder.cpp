@@ -45,12 +45,11 @@ std::string withoutCrLf(const char* text) {
 
 // All text below an element in document order (spaces, tabs and breaks add nothing).
 std::string paragraphText(pugi::xml_node paragraph) {
-    std::string out;
+    std::string out = withoutCrLf(paragraph.value());
     pugi::xml_node cur = paragraph.first_child();
     while (cur) {
-        if (cur.type() == pugi::node_pcdata || cur.type() == pugi::node_cdata) {
-            out += withoutCrLf(cur.value());
-        }
+        // Text nodes, and the first text of an element, which the parser keeps as its value.
+        out += withoutCrLf(cur.value());
         if (cur.first_child()) {
             cur = cur.first_child();
             continue;

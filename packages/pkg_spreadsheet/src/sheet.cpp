@@ -98,12 +98,20 @@ void Sheet::normalize() {
         if (style[r].size() < width) style[r].resize(width, Style::defaultStyle());
     }
 
-    // Escape and trim.
+    // Escape and trim; most cells need neither, which a glance at their bytes shows.
+    const auto plain = [](const std::string& cell) {
+        const auto first = static_cast<unsigned char>(cell.front());
+        const auto last = static_cast<unsigned char>(cell.back());
+        if (first <= 0x20 || first >= 0x80 || last <= 0x20 || last >= 0x80) return false;
+        for (char c : cell) {
+            if (c == '\r' || c == '\n' || c == '\t') return false;
+        }
+        return true;
+    };
     for (auto& row : data) {
         for (auto& cell : row) {
-            if (cell.empty()) continue;
-            std::string normalized = normalizeCell(cell);
-            if (normalized != cell) cell.swap(normalized);
+            if (cell.empty() || plain(cell)) continue;
+            cell = normalizeCell(std::move(cell));
         }
     }
 
@@ -147,6 +155,8 @@ void Sheet::normalize() {
     // Index.
     index.clear();
     if (!data.empty() && getColumnCount() > 0) {
+        index.rowKeys.reserve(data.size());
+        index.columnKeys.reserve(data.front().size());
         for (size_t r = 0; r < data.size(); ++r) index.rowKeys[data[r].front()] = static_cast<int64_t>(r);
         const Row& first = data.front();
         for (size_t c = 0; c < first.size(); ++c) index.columnKeys[first[c]] = static_cast<int64_t>(c);

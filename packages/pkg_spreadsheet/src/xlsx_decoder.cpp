@@ -9,6 +9,7 @@
 #include <pkg_spreadsheet/spreadsheet_exception.h>
 
 #include "decode_text.h"
+#include "sheet_rows_scanner.h"
 #include "zip_archive.h"
 
 namespace pkg_spreadsheet {
@@ -101,6 +102,16 @@ std::string timeText(double serial) {
     return buf;
 }
 
+bool named(pugi::xml_node node, char a, char b = '\0') {
+    const char* name = node.name();
+    return name[0] == a && name[1] == b && (b == '\0' || name[2] == '\0');
+}
+
+// The value text of an element; most hold one run of text, kept as the element's value.
+std::string textOf(pugi::xml_node node) {
+    return node.first_child() ? valueText(node) : std::string(node.value());
+}
+
 double realOf(const std::string& text) {
     if (auto real = detail::parseReal(text)) return *real;
     throw SpreadsheetException("Invalid number '" + text.substr(0, 40) + "' in a cell");
@@ -179,7 +190,7 @@ void XlsxDecoder::readStyles(ZipArchive& archive) {
     }
 
     forEachDescendant(root, "patternFill", [&](pugi::xml_node fill) {
-        if (!fill.first_child()) {
+        if (!detail::hasChildNodes(fill)) {
             fillBackgrounds_.push_back(attr(fill, "patternType"));
             return;
         }
@@ -259,26 +270,117 @@ void XlsxDecoder::readSheets(ZipArchive& archive) {
         bool found = false;
         std::string bytes = archive.read(path, &found);
         if (!found) throw SpreadsheetException("The worksheet part '" + path + "' is missing");
-        // One worksheet's document at a time: it is freed before the next is read.
-        detail::XmlPart part;
-        detail::parseXml(part, std::move(bytes), path);
-        const pugi::xml_node sheetData = part.doc.child("worksheet").child("sheetData");
-        if (!sheetData) {
-            throw SpreadsheetException("The worksheet part '" + path + "' has no sheetData");
+        if (!detail::isValidUtf8(bytes)) {
+            throw SpreadsheetException("'" + path + "' is not valid UTF-8");
         }
-        for (pugi::xml_node row : sheetData.children("row")) readRow(row, table);
+        if (!scanRows(bytes, table)) {
+            // One worksheet's document at a time: it is freed before the next is read.
+            detail::XmlPart part;
+            detail::parseXml(part, std::move(bytes), path);
+            const pugi::xml_node sheetData = part.doc.child("worksheet").child("sheetData");
+            if (!sheetData) {
+                throw SpreadsheetException("The worksheet part '" + path + "' has no sheetData");
+            }
+            RowXml row;
+            for (pugi::xml_node node : sheetData.children("row")) {
+                rowFromNode(node, row);
+                readRow(row, table);
+            }
+        }
         finishTable(name, table);
     }
 }
 
-void XlsxDecoder::readRow(pugi::xml_node row, SpreadsheetTable& table) {
+bool XlsxDecoder::scanRows(const std::string& xml, SpreadsheetTable& table) {
+    // A sheet's rows are read straight from its text, without a document tree, when the
+    // part has the plain layout: no comment, CDATA section or processing instruction, and
+    // a well-formed rest around one sheetData element. Anything else, and any row text
+    // the scanner does not know, is left to the full parser.
+    for (const char marker : {'!', '?'}) {
+        for (size_t at = xml.find(marker); at != std::string::npos; at = xml.find(marker, at + 1)) {
+            const bool declaration =
+                marker == '?' && (at == 1 || at == 4) && xml.compare(at - 1, 5, "<?xml") == 0;
+            if (at > 0 && xml[at - 1] == '<' && !declaration) return false;
+        }
+    }
+    const size_t open = xml.find("<sheetData");
+    if (open == std::string::npos) return false;
+    const size_t openEnd = xml.find('>', open);
+    if (openEnd == std::string::npos || xml[openEnd - 1] == '/') return false;
+    const char after = xml[open + 10];
+    if (after != '>' && after != ' ' && after != '\t' && after != '\r' && after != '\n') return false;
+    const size_t close = xml.rfind("</sheetData>");
+    if (close == std::string::npos || close < openEnd) return false;
+
+    std::string skeleton = xml.substr(0, openEnd + 1) + xml.substr(close);
+    pugi::xml_document doc;
+    if (!doc.load_buffer_inplace(skeleton.data(), skeleton.size(), detail::kParseOptions,
+                                 pugi::encoding_utf8)) {
+        return false;
+    }
+    const pugi::xml_node sheetData = doc.child("worksheet").child("sheetData");
+    if (!sheetData || sheetData.offset_debug() != static_cast<ptrdiff_t>(open + 1) ||
+        sheetData.first_child()) {
+        return false;
+    }
+
+    const int64_t spent = cellsSpent_;
+    const bool scanned = scanSheetRows(std::string_view(xml).substr(openEnd + 1, close - openEnd - 1),
+                                       [&](const RowXml& row) { readRow(row, table); });
+    if (!scanned) {
+        cellsSpent_ = spent;
+        table.rows.clear();
+        table.styleRows.clear();
+        table.rowCount = 0;
+        table.columnCount = 0;
+    }
+    return scanned;
+}
+
+void XlsxDecoder::rowFromNode(pugi::xml_node node, RowXml& row) {
+    row.count = 0;
+    const pugi::xml_attribute r = node.attribute("r");
+    row.hasR = static_cast<bool>(r);
+    row.r = r.value();
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || !named(c, 'c')) continue;
+        CellXml& cell = row.addCell();
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            if (name[0] == '\0' || name[1] != '\0') continue;
+            bool* has = name[0] == 'r' ? &cell.hasR : name[0] == 't' ? &cell.hasT
+                      : name[0] == 's' ? &cell.hasS : nullptr;
+            if (!has || *has) continue;
+            *has = true;
+            (name[0] == 'r' ? cell.r : name[0] == 't' ? cell.t : cell.s) = a.value();
+        }
+        cell.hasChildNodes = detail::hasChildNodes(c);
+        for (pugi::xml_node child = c.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element && named(child, 'v')) {
+                cell.hasV = true;
+                cell.v = textOf(child);
+                break;
+            }
+        }
+        if (const pugi::xml_node t = firstDescendant(c, "t")) {
+            cell.hasText = true;
+            cell.text = textOf(t);
+        }
+    }
+}
+
+void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
     SpreadsheetTable::ValueRow values;
     SpreadsheetTable::StyleRow styles;
-    for (pugi::xml_node cell : row.children("c")) readCell(cell, values, styles, table);
+    if (!table.rows.empty()) {
+        values.reserve(table.rows.back().size());
+        styles.reserve(table.rows.back().size());
+    }
+    for (size_t i = 0; i < row.count; ++i) readCell(row.cells[i], values, styles, table);
 
     // A row without its number follows the one before it.
     int64_t number = static_cast<int64_t>(table.rows.size()) + 1;
-    if (const pugi::xml_attribute r = row.attribute("r")) number = requireWhole(r.value(), "a row number");
+    if (row.hasR) number = requireWhole(row.r, "a row number");
     if (number < 1 || number > limits_.maxRows) {
         throw SpreadsheetException("Row number " + std::to_string(number) +
                                    " is outside the sheet (1 to " +
@@ -300,25 +402,32 @@ void XlsxDecoder::readRow(pugi::xml_node row, SpreadsheetTable& table) {
     table.noteRow(table.rows.back());
 }
 
-void XlsxDecoder::readCell(pugi::xml_node cell, SpreadsheetTable::ValueRow& values,
+void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& values,
                            SpreadsheetTable::StyleRow& styles, SpreadsheetTable& table) {
     // A cell without its reference takes the next column.
     int64_t column = static_cast<int64_t>(values.size()) + 1;
-    if (const pugi::xml_attribute r = cell.attribute("r")) {
-        const char* ref = r.value();
+    if (cell.hasR) {
+        const char* ref = cell.r.c_str();
         int64_t letters = 0;
         column = 0;
         const char* p = ref;
-        for (; std::isalpha(static_cast<unsigned char>(*p)); ++p, ++letters) {
-            if (letters < 4) column = column * 26 + (std::toupper(static_cast<unsigned char>(*p)) - 'A' + 1);
+        for (;; ++p, ++letters) {
+            const char c = *p;
+            int letter;
+            if (c >= 'A' && c <= 'Z') {
+                letter = c - 'A' + 1;
+            } else if (c >= 'a' && c <= 'z') {
+                letter = c - 'a' + 1;
+            } else {
+                break;
+            }
+            if (letters < 4) column = column * 26 + letter;
         }
         if (letters > 3) column = limits_.maxColumns + 1;
-        const bool digits = *p != '\0' && std::all_of(p, p + std::strlen(p), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
-        });
+        bool digits = *p != '\0';
+        for (const char* d = p; *d && digits; ++d) digits = *d >= '0' && *d <= '9';
         if (letters == 0 || !digits) {
-            throw SpreadsheetException("Invalid cell reference '" + std::string(ref).substr(0, 40) +
-                                       "'");
+            throw SpreadsheetException("Invalid cell reference '" + cell.r.substr(0, 40) + "'");
         }
     }
     if (column > limits_.maxColumns) {
@@ -329,35 +438,33 @@ void XlsxDecoder::readCell(pugi::xml_node cell, SpreadsheetTable::ValueRow& valu
         values.emplace_back();
         styles.push_back(-1);
     }
-    if (!cell.first_child()) return;
+    if (!cell.hasChildNodes) return;
 
-    const pugi::xml_node v = cell.child("v");
-    const char* type = cell.attribute("t").value();
+    const int64_t style = cell.hasS ? requireWhole(cell.s, "a cell style") : -1;
+    const std::string& type = cell.t;
+    const auto is = [&type](std::string_view name) { return type.size() == name.size() && type == name; };
     CellValue value;
-    if (std::strcmp(type, "inlineStr") == 0) {
-        const pugi::xml_node t = firstDescendant(cell, "t");
-        value = t ? valueText(t) : std::string();
-    } else if (!v) {
+    if (is("inlineStr")) {
+        value = cell.hasText ? cell.text : std::string();
+    } else if (!cell.hasV) {
         // A formula without its cached result: nothing to show.
-    } else if (std::strcmp(type, "s") == 0) {
-        const int64_t index = requireWhole(valueText(v), "a shared-string reference");
+    } else if (is("s")) {
+        const int64_t index = requireWhole(cell.v, "a shared-string reference");
         if (index < 0 || static_cast<size_t>(index) >= sharedStrings_.size()) {
             throw SpreadsheetException("Shared string " + std::to_string(index) +
                                        " does not exist");
         }
         value = sharedStrings_[static_cast<size_t>(index)];
-    } else if (std::strcmp(type, "b") == 0) {
-        value = valueText(v) == "1";
-    } else if (std::strcmp(type, "e") == 0 || std::strcmp(type, "str") == 0) {
-        value = valueText(v);
+    } else if (is("b")) {
+        value = cell.v == "1";
+    } else if (is("e") || is("str")) {
+        value = cell.v;
     } else {
-        value = numberValue(valueText(v), cell.attribute("s"));
+        value = numberValue(cell.v, cell.hasS ? std::optional<int64_t>(style) : std::nullopt);
     }
     values.push_back(std::move(value));
     table.noteValue(values, values.back());
 
-    const pugi::xml_attribute s = cell.attribute("s");
-    const int64_t style = s ? requireWhole(s.value(), "a cell style") : -1;
     if (style < 0) {
         styles.push_back(static_cast<int32_t>(cellStyles_.size()));  // the default, last in the pool
     } else if (static_cast<size_t>(style) < cellStyles_.size()) {
@@ -368,9 +475,9 @@ void XlsxDecoder::readCell(pugi::xml_node cell, SpreadsheetTable::ValueRow& valu
     }
 }
 
-CellValue XlsxDecoder::numberValue(const std::string& text, pugi::xml_attribute style) const {
+CellValue XlsxDecoder::numberValue(const std::string& text, std::optional<int64_t> style) const {
     if (!style) return detail::parseNumber(text, "a cell");
-    const int64_t position = requireWhole(style.value(), "a cell style");
+    const int64_t position = *style;
     if (position < 0 || static_cast<size_t>(position) >= numberFormatIds_.size()) {
         throw SpreadsheetException("Cell style " + std::to_string(position) + " does not exist");
     }

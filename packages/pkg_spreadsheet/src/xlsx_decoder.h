@@ -9,6 +9,8 @@
 
 #include <pkg_spreadsheet/spreadsheet_decoder.h>
 
+#include "sheet_rows_scanner.h"
+
 namespace pkg_spreadsheet {
 
 class ZipArchive;
@@ -23,10 +25,13 @@ private:
     void readStyles(ZipArchive& archive);
     void readSharedStrings(ZipArchive& archive);
     void readSheets(ZipArchive& archive);
-    void readRow(pugi::xml_node row, SpreadsheetTable& table);
-    void readCell(pugi::xml_node cell, SpreadsheetTable::ValueRow& values,
+    bool scanRows(const std::string& xml, SpreadsheetTable& table);
+    static void rowFromNode(pugi::xml_node node, RowXml& row);
+    void readRow(const RowXml& row, SpreadsheetTable& table);
+    void readCell(const CellXml& cell, SpreadsheetTable::ValueRow& values,
                   SpreadsheetTable::StyleRow& styles, SpreadsheetTable& table);
-    CellValue numberValue(const std::string& text, pugi::xml_attribute style) const;
+    // `style`: the cell's format position, when it has one.
+    CellValue numberValue(const std::string& text, std::optional<int64_t> style) const;
 
     std::unordered_map<std::string, std::string> worksheetTargets_;
     std::optional<std::string> stylesTarget_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <cstdint>
@@ -25,9 +26,17 @@ public:
     std::string read(const std::string& name, bool* found = nullptr);
 
 private:
+    struct InflaterFree {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+
+    std::string inflateWhole(const std::string& name, zip_int64_t index, const zip_stat_t& stat);
+
     zip_t* zip_ = nullptr;
     DecodeLimits limits_;
+    uint64_t archiveSize_ = 0;
     uint64_t inflated_ = 0;
+    std::unique_ptr<libdeflate_decompressor, InflaterFree> inflater_;
 };
 
 }  // namespace pkg_spreadsheet

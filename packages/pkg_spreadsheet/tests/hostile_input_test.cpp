@@ -4,6 +4,8 @@
 #include <pkg_spreadsheet/spreadsheet.h>
 #include <pkg_spreadsheet/spreadsheet_decoder.h>
 
+#include <cstring>
+
 #include "test_support.h"
 
 using namespace pkg_spreadsheet;
@@ -125,4 +127,30 @@ TEST(HostileInput, EntityExpansionIsNotPerformed) {
     sheet_test::writeXlsx(file, {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}},
                                  .sharedStrings = sst});
     EXPECT_EQ(sheet_test::readTexts(file).at(0).second, (std::vector<std::vector<std::string>>{{"&j;"}}));
+}
+
+TEST(HostileInput, LyingSizeFieldsDoNotLetAnEntryGrow) {
+    sheet_test::TempDir dir;
+    const auto file = dir / "lying.xlsx";
+    sheet_test::writeZip(file, {{"xl/workbook.xml", "<workbook/>"},
+                                {"xl/_rels/workbook.xml.rels", "", 8u << 20}});
+    // Make the central directory claim 1000 bytes for the 8 MiB entry.
+    std::string bytes = sheet_test::readFile(file);
+    const std::string central("PK\x01\x02", 4);
+    size_t pos = 0;
+    int patched = 0;
+    while ((pos = bytes.find(central, pos)) != std::string::npos) {
+        const std::string name = bytes.substr(pos + 46, 26);
+        if (name == "xl/_rels/workbook.xml.rels") {
+            const uint32_t claimed = 1000;
+            std::memcpy(&bytes[pos + 24], &claimed, 4);
+            ++patched;
+        }
+        pos += 4;
+    }
+    ASSERT_EQ(patched, 1);
+    sheet_test::writeFile(file, bytes);
+    EXPECT_EQ(readError(file),
+              "The archive entry 'xl/_rels/workbook.xml.rels' inflates to more than its stated "
+              "size; refused");
 }

@@ -248,3 +248,40 @@ TEST(XlsxErrors, MalformedPartsFailTheWholeRead) {
         }
     }
 }
+
+TEST(XlsxRows, DirectScanAndDocumentTreeAgree) {
+    // Rows are normally read straight from the text; a comment anywhere in the part sends
+    // it through the full XML parser instead. Both must read the same.
+    const std::string rows =
+        "<row r='1' spans='1:4'>"
+        "<c r='A1' t='inlineStr'><is><r><rPr><b/></rPr><t>bold</t></r><r><t> rest</t></r></is></c>"
+        "<c  r = \"B1\"  t=\"str\" ><f>CONCAT(\"a\",\"b\")</f><v>a&amp;b &lt;&gt; &#65;&#x42;&quot;&apos;</v></c>"
+        "<c r='C1' t='inlineStr'><is><t xml:space='preserve'>  two\r\nlines&#13;&#10;x </t></is></c>"
+        "<c r='D1' t='str'><v/></c>"
+        "</row>"
+        "<row r='2'/>"
+        "<row r='3' ht='20' customHeight='1'><c r='A3' s='0'/><c r='B3'>\n<v>7</v>\n</c>"
+        "<extLst><ext uri='x'><c r='C3'><v>99</v></c></ext></extLst></row>\n";
+    // An inline string gives its first run only; the empty D1 goes with the trailing column.
+    const Rows expected = {{"bold", "a&b <> AB\"'", "two&hrt;lines&crlf;x"},
+                           {"", "", ""},
+                           {"", "7", ""}};
+    const std::string styles = stylesPart("", "", "<xf numFmtId=\"0\"/>");
+    EXPECT_EQ(readSheet({.sheets = {{"S", rows}}, .styles = styles}), expected);
+    EXPECT_EQ(readSheet({.sheets = {{"S", "<!-- via the tree -->" + rows}}, .styles = styles}),
+              expected);
+    // A reference the scanner leaves alone, late in the sheet: the rows already read are
+    // dropped and the whole sheet is read again, once.
+    const std::string late = rows + "<row r='4'><c r='A4' t='inlineStr'><is><t>&nbsp;</t></is></c></row>";
+    Rows withLate = expected;
+    withLate.push_back({"&nbsp;", "", ""});
+    EXPECT_EQ(readSheet({.sheets = {{"S", late}}, .styles = styles}), withLate);
+}
+
+TEST(XlsxRows, MalformedRowsFailEitherWay) {
+    for (const std::string prefix : {"", "<!-- tree -->"}) {
+        const std::string error = readError(
+            {.sheets = {{"S", prefix + "<row r='1'><c r='A1'><v>1</v></row>"}}});
+        EXPECT_NE(error.find("is not well-formed XML"), std::string::npos) << prefix << error;
+    }
+}
