@@ -1,10 +1,9 @@
+#include <pkg_spreadsheet/cell_style.h>
 #include <pkg_spreadsheet/cell_value.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-
-#include <pkg_spreadsheet/cell_style.h>
 
 namespace pkg_spreadsheet {
 
@@ -40,7 +39,8 @@ std::string realToText(double value) {
     if (k <= n && n <= 21) {
         out += digits + std::string(static_cast<size_t>(n - k), '0') + ".0";
     } else if (0 < n && n <= 21) {
-        out += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
+        out +=
+            digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
     } else if (-6 < n && n <= 0) {
         out += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
     } else {
@@ -55,11 +55,16 @@ std::string realToText(double value) {
 
 std::string cellValueToText(const CellValue& value) {
     switch (value.index()) {
-        case 1: return std::get<std::string>(value);
-        case 2: return std::to_string(std::get<int64_t>(value));
-        case 3: return realToText(std::get<double>(value));
-        case 4: return std::get<bool>(value) ? "true" : "false";
-        default: return {};
+        case 1:
+            return std::get<std::string>(value);
+        case 2:
+            return std::to_string(std::get<int64_t>(value));
+        case 3:
+            return realToText(std::get<double>(value));
+        case 4:
+            return std::get<bool>(value) ? "true" : "false";
+        default:
+            return {};
     }
 }
 

@@ -1,8 +1,7 @@
 #include <pkg_spreadsheet/csv.h>
+#include <pkg_spreadsheet/spreadsheet_exception.h>
 
 #include <algorithm>
-
-#include <pkg_spreadsheet/spreadsheet_exception.h>
 
 namespace pkg_spreadsheet {
 

@@ -1,11 +1,11 @@
 #include "decode_text.h"
 
+#include <pkg_spreadsheet/spreadsheet_exception.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
-
-#include <pkg_spreadsheet/spreadsheet_exception.h>
 
 namespace pkg_spreadsheet::detail {
 
@@ -103,9 +103,8 @@ std::optional<int64_t> parseWhole(std::string_view text) {
     }
     if (negative) {
         if (magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return std::nullopt;
-        return magnitude == static_cast<uint64_t>(INT64_MAX) + 1
-                   ? INT64_MIN
-                   : -static_cast<int64_t>(magnitude);
+        return magnitude == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN
+                                                                 : -static_cast<int64_t>(magnitude);
     }
     if (magnitude > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
     return static_cast<int64_t>(magnitude);
@@ -206,9 +205,9 @@ void parseXmlInPlace(pugi::xml_document& doc, char* data, size_t size, unsigned 
                      const std::string& name, size_t base) {
     const auto result = doc.load_buffer_inplace(data, size, options, pugi::encoding_utf8);
     if (!result) {
-        throw SpreadsheetException("'" + name + "' is not well-formed XML: " +
-                                   result.description() + " at offset " +
-                                   std::to_string(base + static_cast<size_t>(result.offset)));
+        throw SpreadsheetException(
+            "'" + name + "' is not well-formed XML: " + result.description() + " at offset " +
+            std::to_string(base + static_cast<size_t>(result.offset)));
     }
 }
 

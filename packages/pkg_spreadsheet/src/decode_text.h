@@ -2,15 +2,14 @@
 
 // Small text and number helpers shared by the decoders.
 
+#include <pkg_spreadsheet/cell_value.h>
+
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
-
-#include <pkg_spreadsheet/cell_value.h>
 
 namespace pkg_spreadsheet::detail {
 

@@ -1,9 +1,9 @@
 #include "ods_decoder.h"
 
-#include <cstring>
-
 #include <pkg_core/string_extension.h>
 #include <pkg_spreadsheet/spreadsheet_exception.h>
+
+#include <cstring>
 
 #include "decode_text.h"
 #include "zip_archive.h"
@@ -86,7 +86,8 @@ std::string OdsDecoder::isoDateText(const std::string& text) {
         ++pos;
     }
     size_t yearDigits = 0;
-    while (pos + yearDigits < text.size() && std::isdigit(static_cast<unsigned char>(text[pos + yearDigits]))) {
+    while (pos + yearDigits < text.size() &&
+           std::isdigit(static_cast<unsigned char>(text[pos + yearDigits]))) {
         ++yearDigits;
     }
     // Basic form without separators: the year is four digits then.
@@ -115,7 +116,8 @@ std::string OdsDecoder::isoDateText(const std::string& text) {
                     ++pos;
                     size_t n = 0;
                     int64_t scale = 100000;
-                    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+                    while (pos < text.size() &&
+                           std::isdigit(static_cast<unsigned char>(text[pos]))) {
                         if (n < 6) micros += (text[pos] - '0') * scale;
                         scale /= 10;
                         ++n;
@@ -143,13 +145,13 @@ std::string OdsDecoder::isoDateText(const std::string& text) {
         }
         if (pos != text.size()) throw fail();
     }
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 24 || minute > 59 ||
-        second > 59) {
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 24 || minute > 59 || second > 59) {
         throw fail();
     }
     // Without a zone the fields stand as written; no local time zone takes part.
     const int64_t days = detail::daysFromCivil(year, static_cast<unsigned>(month), 1) + day - 1;
-    const int64_t millis = days * 86'400'000 + ((hour * 60 + minute - offsetMinutes) * 60 + second) * 1000 +
+    const int64_t millis = days * 86'400'000 +
+                           ((hour * 60 + minute - offsetMinutes) * 60 + second) * 1000 +
                            micros / 1000;
     std::string out = detail::isoDateTime(millis);
     if (micros % 1000 != 0) {
@@ -187,7 +189,8 @@ void OdsDecoder::readStyles(pugi::xml_node root) {
         CellStyle cellStyle;
         if (const pugi::xml_attribute bg = props.attribute("fo:background-color")) {
             std::string colour = bg.value();
-            if (const size_t hash = colour.find('#'); hash != std::string::npos) colour.erase(hash, 1);
+            if (const size_t hash = colour.find('#'); hash != std::string::npos)
+                colour.erase(hash, 1);
             cellStyle.background = "FF" + StringExtension::toUpperCase(colour);
         }
         stylePool_.push_back(cellStyle);
@@ -234,7 +237,8 @@ CellValue OdsDecoder::cellValue(pugi::xml_node cell) const {
 
 int32_t OdsDecoder::styleOf(pugi::xml_node cell) const {
     if (const pugi::xml_attribute name = cell.attribute("table:style-name")) {
-        if (const auto it = styleIndex_.find(name.value()); it != styleIndex_.end()) return it->second;
+        if (const auto it = styleIndex_.find(name.value()); it != styleIndex_.end())
+            return it->second;
     }
     return 0;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
-#include <unordered_map>
+#include <pkg_spreadsheet/spreadsheet_decoder.h>
 
 #include <pugixml.hpp>
-
-#include <pkg_spreadsheet/spreadsheet_decoder.h>
+#include <string>
+#include <unordered_map>
 
 namespace pkg_spreadsheet {
 

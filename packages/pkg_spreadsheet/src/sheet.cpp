@@ -17,13 +17,18 @@ bool isTrimmable(char32_t c) {
 // The code point starting at `pos` and its length in bytes (a stray byte counts alone).
 char32_t decodeAt(const std::string& s, size_t pos, size_t& length) {
     const auto c = static_cast<unsigned char>(s[pos]);
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = c < 0x80             ? 0
+                : (c & 0xE0) == 0xC0 ? 1
+                : (c & 0xF0) == 0xE0 ? 2
+                : (c & 0xF8) == 0xF0 ? 3
+                                     : -1;
     if (extra <= 0 || pos + static_cast<size_t>(extra) >= s.size()) {
         length = 1;
         return c;
     }
     char32_t cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
     length = static_cast<size_t>(extra) + 1;
     return cp;
 }
@@ -148,8 +153,10 @@ void Sheet::normalize() {
     if (emptyRows > 0) {
         const size_t kept = data.size() - emptyRows;
         data.resize(kept);
-        if (style.size() > kept) style.erase(style.begin() + static_cast<std::ptrdiff_t>(kept),
-                                             style.begin() + static_cast<std::ptrdiff_t>(std::min(style.size(), kept + emptyRows)));
+        if (style.size() > kept)
+            style.erase(style.begin() + static_cast<std::ptrdiff_t>(kept),
+                        style.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(style.size(), kept + emptyRows)));
     }
 
     // Index.
@@ -157,9 +164,11 @@ void Sheet::normalize() {
     if (!data.empty() && getColumnCount() > 0) {
         index.rowKeys.reserve(data.size());
         index.columnKeys.reserve(data.front().size());
-        for (size_t r = 0; r < data.size(); ++r) index.rowKeys[data[r].front()] = static_cast<int64_t>(r);
+        for (size_t r = 0; r < data.size(); ++r)
+            index.rowKeys[data[r].front()] = static_cast<int64_t>(r);
         const Row& first = data.front();
-        for (size_t c = 0; c < first.size(); ++c) index.columnKeys[first[c]] = static_cast<int64_t>(c);
+        for (size_t c = 0; c < first.size(); ++c)
+            index.columnKeys[first[c]] = static_cast<int64_t>(c);
     }
 }
 

@@ -217,7 +217,8 @@ private:
             start = p;
             while (p < end && *p != quote && *p != '<') ++p;
             if (p >= end || *p != quote) return false;
-            attributes_.push_back({attrName, std::string_view(start, static_cast<size_t>(p - start))});
+            attributes_.push_back(
+                {attrName, std::string_view(start, static_cast<size_t>(p - start))});
             ++p;
         }
     }
@@ -255,7 +256,10 @@ private:
             for (const Attribute& a : attributes_) {
                 if (a.name.size() != 1) continue;
                 const char n = a.name[0];
-                bool* has = n == 'r' ? &cell.hasR : n == 't' ? &cell.hasT : n == 's' ? &cell.hasS : nullptr;
+                bool* has = n == 'r'   ? &cell.hasR
+                            : n == 't' ? &cell.hasT
+                            : n == 's' ? &cell.hasS
+                                       : nullptr;
                 if (!has || *has) continue;
                 *has = true;
                 std::string& value = n == 'r' ? cell.r : n == 't' ? cell.t : cell.s;

@@ -1,15 +1,14 @@
+#include <pkg_core/file_extension.h>
+#include <pkg_core/string_extension.h>
+#include <pkg_spreadsheet/cell_value.h>
+#include <pkg_spreadsheet/csv.h>
 #include <pkg_spreadsheet/spreadsheet.h>
+#include <pkg_spreadsheet/spreadsheet_decoder.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-
-#include <pkg_core/file_extension.h>
-#include <pkg_core/string_extension.h>
-#include <pkg_spreadsheet/cell_value.h>
-#include <pkg_spreadsheet/csv.h>
-#include <pkg_spreadsheet/spreadsheet_decoder.h>
 
 #include "decode_text.h"
 
@@ -28,8 +27,7 @@ std::string readFile(const std::filesystem::path& file, uint64_t maxBytes) {
     if (size < 0) throw SpreadsheetException("Cannot read the file '" + file.string() + "'");
     if (static_cast<uint64_t>(size) > maxBytes) {
         throw SpreadsheetException("The file '" + file.string() + "' is larger than " +
-                                   std::to_string(maxBytes / DecodeLimits::kMiB) +
-                                   " MiB; refused");
+                                   std::to_string(maxBytes / DecodeLimits::kMiB) + " MiB; refused");
     }
     in.seekg(0, std::ios::beg);
     std::string bytes(static_cast<size_t>(size), '\0');

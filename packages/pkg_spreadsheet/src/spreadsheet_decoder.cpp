@@ -1,5 +1,4 @@
 #include <pkg_spreadsheet/spreadsheet_decoder.h>
-
 #include <pkg_spreadsheet/spreadsheet_exception.h>
 
 #include "ods_decoder.h"

@@ -1,12 +1,12 @@
 #include "xlsx_decoder.h"
 
+#include <pkg_core/string_extension.h>
+#include <pkg_spreadsheet/spreadsheet_exception.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
-
-#include <pkg_core/string_extension.h>
-#include <pkg_spreadsheet/spreadsheet_exception.h>
 
 #include "decode_text.h"
 #include "sheet_rows_scanner.h"
@@ -199,10 +199,10 @@ void XlsxDecoder::readStyles(ZipArchive& archive) {
                 fillBackgrounds_.push_back(rgb.value());
             } else if (const pugi::xml_attribute indexed = bg.attribute("indexed")) {
                 const auto position = parseWhole(indexed.value());
-                fillBackgrounds_.push_back(
-                    position && *position >= 0 && static_cast<size_t>(*position) < palette_.size()
-                        ? palette_[static_cast<size_t>(*position)]
-                        : std::string(indexed.value()));
+                fillBackgrounds_.push_back(position && *position >= 0 &&
+                                                   static_cast<size_t>(*position) < palette_.size()
+                                               ? palette_[static_cast<size_t>(*position)]
+                                               : std::string(indexed.value()));
             } else {
                 fillBackgrounds_.push_back("null");
             }
@@ -251,7 +251,8 @@ void XlsxDecoder::readSheets(ZipArchive& archive) {
     detail::XmlPart workbook;
     detail::parseXml(workbook, archive.read("xl/workbook.xml"), "xl/workbook.xml");
     std::vector<pugi::xml_node> sheets;
-    forEachDescendant(workbook.doc, "sheet", [&](pugi::xml_node sheet) { sheets.push_back(sheet); });
+    forEachDescendant(workbook.doc, "sheet",
+                      [&](pugi::xml_node sheet) { sheets.push_back(sheet); });
 
     for (pugi::xml_node sheet : sheets) {
         const pugi::xml_attribute nameAttr = sheet.attribute("name");
@@ -308,7 +309,8 @@ bool XlsxDecoder::scanRows(const std::string& xml, SpreadsheetTable& table) {
     const size_t openEnd = xml.find('>', open);
     if (openEnd == std::string::npos || xml[openEnd - 1] == '/') return false;
     const char after = xml[open + 10];
-    if (after != '>' && after != ' ' && after != '\t' && after != '\r' && after != '\n') return false;
+    if (after != '>' && after != ' ' && after != '\t' && after != '\r' && after != '\n')
+        return false;
     const size_t close = xml.rfind("</sheetData>");
     if (close == std::string::npos || close < openEnd) return false;
 
@@ -325,8 +327,9 @@ bool XlsxDecoder::scanRows(const std::string& xml, SpreadsheetTable& table) {
     }
 
     const int64_t spent = cellsSpent_;
-    const bool scanned = scanSheetRows(std::string_view(xml).substr(openEnd + 1, close - openEnd - 1),
-                                       [&](const RowXml& row) { readRow(row, table); });
+    const bool scanned =
+        scanSheetRows(std::string_view(xml).substr(openEnd + 1, close - openEnd - 1),
+                      [&](const RowXml& row) { readRow(row, table); });
     if (!scanned) {
         cellsSpent_ = spent;
         table.rows.clear();
@@ -348,8 +351,10 @@ void XlsxDecoder::rowFromNode(pugi::xml_node node, RowXml& row) {
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
             if (name[0] == '\0' || name[1] != '\0') continue;
-            bool* has = name[0] == 'r' ? &cell.hasR : name[0] == 't' ? &cell.hasT
-                      : name[0] == 's' ? &cell.hasS : nullptr;
+            bool* has = name[0] == 'r'   ? &cell.hasR
+                        : name[0] == 't' ? &cell.hasT
+                        : name[0] == 's' ? &cell.hasS
+                                         : nullptr;
             if (!has || *has) continue;
             *has = true;
             (name[0] == 'r' ? cell.r : name[0] == 't' ? cell.t : cell.s) = a.value();
@@ -442,7 +447,9 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
 
     const int64_t style = cell.hasS ? requireWhole(cell.s, "a cell style") : -1;
     const std::string& type = cell.t;
-    const auto is = [&type](std::string_view name) { return type.size() == name.size() && type == name; };
+    const auto is = [&type](std::string_view name) {
+        return type.size() == name.size() && type == name;
+    };
     CellValue value;
     if (is("inlineStr")) {
         value = cell.hasText ? cell.text : std::string();
@@ -466,7 +473,8 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
     table.noteValue(values, values.back());
 
     if (style < 0) {
-        styles.push_back(static_cast<int32_t>(cellStyles_.size()));  // the default, last in the pool
+        styles.push_back(
+            static_cast<int32_t>(cellStyles_.size()));  // the default, last in the pool
     } else if (static_cast<size_t>(style) < cellStyles_.size()) {
         styles.push_back(static_cast<int32_t>(style));
     } else {
@@ -503,9 +511,19 @@ CellValue XlsxDecoder::numberValue(const std::string& text, std::optional<int64_
         }
     }
     switch (formatId) {
-        case 14: case 15: case 16: case 17: case 22:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 22:
             return dateText(realOf(text));
-        case 18: case 19: case 20: case 21: case 45: case 46: case 47:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 45:
+        case 46:
+        case 47:
             return timeText(realOf(text));
         default:
             return detail::parseNumber(text, "a cell");

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <pkg_spreadsheet/spreadsheet_decoder.h>
+
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <pugixml.hpp>
-
-#include <pkg_spreadsheet/spreadsheet_decoder.h>
 
 #include "sheet_rows_scanner.h"
 

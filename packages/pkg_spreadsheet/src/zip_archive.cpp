@@ -1,9 +1,9 @@
 #include "zip_archive.h"
 
+#include <pkg_spreadsheet/spreadsheet_exception.h>
+
 #include <algorithm>
 #include <array>
-
-#include <pkg_spreadsheet/spreadsheet_exception.h>
 
 namespace pkg_spreadsheet {
 
@@ -23,7 +23,8 @@ struct ZipFileCloser {
 ZipArchive::ZipArchive(std::string_view bytes, const DecodeLimits& limits)
     : limits_(limits), archiveSize_(bytes.size()) {
     // The zip reader takes an empty buffer for an empty archive; an empty file is no workbook.
-    if (bytes.empty()) throw SpreadsheetException("The file is not a valid zip archive: it is empty");
+    if (bytes.empty())
+        throw SpreadsheetException("The file is not a valid zip archive: it is empty");
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -119,11 +120,13 @@ std::string ZipArchive::inflateWhole(const std::string& name, zip_int64_t index,
     size_t actual = 0;
     switch (libdeflate_deflate_decompress(inflater_.get(), raw.data(), raw.size(), out.data(),
                                           out.size(), &actual)) {
-        case LIBDEFLATE_SUCCESS: break;
+        case LIBDEFLATE_SUCCESS:
+            break;
         case LIBDEFLATE_INSUFFICIENT_SPACE:
             throw SpreadsheetException("The archive entry '" + name +
                                        "' inflates to more than its stated size; refused");
-        default: throw fail("the compressed data is invalid");
+        default:
+            throw fail("the compressed data is invalid");
     }
     if (actual != out.size()) throw fail("the entry is shorter than its stated size");
     if (libdeflate_crc32(0, out.data(), out.size()) != stat.crc) throw fail("CRC error");

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <libdeflate.h>
+#include <pkg_spreadsheet/decode_limits.h>
 #include <zip.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <pkg_spreadsheet/decode_limits.h>
 
 namespace pkg_spreadsheet {
 

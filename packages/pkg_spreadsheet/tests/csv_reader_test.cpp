@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <pkg_spreadsheet/csv.h>
 #include <pkg_spreadsheet/spreadsheet.h>
 

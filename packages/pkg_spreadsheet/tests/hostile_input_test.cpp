@@ -1,6 +1,5 @@
 // Hostile workbooks are refused with a clear error, without exhausting time or memory.
 #include <gtest/gtest.h>
-
 #include <pkg_spreadsheet/spreadsheet.h>
 #include <pkg_spreadsheet/spreadsheet_decoder.h>
 
@@ -22,8 +21,7 @@ std::string readError(const std::filesystem::path& file, const DecodeLimits& lim
     return "no error";
 }
 
-const std::string kOdsCell =
-    "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
+const std::string kOdsCell = "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
 
 }  // namespace
 
@@ -45,15 +43,16 @@ TEST(HostileInput, TotalInflationIsCapped) {
     sheet_test::XlsxParts parts;
     std::string rows;
     for (int r = 1; r <= 2000; ++r) {
-        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
-                "\"><v>" + std::to_string(r) + "</v></c></row>";
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+                std::to_string(r) + "</v></c></row>";
     }
     for (int i = 0; i < 4; ++i) parts.sheets.push_back({"S" + std::to_string(i), rows});
     sheet_test::writeXlsx(file, parts);
     DecodeLimits limits;
     limits.maxEntryBytes = 1 << 20;
     limits.maxTotalBytes = 200 << 10;  // about three of the four sheets
-    EXPECT_EQ(readError(file, limits), "The archive inflates to more than 204800 bytes in total; refused");
+    EXPECT_EQ(readError(file, limits),
+              "The archive inflates to more than 204800 bytes in total; refused");
 }
 
 TEST(HostileInput, TruncatedZipFailsCleanly) {
@@ -65,7 +64,8 @@ TEST(HostileInput, TruncatedZipFailsCleanly) {
         const auto cut = dir / "cut.xlsx";
         sheet_test::writeFile(cut, bytes.substr(0, keep));
         const std::string error = readError(cut);
-        EXPECT_EQ(error.rfind("The file is not a valid zip archive: ", 0), 0u) << keep << ": " << error;
+        EXPECT_EQ(error.rfind("The file is not a valid zip archive: ", 0), 0u)
+            << keep << ": " << error;
     }
 }
 
@@ -79,16 +79,22 @@ TEST(HostileInput, OdsRepeatCountsAreCapped) {
     const std::string value = "<table:table-row>" + kOdsCell + "</table:table-row>";
     const Case cases[] = {
         {"rows before a value",
-         "<table:table-row table:number-rows-repeated=\"1000000000\"><table:table-cell/></table:table-row>" + value,
+         "<table:table-row "
+         "table:number-rows-repeated=\"1000000000\"><table:table-cell/></table:table-row>" +
+             value,
          "The sheet has more than 1048576 rows"},
-        {"value row", "<table:table-row table:number-rows-repeated=\"1000000000\">" + kOdsCell + "</table:table-row>",
+        {"value row",
+         "<table:table-row table:number-rows-repeated=\"1000000000\">" + kOdsCell +
+             "</table:table-row>",
          "The sheet has more than 1048576 rows"},
         {"columns before a value",
-         "<table:table-row><table:table-cell table:number-columns-repeated=\"1000000000\"/>" + kOdsCell + "</table:table-row>",
+         "<table:table-row><table:table-cell table:number-columns-repeated=\"1000000000\"/>" +
+             kOdsCell + "</table:table-row>",
          "A row reaches beyond column 16384 of the sheet"},
         {"wide rows repeated",
          "<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
-         "table:number-columns-repeated=\"16383\"/>" + kOdsCell + "</table:table-row>",
+         "table:number-columns-repeated=\"16383\"/>" +
+             kOdsCell + "</table:table-row>",
          "The workbook holds more than 10000000 cells; refused"},
     };
     for (const auto& c : cases) {
@@ -98,19 +104,23 @@ TEST(HostileInput, OdsRepeatCountsAreCapped) {
     }
     // Trailing blanks of any repeat count are never expanded.
     const auto file = dir / "trailing.ods";
-    sheet_test::writeOds(file, "<table:table table:name=\"T\">" + value +
-                                   "<table:table-row table:number-rows-repeated=\"1000000000\">"
-                                   "<table:table-cell table:number-columns-repeated=\"1000000000\"/>"
-                                   "</table:table-row></table:table>");
-    EXPECT_EQ(sheet_test::readTexts(file).at(0).second, (std::vector<std::vector<std::string>>{{"1"}}));
+    sheet_test::writeOds(file,
+                         "<table:table table:name=\"T\">" + value +
+                             "<table:table-row table:number-rows-repeated=\"1000000000\">"
+                             "<table:table-cell table:number-columns-repeated=\"1000000000\"/>"
+                             "</table:table-row></table:table>");
+    EXPECT_EQ(sheet_test::readTexts(file).at(0).second,
+              (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
 TEST(HostileInput, XlsxPaddingIsCountedBeforeItIsMade) {
     sheet_test::TempDir dir;
     const auto file = dir / "sparse.xlsx";
     // Two cells, but normalising would make a 1,048,576 x 16,384 grid.
-    sheet_test::writeXlsx(file, {.sheets = {{"S", "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>"
-                                                  "<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>"}}});
+    sheet_test::writeXlsx(
+        file, {.sheets = {{"S",
+                           "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>"
+                           "<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>"}}});
     EXPECT_EQ(readError(file), "The sheet 'S' holds more than 10000000 cells; refused");
 }
 
@@ -120,20 +130,23 @@ TEST(HostileInput, EntityExpansionIsNotPerformed) {
     std::string sst = "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\">";
     for (int i = 1; i < 10; ++i) {
         sst += "<!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " \"";
-        for (int k = 0; k < 10; ++k) sst += "&" + std::string(1, static_cast<char>('a' + i - 1)) + ";";
+        for (int k = 0; k < 10; ++k)
+            sst += "&" + std::string(1, static_cast<char>('a' + i - 1)) + ";";
         sst += "\">";
     }
     sst += "]><sst><si><t>&j;</t></si></sst>";
-    sheet_test::writeXlsx(file, {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}},
-                                 .sharedStrings = sst});
-    EXPECT_EQ(sheet_test::readTexts(file).at(0).second, (std::vector<std::vector<std::string>>{{"&j;"}}));
+    sheet_test::writeXlsx(file,
+                          {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}},
+                           .sharedStrings = sst});
+    EXPECT_EQ(sheet_test::readTexts(file).at(0).second,
+              (std::vector<std::vector<std::string>>{{"&j;"}}));
 }
 
 TEST(HostileInput, LyingSizeFieldsDoNotLetAnEntryGrow) {
     sheet_test::TempDir dir;
     const auto file = dir / "lying.xlsx";
-    sheet_test::writeZip(file, {{"xl/workbook.xml", "<workbook/>"},
-                                {"xl/_rels/workbook.xml.rels", "", 8u << 20}});
+    sheet_test::writeZip(
+        file, {{"xl/workbook.xml", "<workbook/>"}, {"xl/_rels/workbook.xml.rels", "", 8u << 20}});
     // Make the central directory claim 1000 bytes for the 8 MiB entry.
     std::string bytes = sheet_test::readFile(file);
     const std::string central("PK\x01\x02", 4);

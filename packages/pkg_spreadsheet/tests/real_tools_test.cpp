@@ -1,12 +1,10 @@
 // Workbooks written by real tools (openpyxl, libxlsxwriter, LibreOffice) read as those
 // tools meant them.
 #include <gtest/gtest.h>
-
-#include <xlsxwriter.h>
-#include <zip.h>
-
 #include <pkg_spreadsheet/csv.h>
 #include <pkg_spreadsheet/spreadsheet.h>
+#include <xlsxwriter.h>
+#include <zip.h>
 
 #include "test_support.h"
 
@@ -63,9 +61,11 @@ wb.save(sys.argv[1])
     EXPECT_EQ(spreadsheet.getFirstSheet()->data,
               (Rows{{"Store", "Day", "EAN", "Open", "Since", "Share"},
                     {"101", "Monday", "8712345678906", "true", "2024-01-15T00:00:00.000", "0.25"},
-                    {"102", "Tuesday&tab;late", "8712345678913", "false", "2024-07-15T10:30:00.000", "2.5"},
+                    {"102", "Tuesday&tab;late", "8712345678913", "false", "2024-07-15T10:30:00.000",
+                     "2.5"},
                     {"103", "Monday", "", "", "", "-7"}}));
-    EXPECT_EQ(spreadsheet.getFirstSheet()->style[1][1].backgroundColor(), "0000FF00");  // as written
+    EXPECT_EQ(spreadsheet.getFirstSheet()->style[1][1].backgroundColor(),
+              "0000FF00");  // as written
     EXPECT_EQ(spreadsheet.getFirstSheet()->index.rowKeys.at("103"), 3);
     EXPECT_TRUE(spreadsheet.getSheet("Empty")->isEmpty());
     EXPECT_EQ(spreadsheet.getSheet("Other")->data,
@@ -139,27 +139,28 @@ protected:
         std::filesystem::create_directories(csvDir);
         const auto csv = sheet_test::libreOfficeConvert(
             file, "csv:Text - txt - csv (StarCalc):44,34,76,1", "csv", csvDir);
-        const auto exported = CSV::commaSeparated().parseLines(Spreadsheet::splitLines(sheet_test::readFile(csv)));
+        const auto exported =
+            CSV::commaSeparated().parseLines(Spreadsheet::splitLines(sheet_test::readFile(csv)));
         Spreadsheet spreadsheet(file);
         spreadsheet.readSync();
         const Sheet expected(exported);
         EXPECT_EQ(spreadsheet.getFirstSheet()->data, expected.data);
-        EXPECT_EQ(spreadsheet.getFirstSheet()->data,
-                  (Rows{{"Store", "Name", "City", "", "Code"},
-                        {"101", "Spaced", "Utrecht", "", "A1"},
-                        {"x", "x", "x", "x", "x"},
-                        {"", "", "", "", ""},
-                        {"", "", "", "", ""},
-                        {"", "", "", "", ""},
-                        {"same", "row", "again", "", "7"},
-                        {"Caf\xC3\xA9", "-7", "", "", "last"}}));
+        EXPECT_EQ(spreadsheet.getFirstSheet()->data, (Rows{{"Store", "Name", "City", "", "Code"},
+                                                           {"101", "Spaced", "Utrecht", "", "A1"},
+                                                           {"x", "x", "x", "x", "x"},
+                                                           {"", "", "", "", ""},
+                                                           {"", "", "", "", ""},
+                                                           {"", "", "", "", ""},
+                                                           {"same", "row", "again", "", "7"},
+                                                           {"Caf\xC3\xA9", "-7", "", "", "last"}}));
     }
 
     sheet_test::TempDir dir_;
 };
 
 TEST_F(LibreOffice, OdsWithRepeatedRowsAndColumns) {
-    const auto ods = sheet_test::libreOfficeConvert(dir_ / "source.csv", "ods", "ods", dir_.path(), kCsvFilter);
+    const auto ods =
+        sheet_test::libreOfficeConvert(dir_ / "source.csv", "ods", "ods", dir_.path(), kCsvFilter);
     const std::string content = zipEntry(ods, "content.xml");
     EXPECT_NE(content.find("table:number-rows-repeated"), std::string::npos);
     EXPECT_NE(content.find("table:number-columns-repeated"), std::string::npos);
@@ -167,6 +168,7 @@ TEST_F(LibreOffice, OdsWithRepeatedRowsAndColumns) {
 }
 
 TEST_F(LibreOffice, Xlsx) {
-    const auto xlsx = sheet_test::libreOfficeConvert(dir_ / "source.csv", "xlsx", "xlsx", dir_.path(), kCsvFilter);
+    const auto xlsx = sheet_test::libreOfficeConvert(dir_ / "source.csv", "xlsx", "xlsx",
+                                                     dir_.path(), kCsvFilter);
     expectSameAsCsvExport(xlsx);
 }

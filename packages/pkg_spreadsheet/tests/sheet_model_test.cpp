@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <pkg_spreadsheet/cell_value.h>
 #include <pkg_spreadsheet/sheet.h>
 #include <pkg_spreadsheet/spreadsheet.h>
@@ -21,10 +20,12 @@ TEST(SheetNormalisation, CellsAreEscapedAndTrimmed) {
         {"x\n", "x&hrt;"},
         {"a\rb", "a&srt;b"},
         {"\r\r\n\n\t", "&srt;&crlf;&hrt;&tab;"},
-        {"\xC2\xAD\xC2\xADword", "\xC2\xADword"},       // one soft hyphen goes
-        {"\xC2\xAD word", " word"},                     // and the rest is not trimmed again
-        {"\xEF\xBB\xBF" "bom\xC2\xA0", "bom"},          // byte-order mark and no-break space
-        {"\xE3\x80\x80wide\xE2\x80\x83", "wide"},       // ideographic and em space
+        {"\xC2\xAD\xC2\xADword", "\xC2\xADword"},  // one soft hyphen goes
+        {"\xC2\xAD word", " word"},                // and the rest is not trimmed again
+        {"\xEF\xBB\xBF"
+         "bom\xC2\xA0",
+         "bom"},                                   // byte-order mark and no-break space
+        {"\xE3\x80\x80wide\xE2\x80\x83", "wide"},  // ideographic and em space
         {"caf\xC3\xA9", "caf\xC3\xA9"},
     };
     for (const auto& c : cases) {
@@ -50,12 +51,14 @@ TEST(SheetNormalisation, TrailingEmptyColumnsAndRowsAreDropped) {
         Rows in, out;
     };
     const Case cases[] = {
-        {"trailing", {{"a", "", " "}, {"b", "c", ""}, {"", " ", ""}, {"\xC2\xA0", "", ""}},
+        {"trailing",
+         {{"a", "", " "}, {"b", "c", ""}, {"", " ", ""}, {"\xC2\xA0", "", ""}},
          {{"a", ""}, {"b", "c"}}},
         {"all empty kept", {{"", " "}, {"", ""}}, {{"", ""}, {"", ""}}},
         {"no rows", {}, {}},
         {"empty first row", {{}, {}}, {{}, {}}},
-        {"inner gaps kept", {{"", "", "x"}, {"", "", ""}, {"y", "", ""}},
+        {"inner gaps kept",
+         {{"", "", "x"}, {"", "", ""}, {"y", "", ""}},
          {{"", "", "x"}, {"", "", ""}, {"y", "", ""}}},
     };
     for (const auto& c : cases) {
@@ -99,26 +102,16 @@ TEST(CellText, DecodedValuesBecomeTexts) {
         std::string text;
     };
     const Case cases[] = {
-        {std::monostate{}, ""},
-        {std::string("t"), "t"},
-        {int64_t{12}, "12"},
-        {int64_t{-5}, "-5"},
-        {12.0, "12.0"},
-        {0.5, "0.5"},
-        {0.0, "0.0"},
-        {-0.0, "-0.0"},
-        {3.25, "3.25"},
-        {0.1 + 0.2, "0.30000000000000004"},
-        {1e-6, "0.000001"},
-        {1.5e-7, "1.5e-7"},
-        {1e21, "1e+21"},
-        {123456789012345680000.0, "123456789012345680000.0"},
-        {-2.5e-10, "-2.5e-10"},
-        {std::nan(""), "NaN"},
-        {HUGE_VAL, "Infinity"},
-        {-HUGE_VAL, "-Infinity"},
-        {true, "true"},
-        {false, "false"},
+        {std::monostate{}, ""}, {std::string("t"), "t"},
+        {int64_t{12}, "12"},    {int64_t{-5}, "-5"},
+        {12.0, "12.0"},         {0.5, "0.5"},
+        {0.0, "0.0"},           {-0.0, "-0.0"},
+        {3.25, "3.25"},         {0.1 + 0.2, "0.30000000000000004"},
+        {1e-6, "0.000001"},     {1.5e-7, "1.5e-7"},
+        {1e21, "1e+21"},        {123456789012345680000.0, "123456789012345680000.0"},
+        {-2.5e-10, "-2.5e-10"}, {std::nan(""), "NaN"},
+        {HUGE_VAL, "Infinity"}, {-HUGE_VAL, "-Infinity"},
+        {true, "true"},         {false, "false"},
     };
     for (const auto& c : cases) EXPECT_EQ(cellValueToText(c.value), c.text) << c.text;
 }
@@ -129,10 +122,14 @@ TEST(SpreadsheetFile, ExtensionDecidesWhetherTheFileIsAccepted) {
         std::string error;  // empty: accepted
     };
     const Case cases[] = {
-        {"Stores.XLSX", ""},        {"a.xlsm", ""},
-        {"a.ods", ""},              {"a.csv", ""},
-        {"a.TSV", ""},              {"stores.xls", "Unhandled format '.xls'."},
-        {"stores", "Unhandled format '.'."}, {"dir.d/file.Txt", "Unhandled format '.Txt'."},
+        {"Stores.XLSX", ""},
+        {"a.xlsm", ""},
+        {"a.ods", ""},
+        {"a.csv", ""},
+        {"a.TSV", ""},
+        {"stores.xls", "Unhandled format '.xls'."},
+        {"stores", "Unhandled format '.'."},
+        {"dir.d/file.Txt", "Unhandled format '.Txt'."},
     };
     for (const auto& c : cases) {
         try {
@@ -150,7 +147,10 @@ TEST(SpreadsheetFile, ExtensionDecidesWhetherTheFileIsAccepted) {
 TEST(SpreadsheetFile, UnsupportedArchivesAndFailedReadsKeepEarlierSheets) {
     sheet_test::TempDir dir;
     const auto file = dir / "book.xlsx";
-    sheet_test::writeXlsx(file, {.sheets = {{"One", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>v</t></is></c></row>"}}});
+    sheet_test::writeXlsx(
+        file,
+        {.sheets = {
+             {"One", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>v</t></is></c></row>"}}});
     Spreadsheet spreadsheet(file);
     spreadsheet.readSync();
     ASSERT_EQ(spreadsheet.getSheets(), (std::vector<std::string>{"One"}));

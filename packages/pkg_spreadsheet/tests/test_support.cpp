@@ -1,13 +1,12 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,9 +22,8 @@ TempDir::TempDir() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "x";
-    path_ = fs::temp_directory_path() /
-            ("pkg_spreadsheet_" + std::to_string(getpid()) + "_" + std::to_string(counter++) +
-             "_" + name);
+    path_ = fs::temp_directory_path() / ("pkg_spreadsheet_" + std::to_string(getpid()) + "_" +
+                                         std::to_string(counter++) + "_" + name);
     fs::remove_all(path_);
     fs::create_directories(path_);
 }
@@ -46,14 +44,17 @@ struct ZeroSource {
 zip_int64_t zeroCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto* src = static_cast<ZeroSource*>(userdata);
     switch (cmd) {
-        case ZIP_SOURCE_OPEN: src->offset = 0; return 0;
+        case ZIP_SOURCE_OPEN:
+            src->offset = 0;
+            return 0;
         case ZIP_SOURCE_READ: {
             const uint64_t n = std::min<uint64_t>(len, src->size - src->offset);
             std::memset(data, 0, n);
             src->offset += n;
             return static_cast<zip_int64_t>(n);
         }
-        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_CLOSE:
+            return 0;
         case ZIP_SOURCE_STAT: {
             auto* st = static_cast<zip_stat_t*>(data);
             zip_stat_init(st);
@@ -61,13 +62,17 @@ zip_int64_t zeroCallback(void* userdata, void* data, zip_uint64_t len, zip_sourc
             st->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_ERROR: return 0;
-        case ZIP_SOURCE_FREE: delete src; return 0;
+        case ZIP_SOURCE_ERROR:
+            return 0;
+        case ZIP_SOURCE_FREE:
+            delete src;
+            return 0;
         case ZIP_SOURCE_SUPPORTS:
             return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
                                                   ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                                   ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default: return -1;
+        default:
+            return -1;
     }
 }
 
@@ -141,8 +146,8 @@ void writeXlsx(const fs::path& file, const XlsxParts& parts) {
     }
     rels += "</Relationships>";
     workbook += "</sheets></workbook>";
-    entries.insert(entries.begin(), {{"xl/workbook.xml", workbook},
-                                     {"xl/_rels/workbook.xml.rels", rels}});
+    entries.insert(entries.begin(),
+                   {{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", rels}});
     writeZip(file, entries);
 }
 
@@ -172,8 +177,8 @@ std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> readT
     return out;
 }
 
-ProcessResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                  int timeoutSeconds) {
+ProcessResult run(const std::vector<std::string>& argv,
+                  const std::map<std::string, std::string>& env, int timeoutSeconds) {
     ProcessResult result;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
@@ -264,8 +269,8 @@ fs::path libreOfficeConvert(const fs::path& input, const std::string& format,
     std::vector<std::string> argv = {soffice(), "-env:UserInstallation=file://" + profile.string(),
                                      "--headless", "--norestore"};
     if (!inputFilter.empty()) argv.push_back("--infilter=" + inputFilter);
-    for (const std::string arg : {"--convert-to", format.c_str(), "--outdir", outDir.c_str(),
-                                  input.c_str()}) {
+    for (const std::string arg :
+         {"--convert-to", format.c_str(), "--outdir", outDir.c_str(), input.c_str()}) {
         argv.push_back(arg);
     }
     const ProcessResult r =

@@ -2,6 +2,8 @@
 
 // Helpers of the spreadsheet tests: temporary folders, zip fixtures, external tools.
 
+#include <pkg_spreadsheet/spreadsheet.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -9,8 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <pkg_spreadsheet/spreadsheet.h>
 
 namespace sheet_test {
 
@@ -44,8 +44,8 @@ std::string readFile(const fs::path& file);
 // A minimal XLSX package around one or more worksheet bodies (the <sheetData> content).
 struct XlsxParts {
     std::vector<std::pair<std::string, std::string>> sheets{};  // name, sheetData inner XML
-    std::optional<std::string> styles{};    // whole styles part
-    std::optional<std::string> sharedStrings{};  // whole shared-strings part
+    std::optional<std::string> styles{};                        // whole styles part
+    std::optional<std::string> sharedStrings{};                 // whole shared-strings part
     std::string stylesTarget = "styles.xml";
     std::string sharedStringsTarget = "sharedStrings.xml";
 };

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <pkg_spreadsheet/spreadsheet.h>
 #include <pkg_spreadsheet/spreadsheet_decoder.h>
 
@@ -17,8 +16,8 @@ std::string inl(const std::string& ref, const std::string& text) {
 }
 
 // A styles part: cell formats with the given number formats and fills.
-std::string stylesPart(const std::string& numFmts, const std::string& fills,
-                       const std::string& xfs, bool cellStyleXfs = true) {
+std::string stylesPart(const std::string& numFmts, const std::string& fills, const std::string& xfs,
+                       bool cellStyleXfs = true) {
     return "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
            numFmts + "<fills>" + fills + "</fills>" +
            (cellStyleXfs ? "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\"/></cellStyleXfs>" : "") +
@@ -50,22 +49,34 @@ TEST(XlsxLayout, RowsAndCellsArePlacedByReference) {
         Rows rows;
     };
     const Case cases[] = {
-        {"row gap", "<row r=\"2\">" + inl("A2", "a") + "</row><row r=\"5\">" + inl("B5", "b") + "</row>",
+        {"row gap",
+         "<row r=\"2\">" + inl("A2", "a") + "</row><row r=\"5\">" + inl("B5", "b") + "</row>",
          {{"", ""}, {"a", ""}, {"", ""}, {"", ""}, {"", "b"}}},
         {"empty row element counts once",
-         "<row r=\"1\">" + inl("A1", "a") + "</row><row r=\"7\" s=\"1\"/><row r=\"9\">" + inl("A9", "b") + "</row>",
+         "<row r=\"1\">" + inl("A1", "a") + "</row><row r=\"7\" s=\"1\"/><row r=\"9\">" +
+             inl("A9", "b") + "</row>",
          {{"a"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}, {"b"}}},
-        {"first cell C3", "<row r=\"3\">" + inl("C3", "c") + "</row>", {{"", "", ""}, {"", "", ""}, {"", "", "c"}}},
-        {"empty c adds nothing", "<row r=\"1\"><c r=\"B1\"/>" + inl("D1", "d") + "</row>", {{"", "", "", "d"}}},
-        {"two letters", "<row r=\"1\">" + inl("AB1", "x") + "</row>",
-         {{"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-           "", "", "", "", "", "x"}}},
+        {"first cell C3",
+         "<row r=\"3\">" + inl("C3", "c") + "</row>",
+         {{"", "", ""}, {"", "", ""}, {"", "", "c"}}},
+        {"empty c adds nothing",
+         "<row r=\"1\"><c r=\"B1\"/>" + inl("D1", "d") + "</row>",
+         {{"", "", "", "d"}}},
+        {"two letters",
+         "<row r=\"1\">" + inl("AB1", "x") + "</row>",
+         {{"", "", "", "", "", "", "", "", "", "", "", "", "", "",
+           "", "", "", "", "", "", "", "", "", "", "", "", "", "x"}}},
         {"lower case reference", "<row r=\"1\">" + inl("b1", "x") + "</row>", {{"", "x"}}},
-        {"cell without r follows", "<row r=\"1\">" + inl("B1", "b") + "<c t=\"inlineStr\"><is><t>c</t></is></c></row>",
+        {"cell without r follows",
+         "<row r=\"1\">" + inl("B1", "b") + "<c t=\"inlineStr\"><is><t>c</t></is></c></row>",
          {{"", "b", "c"}}},
-        {"row without r follows", "<row r=\"2\">" + inl("A2", "a") + "</row><row>" + inl("A3", "b") + "</row>",
+        {"row without r follows",
+         "<row r=\"2\">" + inl("A2", "a") + "</row><row>" + inl("A3", "b") + "</row>",
          {{""}, {"a"}, {"b"}}},
-        {"trailing empties vanish", "<row r=\"1\">" + inl("A1", "a") + "<c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c></row><row r=\"4\"><c r=\"A4\" s=\"0\"/></row>",
+        {"trailing empties vanish",
+         "<row r=\"1\">" + inl("A1", "a") +
+             "<c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c></row><row r=\"4\"><c r=\"A4\" "
+             "s=\"0\"/></row>",
          {{"a"}}},
     };
     for (const auto& c : cases) {
@@ -114,8 +125,9 @@ TEST(XlsxValues, TypesAndNumberFormats) {
         {"><f>SUM(B1:B2)</f></c><c r=\"B1\"><v>1</v>", "\t1"},  // no cached value: empty
     };
     for (const auto& c : cases) {
-        const auto rows = readSheet(
-            {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\"" + c.cell + "</c></row>"}}, .styles = styles});
+        const auto rows =
+            readSheet({.sheets = {{"S", "<row r=\"1\"><c r=\"A1\"" + c.cell + "</c></row>"}},
+                       .styles = styles});
         std::string joined;
         for (size_t i = 0; i < rows.at(0).size(); ++i) joined += (i ? "\t" : "") + rows[0][i];
         EXPECT_EQ(joined, c.text) << c.cell;
@@ -128,9 +140,9 @@ TEST(XlsxValues, DatesDoNotDependOnTheLocalTimeZone) {
     const std::string saved = old ? old : "";
     setenv("TZ", "Europe/Amsterdam", 1);
     tzset();
-    const auto rows = readSheet(
-        {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45488</v></c></row>"}},
-         .styles = stylesPart("", "", "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>")});
+    const auto rows =
+        readSheet({.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45488</v></c></row>"}},
+                   .styles = stylesPart("", "", "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>")});
     if (old) {
         setenv("TZ", saved.c_str(), 1);
     } else {
@@ -164,7 +176,8 @@ TEST(XlsxStyles, BackgroundsComeFromPatternFills) {
         "",
         "<fill><patternFill patternType=\"none\"/></fill>"
         "<fill><patternFill patternType=\"gray125\"/></fill>"
-        "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFF0000\"/><bgColor indexed=\"64\"/></patternFill></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFF0000\"/><bgColor "
+        "indexed=\"64\"/></patternFill></fill>"
         "<fill><patternFill patternType=\"solid\"><bgColor rgb=\"FF00FF00\"/></patternFill></fill>"
         "<fill><patternFill patternType=\"solid\"><bgColor indexed=\"2\"/></patternFill></fill>"
         "<fill><patternFill> </patternFill></fill>",
@@ -173,12 +186,14 @@ TEST(XlsxStyles, BackgroundsComeFromPatternFills) {
     std::string row = "<row r=\"1\">";
     for (int i = 0; i < 8; ++i) {
         const std::string ref(1, static_cast<char>('A' + i));
-        row += "<c r=\"" + ref + "1\" s=\"" + std::to_string(i) + "\" t=\"inlineStr\"><is><t>x</t></is></c>";
+        row += "<c r=\"" + ref + "1\" s=\"" + std::to_string(i) +
+               "\" t=\"inlineStr\"><is><t>x</t></is></c>";
     }
     row += "<c r=\"I1\" s=\"99\" t=\"inlineStr\"><is><t>x</t></is></c>";
     row += "<c r=\"J1\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
     // The styles part named by an absolute target resolves like a worksheet's.
-    sheet_test::writeXlsx(file, {.sheets = {{"S", row}}, .styles = styles, .stylesTarget = "/xl/styles.xml"});
+    sheet_test::writeXlsx(
+        file, {.sheets = {{"S", row}}, .styles = styles, .stylesTarget = "/xl/styles.xml"});
     Spreadsheet spreadsheet(file);
     spreadsheet.readSync();
     const auto sheet = spreadsheet.getFirstSheet();
@@ -205,10 +220,12 @@ TEST(XlsxStyles, NoCellStyleXfsMeansNoStyles) {
     sheet_test::TempDir dir;
     const auto file = dir / "nostyles.xlsx";
     const std::string styles = stylesPart(
-        "", "<fill><patternFill patternType=\"solid\"><bgColor rgb=\"FF00FF00\"/></patternFill></fill>",
+        "",
+        "<fill><patternFill patternType=\"solid\"><bgColor rgb=\"FF00FF00\"/></patternFill></fill>",
         "<xf fillId=\"0\"/>", false);
-    sheet_test::writeXlsx(file, {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" s=\"0\"><v>1</v></c>"
-                                                   "<c r=\"B1\"><v>2</v></c></row>"}},
+    sheet_test::writeXlsx(file, {.sheets = {{"S",
+                                             "<row r=\"1\"><c r=\"A1\" s=\"0\"><v>1</v></c>"
+                                             "<c r=\"B1\"><v>2</v></c></row>"}},
                                  .styles = styles});
     Spreadsheet spreadsheet(file);
     spreadsheet.readSync();
@@ -223,26 +240,34 @@ TEST(XlsxErrors, MalformedPartsFailTheWholeRead) {
         std::string error;
     };
     const Case cases[] = {
-        {"shared string without part", {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}},
+        {"shared string without part",
+         {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}},
          "Shared string 0 does not exist"},
-        {"date typed cell", {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-15</v></c></row>"}}},
+        {"date typed cell",
+         {.sheets = {{"S", "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-15</v></c></row>"}}},
          "Invalid number '2024-01-15' in a cell"},
-        {"bad reference", {.sheets = {{"S", "<row r=\"1\"><c r=\"A\"><v>1</v></c></row>"}}},
+        {"bad reference",
+         {.sheets = {{"S", "<row r=\"1\"><c r=\"A\"><v>1</v></c></row>"}}},
          "Invalid cell reference 'A'"},
-        {"row beyond the sheet", {.sheets = {{"S", "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"}}},
+        {"row beyond the sheet",
+         {.sheets = {{"S", "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"}}},
          "Row number 1048577 is outside the sheet (1 to 1048576)"},
-        {"column beyond the sheet", {.sheets = {{"S", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"}}},
+        {"column beyond the sheet",
+         {.sheets = {{"S", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"}}},
          "A cell lies beyond column 16384 of the sheet"},
-        {"styles without cellXfs", {.sheets = {{"S", ""}}, .styles = "<styleSheet/>"},
+        {"styles without cellXfs",
+         {.sheets = {{"S", ""}}, .styles = "<styleSheet/>"},
          "The styles part 'xl/styles.xml' has no cellXfs"},
         {"not XML", {.sheets = {{"S", "<row"}}}, ""},
-        {"bad UTF-8", {.sheets = {{"S", "<row r=\"1\">" + inl("A1", "\xff") + "</row>"}}},
+        {"bad UTF-8",
+         {.sheets = {{"S", "<row r=\"1\">" + inl("A1", "\xff") + "</row>"}}},
          "'xl/worksheets/sheet1.xml' is not valid UTF-8"},
     };
     for (const auto& c : cases) {
         const std::string error = readError(c.parts);
         if (c.error.empty()) {
-            EXPECT_NE(error.find("is not well-formed XML"), std::string::npos) << c.what << ": " << error;
+            EXPECT_NE(error.find("is not well-formed XML"), std::string::npos)
+                << c.what << ": " << error;
         } else {
             EXPECT_EQ(error, c.error) << c.what;
         }
@@ -255,24 +280,26 @@ TEST(XlsxRows, DirectScanAndDocumentTreeAgree) {
     const std::string rows =
         "<row r='1' spans='1:4'>"
         "<c r='A1' t='inlineStr'><is><r><rPr><b/></rPr><t>bold</t></r><r><t> rest</t></r></is></c>"
-        "<c  r = \"B1\"  t=\"str\" ><f>CONCAT(\"a\",\"b\")</f><v>a&amp;b &lt;&gt; &#65;&#x42;&quot;&apos;</v></c>"
-        "<c r='C1' t='inlineStr'><is><t xml:space='preserve'>  two\r\nlines&#13;&#10;x </t></is></c>"
+        "<c  r = \"B1\"  t=\"str\" ><f>CONCAT(\"a\",\"b\")</f><v>a&amp;b &lt;&gt; "
+        "&#65;&#x42;&quot;&apos;</v></c>"
+        "<c r='C1' t='inlineStr'><is><t xml:space='preserve'>  two\r\nlines&#13;&#10;x "
+        "</t></is></c>"
         "<c r='D1' t='str'><v/></c>"
         "</row>"
         "<row r='2'/>"
         "<row r='3' ht='20' customHeight='1'><c r='A3' s='0'/><c r='B3'>\n<v>7</v>\n</c>"
         "<extLst><ext uri='x'><c r='C3'><v>99</v></c></ext></extLst></row>\n";
     // An inline string gives its first run only; the empty D1 goes with the trailing column.
-    const Rows expected = {{"bold", "a&b <> AB\"'", "two&hrt;lines&crlf;x"},
-                           {"", "", ""},
-                           {"", "7", ""}};
+    const Rows expected = {
+        {"bold", "a&b <> AB\"'", "two&hrt;lines&crlf;x"}, {"", "", ""}, {"", "7", ""}};
     const std::string styles = stylesPart("", "", "<xf numFmtId=\"0\"/>");
     EXPECT_EQ(readSheet({.sheets = {{"S", rows}}, .styles = styles}), expected);
     EXPECT_EQ(readSheet({.sheets = {{"S", "<!-- via the tree -->" + rows}}, .styles = styles}),
               expected);
     // A reference the scanner leaves alone, late in the sheet: the rows already read are
     // dropped and the whole sheet is read again, once.
-    const std::string late = rows + "<row r='4'><c r='A4' t='inlineStr'><is><t>&nbsp;</t></is></c></row>";
+    const std::string late =
+        rows + "<row r='4'><c r='A4' t='inlineStr'><is><t>&nbsp;</t></is></c></row>";
     Rows withLate = expected;
     withLate.push_back({"&nbsp;", "", ""});
     EXPECT_EQ(readSheet({.sheets = {{"S", late}}, .styles = styles}), withLate);
@@ -280,8 +307,8 @@ TEST(XlsxRows, DirectScanAndDocumentTreeAgree) {
 
 TEST(XlsxRows, MalformedRowsFailEitherWay) {
     for (const std::string prefix : {"", "<!-- tree -->"}) {
-        const std::string error = readError(
-            {.sheets = {{"S", prefix + "<row r='1'><c r='A1'><v>1</v></row>"}}});
+        const std::string error =
+            readError({.sheets = {{"S", prefix + "<row r='1'><c r='A1'><v>1</v></row>"}}});
         EXPECT_NE(error.find("is not well-formed XML"), std::string::npos) << prefix << error;
     }
 }

@@ -1,8 +1,8 @@
 // Reads one workbook and prints the size of every sheet and a checksum of its texts.
+#include <pkg_spreadsheet/spreadsheet.h>
+
 #include <cstdio>
 #include <exception>
-
-#include <pkg_spreadsheet/spreadsheet.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) {

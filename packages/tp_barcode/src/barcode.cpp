@@ -43,13 +43,26 @@ std::string barcodeHtmlEscape(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            case '/': out += "&#47;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            case '/':
+                out += "&#47;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -70,9 +83,10 @@ std::string Barcode::toSvg(const std::string& data) const {
         } else {
             const auto& text = std::get<BarcodeText>(item);
             const bool right = text.align == BarcodeTextAlign::right;
-            const char* anchor = right ? "end" : text.align == BarcodeTextAlign::left ? "start"
-                                                                                       : "middle";
-            const double x = right ? text.left + text.width
+            const char* anchor = right                                  ? "end"
+                                 : text.align == BarcodeTextAlign::left ? "start"
+                                                                        : "middle";
+            const double x = right                                  ? text.left + text.width
                              : text.align == BarcodeTextAlign::left ? text.left
                                                                     : text.left + text.width / 2;
             const double y = text.top + 0.75 * text.height;
@@ -118,9 +132,12 @@ std::string boxText(const BarcodeElement& e) {
 
 std::string barcodeTextAlignName(BarcodeTextAlign align) {
     switch (align) {
-        case BarcodeTextAlign::left: return "left";
-        case BarcodeTextAlign::center: return "center";
-        case BarcodeTextAlign::right: return "right";
+        case BarcodeTextAlign::left:
+            return "left";
+        case BarcodeTextAlign::center:
+            return "center";
+        case BarcodeTextAlign::right:
+            return "right";
     }
     return "center";
 }

@@ -77,8 +77,8 @@ std::vector<BarcodeItem> Barcode1D::make(const std::string& data, double fontHei
 }
 
 std::vector<BarcodeItem> Barcode1D::makeBytes(const std::string& bytes, bool drawText,
-                                              double fontHeight, double height,
-                                              double textPadding, double width) const {
+                                              double fontHeight, double height, double textPadding,
+                                              double width) const {
     const std::u32string data = barcodeDecodeUtf8(bytes, name());
     const Modules modules = convert(data);
     std::vector<BarcodeItem> items;

@@ -50,11 +50,16 @@ constexpr char32_t kFnc1 = 250;
 int valueB(char32_t c) {
     if (c >= 32 && c <= 127) return static_cast<int>(c) - 32;
     switch (c) {
-        case 250: return 102;  // FNC1
-        case 251: return 97;   // FNC2
-        case 252: return 96;   // FNC3
-        case 253: return 100;  // FNC4
-        default: return -1;
+        case 250:
+            return 102;  // FNC1
+        case 251:
+            return 97;  // FNC2
+        case 252:
+            return 96;  // FNC3
+        case 253:
+            return 100;  // FNC4
+        default:
+            return -1;
     }
 }
 

@@ -17,10 +17,9 @@ constexpr std::array<const char*, 10> kCodeR = {"1110010", "1100110", "1101100",
                                                 "1011100", "1001110", "1010000", "1000100",
                                                 "1001000", "1110100"};
 // Parity of digits 2 to 7, chosen by the first digit.
-constexpr std::array<const char*, 10> kFirstDigitParity = {"LLLLLL", "LLGLGG", "LLGGLG",
-                                                           "LLGGGL", "LGLLGG", "LGGLLG",
-                                                           "LGGGLL", "LGLGLG", "LGLGGL",
-                                                           "LGGLGL"};
+constexpr std::array<const char*, 10> kFirstDigitParity = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL",
+                                                           "LGLLGG", "LGGLLG", "LGGGLL", "LGLGLG",
+                                                           "LGLGGL", "LGGLGL"};
 
 void append(Modules& modules, const char* pattern) {
     for (const char* p = pattern; *p; ++p) modules.push_back(*p == '1');

@@ -1,13 +1,11 @@
 // Renders our SVG with librsvg (an independent renderer) and reads it back with ZXing.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <librsvg/rsvg.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
 #include <tp_barcode/barcode_code128.h>
 #include <tp_barcode/barcode_ean13.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -89,30 +87,44 @@ protected:
 
 TEST_F(BarcodeDecode, Ean13ValuesDecodeToTheirCompletedDigits) {
     const char* values[] = {"590123412345", "5901234123457", "400638133393", "8712345678906",
-                            "000000000000", "999999999999", "123456789012", "4006381333931",
-                            "871234567890", "012345678905", "111111111111", "222222222222",
-                            "333333333333", "444444444444", "555555555555", "666666666666",
-                            "777777777777", "888888888888", "871000000001", "560000000012"};
+                            "000000000000", "999999999999",  "123456789012", "4006381333931",
+                            "871234567890", "012345678905",  "111111111111", "222222222222",
+                            "333333333333", "444444444444",  "555555555555", "666666666666",
+                            "777777777777", "888888888888",  "871000000001", "560000000012"};
     int i = 0;
     for (const std::string value : values) {
         const std::string svg = BarcodeEan13().toSvg(value);
         const fs::path png = dir_ / ("ean" + std::to_string(i++) + ".png");
         renderPng(svg, 4, png);
-        const std::string full = value.size() == 12 ? value + std::string(1, static_cast<char>(
-                                                                  BarcodeEan::checkSumModulo10(
-                                                                      std::u32string(value.begin(),
-                                                                                     value.end()))))
-                                                    : value;
+        const std::string full =
+            value.size() == 12
+                ? value + std::string(1, static_cast<char>(BarcodeEan::checkSumModulo10(
+                                             std::u32string(value.begin(), value.end()))))
+                : value;
         EXPECT_EQ(decode(png, "EAN-13"), full) << value;
     }
 }
 
 TEST_F(BarcodeDecode, Code128ValuesDecodeToTheirText) {
-    const char* values[] = {"A",          "Ab1",          "Hello, World!", "0123456789",
-                            "STORE-0042", "wms/77/b",     "A&B <x>",       "\"quoted\" 'q'",
-                            "~tilde~",    "lower case",   "UPPER CASE",    "a b c d e f g",
-                            "{[()]}",     "100%",         "#hash@at",      "x",
-                            "1234567890123456789012345678", "mixed42Case", "_under_score_",
+    const char* values[] = {"A",
+                            "Ab1",
+                            "Hello, World!",
+                            "0123456789",
+                            "STORE-0042",
+                            "wms/77/b",
+                            "A&B <x>",
+                            "\"quoted\" 'q'",
+                            "~tilde~",
+                            "lower case",
+                            "UPPER CASE",
+                            "a b c d e f g",
+                            "{[()]}",
+                            "100%",
+                            "#hash@at",
+                            "x",
+                            "1234567890123456789012345678",
+                            "mixed42Case",
+                            "_under_score_",
                             "$5.00+tax"};
     int i = 0;
     for (const std::string value : values) {

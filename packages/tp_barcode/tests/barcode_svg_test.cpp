@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <tp_barcode/barcode_code128.h>
 #include <tp_barcode/barcode_ean13.h>
 
@@ -51,8 +50,7 @@ TEST(BarcodeSvg, Code128SingleLetterDocument) {
 
 TEST(BarcodeSvg, Ean13CompletesCheckDigitAndDrawsGuardsAndDigits) {
     const std::string svg = BarcodeEan13().toSvg("590123412345");
-    EXPECT_EQ(svg.rfind(kSvgHead + "M 16.00000 0.00000 h 1.93684 v 72.00000 h -1.93684 z ", 0),
-              0u);
+    EXPECT_EQ(svg.rfind(kSvgHead + "M 16.00000 0.00000 h 1.93684 v 72.00000 h -1.93684 z ", 0), 0u);
     EXPECT_EQ(count(svg, "M "), 30u);
     EXPECT_EQ(count(svg, "v 72.00000"), 6u);  // the three guards, two bars each
     EXPECT_EQ(count(svg, "<tspan"), 13u);
@@ -70,8 +68,7 @@ TEST(BarcodeSvg, TextIsEscapedAndNonPrintablesBlanked) {
     EXPECT_NE(BarcodeCode128().toSvg("<'\"/>").find(">&lt;&#39;&quot;&#47;&gt;</tspan>"),
               std::string::npos);
     // FNC1 inside the data is a space in the text line; leading and trailing ones are trimmed.
-    EXPECT_NE(BarcodeCode128().toSvg("\u00fa12\u00fa34").find(">12 34</tspan>"),
-              std::string::npos);
+    EXPECT_NE(BarcodeCode128().toSvg("\u00fa12\u00fa34").find(">12 34</tspan>"), std::string::npos);
 }
 
 TEST(BarcodeSvg, NumbersHaveFiveDecimalsWithHalvesAwayFromZero) {
@@ -79,10 +76,10 @@ TEST(BarcodeSvg, NumbersHaveFiveDecimalsWithHalvesAwayFromZero) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{0, "0.00000"},          {16, "16.00000"},
-                          {-8.695652173913043, "-8.69565"}, {0.015625, "0.01563"},
-                          {-0.015625, "-0.01563"}, {99.999996, "100.00000"},
-                          {200.0 / 46, "4.34783"}};
+    const Case cases[] = {
+        {0, "0.00000"},         {16, "16.00000"},        {-8.695652173913043, "-8.69565"},
+        {0.015625, "0.01563"},  {-0.015625, "-0.01563"}, {99.999996, "100.00000"},
+        {200.0 / 46, "4.34783"}};
     for (const auto& c : cases) EXPECT_EQ(barcodeNumber(c.value), c.text) << c.value;
 }
 
@@ -94,8 +91,7 @@ TEST(BarcodeModules, Code128SymbolsAndCheckValue) {
     EXPECT_EQ(code.shortestCode(U"\u00fa\u00fb\u00fc\u00fdA"),
               (std::vector<int>{104, 102, 97, 96, 100, 33}));
     for (const std::u32string text : {U"", U"A", U"Hello, World!"}) {
-        EXPECT_EQ(code.convert(text).size(),
-                  text.empty() ? 24u : 11 * (text.size() + 2) + 13);
+        EXPECT_EQ(code.convert(text).size(), text.empty() ? 24u : 11 * (text.size() + 2) + 13);
     }
 }
 
@@ -131,7 +127,8 @@ TEST(BarcodeErrors, MessagesAreExact) {
         {false, "ab\u00e9c", "Unable to encode \"\u00e9\" to CODE 128 Barcode"},
         {false, "\u00e9a\tb", "Unable to encode \"\t\" to CODE 128 Barcode"},
         {false, "12\u00fa\u00fa", "Unable to encode \"12\u00fa\u00fa\" to CODE 128 Barcode"},
-        {false, std::string("a\xff", 2), "Unable to encode malformed UTF-8 text to CODE 128 Barcode"},
+        {false, std::string("a\xff", 2),
+         "Unable to encode malformed UTF-8 text to CODE 128 Barcode"},
     };
     for (const auto& c : cases) {
         try {

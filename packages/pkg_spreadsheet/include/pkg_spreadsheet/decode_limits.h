@@ -14,7 +14,7 @@ struct DecodeLimits {
     uint64_t maxTotalBytes = 512 * kMiB;  // all inflated parts together
     int64_t maxRows = 1048576;            // the spreadsheet limits
     int64_t maxColumns = 16384;
-    int64_t maxCells = 10'000'000;        // over the whole workbook
+    int64_t maxCells = 10'000'000;  // over the whole workbook
 };
 
 }  // namespace pkg_spreadsheet

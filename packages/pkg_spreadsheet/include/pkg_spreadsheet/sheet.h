@@ -1,12 +1,12 @@
 #pragma once
 
+#include <pkg_spreadsheet/style.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <pkg_spreadsheet/style.h>
 
 namespace pkg_spreadsheet {
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <pkg_spreadsheet/decode_limits.h>
+#include <pkg_spreadsheet/sheet.h>
+#include <pkg_spreadsheet/spreadsheet_exception.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <pkg_spreadsheet/decode_limits.h>
-#include <pkg_spreadsheet/sheet.h>
-#include <pkg_spreadsheet/spreadsheet_exception.h>
 
 namespace pkg_spreadsheet {
 

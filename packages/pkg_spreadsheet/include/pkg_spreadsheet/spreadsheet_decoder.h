@@ -1,13 +1,13 @@
 #pragma once
 
+#include <pkg_spreadsheet/decode_limits.h>
+#include <pkg_spreadsheet/spreadsheet_table.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <pkg_spreadsheet/decode_limits.h>
-#include <pkg_spreadsheet/spreadsheet_table.h>
 
 namespace pkg_spreadsheet {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <pkg_spreadsheet/cell_style.h>
+#include <pkg_spreadsheet/cell_value.h>
+#include <pkg_spreadsheet/decode_limits.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <pkg_spreadsheet/cell_style.h>
-#include <pkg_spreadsheet/cell_value.h>
-#include <pkg_spreadsheet/decode_limits.h>
 
 namespace pkg_spreadsheet {
 

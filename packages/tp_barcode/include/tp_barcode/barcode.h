@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <tp_barcode/barcode_element.h>
 #include <tp_barcode/barcode_exception.h>
+
+#include <string>
+#include <vector>
 
 namespace tp_barcode {
 

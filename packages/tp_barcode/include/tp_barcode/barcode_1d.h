@@ -1,10 +1,10 @@
 #pragma once
 
+#include <tp_barcode/barcode.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <tp_barcode/barcode.h>
 
 namespace tp_barcode {
 

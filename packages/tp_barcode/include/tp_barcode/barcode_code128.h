@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <tp_barcode/barcode_1d.h>
+
+#include <vector>
 
 namespace tp_barcode {
 
@@ -23,8 +23,8 @@ public:
     static int checkValue(const std::vector<int>& symbols);
 
 protected:
-    std::vector<BarcodeText> makeText(const std::u32string& data, double fontHeight,
-                                      double height, double textPadding, double width,
+    std::vector<BarcodeText> makeText(const std::u32string& data, double fontHeight, double height,
+                                      double textPadding, double width,
                                       double moduleWidth) const override;
 };
 

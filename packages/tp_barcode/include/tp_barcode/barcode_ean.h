@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <tp_barcode/barcode_1d.h>
+
+#include <string>
 
 namespace tp_barcode {
 

@@ -14,8 +14,8 @@ protected:
     double leftMargin(double fontHeight) const override { return fontHeight; }
     double barHeight(size_t index, double fontHeight, double height,
                      double textPadding) const override;
-    std::vector<BarcodeText> makeText(const std::u32string& data, double fontHeight,
-                                      double height, double textPadding, double width,
+    std::vector<BarcodeText> makeText(const std::u32string& data, double fontHeight, double height,
+                                      double textPadding, double width,
                                       double moduleWidth) const override;
 };
 
