@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -101,6 +102,12 @@ TEST(QVFilledButtonTest, TooltipOnlyWhenItSaysSomethingElse) {
     EXPECT_EQ(shown, 0);
     runEventLoopFor(300);
     EXPECT_EQ(shown, 1);
+    ASSERT_NE(b.tooltip()->popup(), nullptr);
+    EXPECT_TRUE(b.tooltip()->popup()->isVisible());
+    EXPECT_EQ(b.tooltip()->popup()->text(), "Start the run");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(b.face(), &leave);
+    EXPECT_FALSE(b.tooltip()->popup()->isVisible());
 }
 
 TEST(QVFilledButtonTest, IconShownPerTheButtonExtension) {

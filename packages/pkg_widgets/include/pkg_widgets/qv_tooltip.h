@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
 // Explains a control: after the pointer rests on it for 500 ms a tooltip with the message
-// opens, and the pointer shows the help cursor. An empty message adds nothing.
+// opens (padding 12 by 8, rounded 5, on the scheme's onSurfaceVariant, in the theme's tooltip
+// text style), and the pointer shows the help cursor. An empty message adds nothing.
 class QVTooltip : public QObject {
     Q_OBJECT
 public:
@@ -13,9 +16,11 @@ public:
 
     // Attaches to `child` (which owns the tooltip from then on).
     QVTooltip(Message message, QWidget* child);
+    ~QVTooltip() override;
 
     QString message() const { return message_ ? message_() : QString(); }
     bool active() const { return active_; }
+    QLabel* popup() const { return popup_; }
     // Calls the message again (it is a function of the owner's state).
     void refresh();
 
@@ -28,8 +33,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showPopup(const QString& text);
+
     Message message_;
     QWidget* child_;
     QTimer wait_;
     bool active_ = false;
+    QPointer<QLabel> popup_;
 };

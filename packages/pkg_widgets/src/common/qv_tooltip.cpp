@@ -2,7 +2,10 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QToolTip>
+#include <QLabel>
+#include <QScreen>
+
+#include "pkg_themes/qv_theme_data.h"
 
 QVTooltip::QVTooltip(Message message, QWidget* child)
     : QObject(child), message_(std::move(message)), child_(child) {
@@ -11,7 +14,7 @@ QVTooltip::QVTooltip(Message message, QWidget* child)
     connect(&wait_, &QTimer::timeout, this, [this] {
         const QString text = this->message();
         if (text.isEmpty()) return;
-        QToolTip::showText(QCursor::pos(), text, child_);
+        showPopup(text);
         emit shown(text);
     });
     child_->installEventFilter(this);
@@ -37,7 +40,7 @@ bool QVTooltip::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Leave:
         case QEvent::MouseButtonPress:
             wait_.stop();
-            QToolTip::hideText();
+            if (popup_) popup_->hide();
             break;
         case QEvent::ToolTip:
             return active_;  // ours opens on its own timer
@@ -45,4 +48,38 @@ bool QVTooltip::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return false;
+}
+
+QVTooltip::~QVTooltip() {
+    if (popup_) popup_->deleteLater();
+}
+
+void QVTooltip::showPopup(const QString& text) {
+    if (!popup_) {
+        popup_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        popup_->setAttribute(Qt::WA_TranslucentBackground);
+        popup_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        popup_->setTextFormat(Qt::PlainText);
+    }
+    const QVThemeData& theme = QVThemeData::of(child_);
+    const QVTextStyle style =
+        theme.tooltipTheme ? theme.tooltipTheme->textStyle : theme.textTheme.bodySmall;
+    const QColor fill = theme.colorScheme.onSurfaceVariant.isValid()
+                            ? theme.colorScheme.onSurfaceVariant
+                            : theme.colorScheme.onSurface;
+    popup_->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; color: %2; padding: 8px 12px; "
+                       "border-radius: 5px; font-size: %3px; }")
+            .arg(qvCss(fill), qvCss(style.color.value_or(Qt::white)))
+            .arg(qRound(style.fontSize.value_or(12))));
+    popup_->setText(text);
+    popup_->adjustSize();
+    QPoint at = QCursor::pos() + QPoint(0, 20);
+    if (const QScreen* screen = child_->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::min(at.x(), area.right() - popup_->width()));
+        at.setY(std::min(at.y(), area.bottom() - popup_->height()));
+    }
+    popup_->move(at);
+    popup_->show();
 }
