@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "pkg_widgets/qv_custom_scroll_behavior.h"
 #include "pkg_widgets/qv_log_viewer.h"
 #include "pkg_widgets/qv_scroll_container.h"
 #include "test_util.h"
@@ -128,4 +129,12 @@ TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {
     runEventLoopFor(650);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(viewer.scrollContainer()->scrollToTopVisible());
+}
+
+TEST(QVCustomScrollBehaviorTest, DraggingScrollsOnceInstalled) {
+    QVLogViewerStore store;
+    QVLogViewer viewer(store);
+    EXPECT_FALSE(QVCustomScrollBehavior::installed(viewer.scrollContainer()));
+    QVCustomScrollBehavior::install(viewer.scrollContainer());
+    EXPECT_TRUE(QVCustomScrollBehavior::installed(viewer.scrollContainer()));
 }

@@ -14,6 +14,7 @@
 #include "pkg_core_ui/color_extension.h"
 #include "pkg_widgets/qv_border_decoration.h"
 #include "pkg_widgets/qv_monospace_font.h"
+#include "pkg_widgets/qv_nothing.h"
 #include "pkg_widgets/qv_text.h"
 
 namespace {
@@ -70,8 +71,7 @@ void QVLabel::refresh() {
         built = build();
     } catch (const std::exception&) {
         content_ = Content::nothing;
-        built = new QWidget;  // nothing, taking no room
-        built->setFixedSize(0, 0);
+        built = new QVNothing;
     }
     setChild(built);
 }
