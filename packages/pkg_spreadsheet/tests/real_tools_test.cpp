@@ -55,6 +55,9 @@ wb.save(sys.argv[1])
 )";
     const auto r = sheet_test::run({python, "-c", script, file.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // This openpyxl writes texts inline and names its worksheet by an absolute target.
+    ASSERT_NE(zipEntry(file, "xl/_rels/workbook.xml.rels").find("Target=\"/xl/worksheets/"),
+              std::string::npos);
     Spreadsheet spreadsheet(file);
     spreadsheet.readSync();
     EXPECT_EQ(spreadsheet.getSheets(), (std::vector<std::string>{"Stores", "Empty", "Other"}));
@@ -99,7 +102,8 @@ TEST(RealTools, LibxlsxwriterWorkbookWithInlineStrings) {
     worksheet_write_number(sheet, 3, 1, 42, nullptr);
     worksheet_write_formula_num(sheet, 3, 2, "=B4*2", nullptr, 84);
     ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
-    ASSERT_NE(sheet_test::readFile(file).size(), 0u);
+    ASSERT_NE(zipEntry(file, "xl/worksheets/sheet1.xml").find("t=\"inlineStr\""),
+              std::string::npos);
 
     Spreadsheet spreadsheet(file);
     spreadsheet.readSync();
@@ -170,5 +174,7 @@ TEST_F(LibreOffice, OdsWithRepeatedRowsAndColumns) {
 TEST_F(LibreOffice, Xlsx) {
     const auto xlsx = sheet_test::libreOfficeConvert(dir_ / "source.csv", "xlsx", "xlsx",
                                                      dir_.path(), kCsvFilter);
+    // LibreOffice keeps its texts in the shared-strings part.
+    ASSERT_NE(zipEntry(xlsx, "xl/sharedStrings.xml").find("Utrecht"), std::string::npos);
     expectSameAsCsvExport(xlsx);
 }
