@@ -1,5 +1,6 @@
 #include "pkg_application_scaffold/qv_app_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -12,10 +13,7 @@ QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, Q
     : QWidget(parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Title texts and icons take the bar's foreground.
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, foregroundColor());
-    setPalette(p);
+    applyForeground();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 0, 0, 0);
     layout->setSpacing(0);
@@ -33,10 +31,25 @@ QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, Q
         auto wrapper = qvProvideValue(itemTheme);
         wrapper->setChild(action);
         actionWrappers_.push_back(wrapper.get());
-        layout->addWidget(wrapper.release(), 0,
-                          qobject_cast<QVAppBarActionsDivider*>(action) ? Qt::Alignment()
-                                                                        : Qt::AlignVCenter);
+        layout->addWidget(
+            wrapper.release(), 0,
+            qobject_cast<QVAppBarActionsDivider*>(action) ? Qt::Alignment() : Qt::AlignVCenter);
     }
+}
+
+void QVAppBar::applyForeground() {
+    // Title texts take the bar's foreground.
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, foregroundColor());
+    setPalette(p);
+}
+
+bool QVAppBar::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        applyForeground();
+        update();
+    }
+    return QWidget::event(event);
 }
 
 QSize QVAppBar::sizeHint() const { return {QWIDGETSIZE_MAX, kHeight}; }

@@ -17,11 +17,13 @@ QVScaffold::QVScaffold(QVAppBar* appBar, QWidget* body, QWidget* parent)
     layout->setSpacing(0);
     if (appBar_) layout->addWidget(appBar_);
     if (body_) layout->addWidget(body_, 1);
+    applyPageColour();
     tryBind();
 }
 
 bool QVScaffold::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) tryBind();
+    if (event->type() == QEvent::ApplicationPaletteChange) applyPageColour();
     return QWidget::event(event);
 }
 
@@ -31,8 +33,12 @@ void QVScaffold::tryBind() {
     // One layout whatever the model holds; the page colour may have changed meanwhile.
     new QVConsumer<QVScaffoldModel>(this, [this](QVScaffoldModel&) {
         ++builds_;
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QVThemeData::of(this).scaffoldBackgroundColor);
-        setPalette(p);
+        applyPageColour();
     });
+}
+
+void QVScaffold::applyPageColour() {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QVThemeData::of(this).scaffoldBackgroundColor);
+    setPalette(p);
 }

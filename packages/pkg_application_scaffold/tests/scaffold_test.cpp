@@ -56,3 +56,21 @@ TEST(QVScaffoldTest, RefreshesWhenTheModelNotifies) {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(scaffold->builds(), 2);
 }
+
+TEST(QVScaffoldTest, FollowsTheApplicationThemeWhenItSwitches) {
+    QVThemeModel model;
+    QVThemeData::applyToApplication(model.light());
+    auto* title = new QLabel("BRIMA - pre-process");
+    QVAppBar* bar = new QVAppBar({title});
+    QVScaffold scaffold(bar, new QLabel("body"));
+    scaffold.show();
+    EXPECT_EQ(scaffold.palette().color(QPalette::Window), QColor(255, 255, 255));
+    EXPECT_EQ(bar->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    QVThemeData::applyToApplication(model.dark());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scaffold.palette().color(QPalette::Window), QColor(0, 0, 0));
+    EXPECT_EQ(bar->backgroundColor(), model.dark().colorScheme.primary);
+    EXPECT_EQ(bar->palette().color(QPalette::WindowText),
+              model.dark().appBarTheme.foregroundColor.value());
+    QVThemeData::applyToApplication(QVThemeData::materialLight());
+}

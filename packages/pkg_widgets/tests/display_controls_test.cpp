@@ -11,6 +11,7 @@
 #include "pkg_widgets/qv_disabled.h"
 #include "pkg_widgets/qv_filled_button.h"
 #include "pkg_widgets/qv_label.h"
+#include "pkg_widgets/qv_text.h"
 #include "pkg_widgets/qv_tooltip.h"
 #include "test_util.h"
 
@@ -193,5 +194,19 @@ TEST(QVBorderContainerTest, OutlineFollowsColourOrPrimary) {
     EXPECT_EQ(red.labelColor(), QColor(255, 0, 0));
     QVThemeData::applyToApplication(model.dark());
     EXPECT_EQ(red.labelColor(), QColor(0xDC, 0xDC, 0xDC));
+    QVThemeData::applyToApplication(QVThemeData::materialLight());
+}
+
+TEST(QVTextTest, TakesTheNewThemesColourWhenTheApplicationSwitches) {
+    QVThemeModel model;
+    QVThemeData::applyToApplication(model.light());
+    QVText text("hello");
+    text.show();
+    EXPECT_EQ(text.palette().color(QPalette::WindowText),
+              model.light().textTheme.bodyMedium.color.value());
+    QVThemeData::applyToApplication(model.dark());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text.palette().color(QPalette::WindowText),
+              model.dark().textTheme.bodyMedium.color.value());
     QVThemeData::applyToApplication(QVThemeData::materialLight());
 }

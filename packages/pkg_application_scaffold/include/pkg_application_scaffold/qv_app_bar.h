@@ -24,8 +24,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void applyForeground();
+
     std::vector<QWidget*> actionWrappers_;
 };
 

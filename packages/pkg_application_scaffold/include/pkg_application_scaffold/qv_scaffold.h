@@ -20,6 +20,7 @@ protected:
 
 private:
     void tryBind();
+    void applyPageColour();
 
     QVAppBar* appBar_;
     QWidget* body_;

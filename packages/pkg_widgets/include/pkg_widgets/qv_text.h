@@ -20,6 +20,7 @@ public:
     bool fades() const { return fade_.value_or(false); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -31,8 +31,15 @@ void QVText::applyStyle() {
 }
 
 void QVText::changeEvent(QEvent* event) {
+    // A new place may be under another theme.
     if (event->type() == QEvent::ParentChange) applyStyle();
     QLabel::changeEvent(event);
+}
+
+bool QVText::event(QEvent* event) {
+    // The application's theme changed.
+    if (event->type() == QEvent::ApplicationPaletteChange) applyStyle();
+    return QLabel::event(event);
 }
 
 void QVText::paintEvent(QPaintEvent* event) {
