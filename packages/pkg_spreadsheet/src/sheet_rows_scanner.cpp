@@ -131,6 +131,18 @@ bool appendDecoded(std::string& out, std::string_view raw, bool attribute) {
     return true;
 }
 
+// Value texts read CR LF as LF, also where the CR came from a character reference.
+void dropCrBeforeLf(std::string& text) {
+    if (text.find('\r') == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    text.swap(out);
+}
+
 struct Attribute {
     std::string_view name;
     std::string_view raw;
@@ -291,7 +303,11 @@ private:
             std::string_view name;
             if (!tag(closing, name, selfClosing)) return false;
             if (closing) {
-                if (open.empty()) return name == "c";
+                if (open.empty()) {
+                    dropCrBeforeLf(cell.v);
+                    dropCrBeforeLf(cell.text);
+                    return name == "c";
+                }
                 if (name != open.back().name) return false;
                 open.pop_back();
                 continue;

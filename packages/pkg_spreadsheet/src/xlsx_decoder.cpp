@@ -109,7 +109,8 @@ bool named(pugi::xml_node node, char a, char b = '\0') {
 
 // The value text of an element; most hold one run of text, kept as the element's value.
 std::string textOf(pugi::xml_node node) {
-    return node.first_child() ? valueText(node) : std::string(node.value());
+    if (!node.first_child() && !std::strchr(node.value(), '\r')) return node.value();
+    return valueText(node);
 }
 
 double realOf(const std::string& text) {

@@ -291,7 +291,7 @@ TEST(XlsxRows, DirectScanAndDocumentTreeAgree) {
         "<extLst><ext uri='x'><c r='C3'><v>99</v></c></ext></extLst></row>\n";
     // An inline string gives its first run only; the empty D1 goes with the trailing column.
     const Rows expected = {
-        {"bold", "a&b <> AB\"'", "two&hrt;lines&crlf;x"}, {"", "", ""}, {"", "7", ""}};
+        {"bold", "a&b <> AB\"'", "two&hrt;lines&hrt;x"}, {"", "", ""}, {"", "7", ""}};
     const std::string styles = stylesPart("", "", "<xf numFmtId=\"0\"/>");
     EXPECT_EQ(readSheet({.sheets = {{"S", rows}}, .styles = styles}), expected);
     EXPECT_EQ(readSheet({.sheets = {{"S", "<!-- via the tree -->" + rows}}, .styles = styles}),
