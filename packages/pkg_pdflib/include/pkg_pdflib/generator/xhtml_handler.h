@@ -1,0 +1,51 @@
+#pragma once
+
+// Turns the XHTML markup of text tokens into engine text-flow text: style-sheet entries
+// become macro references, tags and style entries become inline option lists.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScriptController;
+
+namespace pugi {
+class xml_node;
+}
+
+class XhtmlHandler {
+public:
+    // One text style of the style stack; never changed once pushed.
+    struct _StyleObject {
+        std::string color, textAlign, fontSize, fontFamily, letterSpacing;
+        bool bold = false, italic = false, underline = false;
+        std::string toString() const;
+    };
+    using StyleStack = std::vector<_StyleObject>;
+
+    explicit XhtmlHandler(ScriptController& controller) : controller_(controller) {}
+
+    // For flow type "xhtml" (any case) the converted text, else the text unchanged.
+    // Afterwards beginChar holds the option-list begin character the result uses.
+    // Malformed markup, an unsupported node ("Unhandled") or a style entry without a
+    // value throw.
+    std::string getPdflibText(const std::string& text, const std::string& flowtype);
+
+    bool beginCharInText = false;
+    std::string beginChar = "<";
+    std::map<std::string, std::string> styles;
+
+    std::map<std::string, std::string> _parseStyleSheet() const;
+    void _expand(const pugi::xml_node& node, StyleStack& stack, std::string& output);
+    std::string _applyStartStyle(const std::string& name, const StyleStack& stack);
+    std::string _applyEndStyle(const std::string& name, const StyleStack& stack);
+    std::string _resolveStyle(const std::string& name, const _StyleObject& style,
+                              const _StyleObject& previous);
+    static _StyleObject _copyStyle(const StyleStack& stack);
+    static _StyleObject _parseStyle(const StyleStack& stack,
+                                    const std::optional<std::string>& entry);
+
+private:
+    ScriptController& controller_;
+};

@@ -1,0 +1,263 @@
+#include <pkg_pdflib/generator/xhtml_handler.h>
+
+#include <pkg_core/string_extension.h>
+#include <pkg_pdflib/generator/color_parser_mixin.h>
+#include <pkg_pdflib/generator/script_controller.h>
+
+#include <pugixml.hpp>
+
+#include <stdexcept>
+
+namespace {
+
+std::string flag(bool value) { return value ? "true" : "null"; }
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+void replaceAll(std::string& text, char from, char to) {
+    for (char& c : text) {
+        if (c == from) c = to;
+    }
+}
+
+std::string localName(const char* qualified) {
+    const std::string name(qualified);
+    const auto colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+[[noreturn]] void unhandled() { throw std::runtime_error("Unhandled"); }
+
+}  // namespace
+
+std::string XhtmlHandler::_StyleObject::toString() const {
+    return "color=" + color + ", textAlign=" + textAlign + ", fontSize=" + fontSize +
+           ", fontFamily=" + fontFamily + ", letterSpacing=" + letterSpacing +
+           ", bold=" + flag(bold) + ", italic=" + flag(italic) + ", underline=" + flag(underline);
+}
+
+std::string XhtmlHandler::getPdflibText(const std::string& text, const std::string& flowtype) {
+    beginCharInText = false;
+    if (StringExtension::notEqualsIgnoreCase(flowtype, "xhtml")) return text;
+    styles = _parseStyleSheet();
+
+    pugi::xml_document document;
+    const std::string markup = "<text>" + text + "</text>";
+    // Blank text nodes count, processing instructions are read, and comments, CDATA and
+    // declarations are read only so that they can be refused.
+    const unsigned options = pugi::parse_escapes | pugi::parse_ws_pcdata | pugi::parse_pi |
+                             pugi::parse_comments | pugi::parse_cdata | pugi::parse_declaration |
+                             pugi::parse_doctype;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(markup.data(), markup.size(), options, pugi::encoding_utf8);
+    if (!parsed) {
+        throw std::runtime_error(std::string("Malformed markup: ") + parsed.description() +
+                                 " at offset " + std::to_string(parsed.offset));
+    }
+
+    std::string output;
+    StyleStack stack{_StyleObject{}};
+    _expand(document, stack, output);
+
+    if (beginCharInText) {
+        // Option lists must start with a character the text does not hold: take the
+        // highest code below the current one that the output leaves free.
+        for (int code = static_cast<unsigned char>(beginChar[0]) - 1; code >= 1; --code) {
+            if (output.find(static_cast<char>(code)) == std::string::npos) {
+                beginChar = std::string(1, static_cast<char>(code));
+                return getPdflibText(text, flowtype);
+            }
+        }
+    }
+    while (output.ends_with("\n\n")) output.pop_back();
+    return output;
+}
+
+std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
+    std::map<std::string, std::string> result;
+    const std::string& sheet = controller_.dictData().styleSheet;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+        if (sheet[i] == '{') {
+            ++depth;
+        } else if (sheet[i] == '}') {
+            if (--depth != 0) continue;
+            const std::string segment = StringExtension::trim(sheet.substr(start, i - start));
+            const auto brace = segment.find('{');
+            if (brace == std::string::npos) {
+                result[segment] = "";
+            } else {
+                result[StringExtension::trim(segment.substr(0, brace))] =
+                    StringExtension::trim(segment.substr(brace + 1));
+            }
+            start = i + 1;
+        }
+    }
+    return result;
+}
+
+void XhtmlHandler::_expand(const pugi::xml_node& node, StyleStack& stack, std::string& output) {
+    switch (node.type()) {
+        case pugi::node_document:
+            for (const pugi::xml_node& child : node.children()) _expand(child, stack, output);
+            return;
+        case pugi::node_pcdata: {
+            const std::string value = node.value();
+            if (value.find(beginChar) != std::string::npos) beginCharInText = true;
+            output += value;
+            return;
+        }
+        case pugi::node_pi: {
+            if (StringExtension::notEqualsIgnoreCase(node.name(), "pdflib")) unhandled();
+            const std::string content = node.value();
+            if (content.find("nextline") != std::string::npos &&
+                StringExtension::equalsIgnoreCase(stack.back().textAlign, "justify")) {
+                output += beginChar + "lastalignment=justify>" + std::string(1, '\x13');
+            } else if (content.find("leader=") != std::string::npos) {
+                output += " " + beginChar + content + ">\t";
+            } else {
+                output += beginChar + content + ">";
+            }
+            return;
+        }
+        case pugi::node_element: break;
+        default: unhandled();
+    }
+
+    const std::string tag = localName(node.name());
+    const pugi::xml_attribute styleAttribute = node.attribute("style");
+    const std::string key = styleAttribute ? styleAttribute.value() : tag;
+    const auto entry = [&]() -> std::optional<std::string> {
+        const auto it = styles.find(key);
+        if (it == styles.end()) return std::nullopt;
+        return it->second;
+    };
+
+    if (tag == "text") {
+        // the wrapper element of the whole text
+    } else if (tag == "p" || tag == "font") {
+        stack.push_back(_parseStyle(stack, entry()));
+        output += _applyStartStyle(key, stack);
+    } else if (tag == "em" || tag == "i" || tag == "strong" || tag == "b" || tag == "u") {
+        _StyleObject style = _copyStyle(stack);
+        if (tag == "em" || tag == "i") style.italic = true;
+        if (tag == "strong" || tag == "b") style.bold = true;
+        if (tag == "u") style.underline = true;
+        stack.push_back(style);
+        output += _applyStartStyle(tag, stack);
+    } else {
+        stack.push_back(_parseStyle(stack, entry()));
+        output += _applyStartStyle(tag, stack);
+    }
+
+    for (const pugi::xml_node& child : node.children()) _expand(child, stack, output);
+
+    if (tag == "text") return;
+    if (tag == "p") {
+        if (StringExtension::equalsIgnoreCase(stack.back().textAlign, "justify")) {
+            output += beginChar + "lastalignment=left>";
+        }
+        output += _applyEndStyle(tag, stack);
+        stack.pop_back();
+        output += "\n";
+    } else {
+        output += _applyEndStyle(tag, stack);
+        stack.pop_back();
+    }
+}
+
+XhtmlHandler::_StyleObject XhtmlHandler::_copyStyle(const StyleStack& stack) {
+    return stack.back();
+}
+
+XhtmlHandler::_StyleObject XhtmlHandler::_parseStyle(const StyleStack& stack,
+                                                     const std::optional<std::string>& entry) {
+    _StyleObject style = _copyStyle(stack);
+    if (!entry) return style;
+    std::string text = *entry;
+    if (text.find('=') != std::string::npos && text.find(' ') != std::string::npos) {
+        // An engine option list: key=value pairs separated by blanks.
+        replaceAll(text, '=', ':');
+        replaceAll(text, ' ', ';');
+    }
+    for (const std::string& part : split(text, ';')) {
+        const std::vector<std::string> pieces = split(StringExtension::trim(part), ':');
+        const std::string& name = pieces[0];
+        const auto value = [&]() -> const std::string& { return pieces.at(1); };
+        if (name == "color") {
+            style.color = value();
+        } else if (name == "font-family" || name == "fontname") {
+            style.fontFamily = value();
+        } else if (name == "font-size" || name == "fontsize") {
+            std::string size = value();
+            for (auto at = size.find("px"); at != std::string::npos; at = size.find("px")) {
+                size.erase(at, 2);
+            }
+            style.fontSize = size;
+        } else if (name == "letter-spacing") {
+            style.letterSpacing = value();
+        } else if (name == "text-align") {
+            style.textAlign = value();
+        }
+    }
+    return style;
+}
+
+std::string XhtmlHandler::_applyStartStyle(const std::string& name, const StyleStack& stack) {
+    const _StyleObject& style = stack.back();
+    const _StyleObject& previous = stack[stack.size() - 2];
+    std::string options = _resolveStyle(name, style, previous);
+    if (!options.empty()) options = beginChar + StringExtension::trim(options) + ">";
+    if (styles.contains(name)) return beginChar + "&" + name + ">" + options;
+    return options;
+}
+
+std::string XhtmlHandler::_applyEndStyle(const std::string& name, const StyleStack& stack) {
+    const _StyleObject& closing = stack.back();
+    const _StyleObject& restored = stack[stack.size() - 2];
+    const std::string options = _resolveStyle(name, restored, closing);
+    if (options.empty()) return "";
+    return beginChar + StringExtension::trim(options) + ">";
+}
+
+std::string XhtmlHandler::_resolveStyle(const std::string& name, const _StyleObject& style,
+                                        const _StyleObject& previous) {
+    std::string options;
+    if (!style.textAlign.empty() && name == "p") {
+        options += "alignment=" + StringExtension::toLowerCase(style.textAlign) +
+                   " maxspacing=5000 ";
+    }
+    if ((!style.fontFamily.empty() && style.fontFamily != previous.fontFamily) ||
+        style.bold != previous.bold || style.italic != previous.italic) {
+        const std::string suffix = style.bold ? "Bold" : style.italic ? "Italic" : "";
+        std::string encoding = "unicode";
+        const DictData& data = controller_.dictData();
+        if (data.fonts.contains(style.fontFamily)) {
+            const auto it = data.fontEncodings.find(style.fontFamily);
+            if (it != data.fontEncodings.end()) encoding = it->second;
+        }
+        options += "fontname=" + style.fontFamily + suffix + " encoding=" + encoding + " ";
+    }
+    if (!style.fontSize.empty() && style.fontSize != previous.fontSize) {
+        options += "fontsize=" + style.fontSize + " ";
+    }
+    if (style.underline != previous.underline) {
+        options += style.underline ? "underline=true " : "underline=false ";
+    }
+    if (style.color != previous.color && !style.color.empty() && style.color.starts_with('#')) {
+        const std::string color =
+            ColorParserMixin::parseColor(style.color, 1, 1)->toPdflibColor(controller_);
+        options += "fillcolor=" + color + " strokecolor=" + color + " ";
+    }
+    return options;
+}

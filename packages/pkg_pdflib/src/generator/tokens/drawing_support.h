@@ -1,0 +1,50 @@
+#pragma once
+
+// Small helpers shared by the drawing, text, placement and block players.
+
+#include <pkg_core/double_extension.h>
+#include <pkg_pdflib/generator/script_controller.h>
+#include <pkg_pdflib/generator/scriptable_variable.h>
+#include <pkg_pdflib/generator/token_player.h>
+#include <pkg_pdflib/pdflib_wrapper.h>
+
+#include <optional>
+#include <string>
+
+namespace drawing_support {
+
+inline double r6(double value) { return DoubleExtension::toPrecisionV1(value); }
+
+// Numbers in option lists: shortest form, whole values with ".0".
+inline std::string num(double value) { return doubleToString(value); }
+
+// The error pair every player reports a problem with.
+inline void report(ScriptController& controller, const std::string& message) {
+    controller.dispatchControllerError(message);
+    controller.dispatchTaskError(message);
+}
+
+// The file-name rule of the placement players: the located path, or nothing after
+// reporting "File does not exist: ".
+inline std::optional<std::string> locate(const TokenPlayer& player, const std::string& filename,
+                                         bool forcePdf) {
+    const std::string name = player.resolveResourceName(filename, forcePdf);
+    ScriptController& controller = player.controller();
+    if (!controller.canLocateFileResource(name)) {
+        report(controller, "File does not exist: " + name);
+        return std::nullopt;
+    }
+    return controller.locateFileResource(name);
+}
+
+// The first child of the given type, or nullptr.
+template <class T>
+T* firstChildOf(IToken& token, TokenType type) {
+    for (const TokenPtr& child : token.children()) {
+        if (child->type() == type) return dynamic_cast<T*>(child.get());
+    }
+    return nullptr;
+}
+
+
+}  // namespace drawing_support

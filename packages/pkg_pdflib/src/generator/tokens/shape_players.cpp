@@ -1,0 +1,253 @@
+#include <pkg_pdflib/generator/tokens/shape_players.h>
+
+#include <pkg_core/logger.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "drawing_support.h"
+
+using drawing_support::num;
+using drawing_support::r6;
+
+namespace players {
+
+namespace {
+
+constexpr double kTenMillimetres = 28.34645669291339;
+constexpr double kFiveMillimetres = 14.173228346456694;
+
+double valueOr(ScriptableVariable& values, const MapValue& value, double fallback) {
+    return value.isAbsent() ? values.getDouble(MapValue(fallback)) : values.getDouble(value);
+}
+
+std::vector<std::string> splitAtBlank(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(' ', start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+// moveto the first pair, lineto the others, closepath; an odd count gains a 0.
+void polygonPath(PdflibWrapper& wrapper, std::vector<double> values) {
+    if (values.size() % 2 == 1) values.push_back(0);
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        if (i == 0) {
+            wrapper.moveto(values[0], values[1]);
+        } else {
+            wrapper.lineto(values[i], values[i + 1]);
+        }
+    }
+    wrapper.closepath();
+}
+
+void pointsPath(TokenPlayer& player, ScriptableVariable& values, std::string points) {
+    std::replace(points.begin(), points.end(), ',', ' ');
+    std::vector<double> numbers;
+    for (const std::string& item : splitAtBlank(points)) numbers.push_back(values.getDouble(item));
+    polygonPath(player.wrapper(), std::move(numbers));
+}
+
+}  // namespace
+
+void ShapePlayerBase::beginShape(TokenPlayer& player, bool clip) {
+    ScriptController& controller = player.controller();
+    if (controller.graphicsDepth == 0 && !clip) {
+        PdflibWrapper& wrapper = player.wrapper();
+        wrapper.save();
+        wrapper.setlinecap(0);
+        wrapper.setlinejoin(0);
+    }
+    ++controller.graphicsDepth;
+}
+
+void ShapePlayerBase::paintAndClose(TokenPlayer& player, bool restoreAtZero) {
+    ScriptController& controller = player.controller();
+    PdflibWrapper& wrapper = player.wrapper();
+    --controller.graphicsDepth;
+    if (mustFill && mustStroke) {
+        wrapper.fill_stroke();
+    } else if (mustFill) {
+        wrapper.fill();
+    } else if (mustStroke) {
+        wrapper.stroke();
+    }
+    if (restoreAtZero && controller.graphicsDepth == 0) wrapper.restore();
+}
+
+template <class Model>
+void ShapePlayer<Model>::onEnd() {
+    ScriptableVariable values(this->controller());
+    buildPath(values);
+    paintAndClose(*this);
+}
+
+// A clipping circle or rectangle: the path becomes the clip, nothing is painted or
+// restored, so the clip lasts until an enclosing restore.
+#define QV_CLIPPING_END(Class)                \
+    void Class::onEnd() {                     \
+        if (!clip()) {                        \
+            ShapePlayer::onEnd();             \
+            return;                           \
+        }                                     \
+        ScriptableVariable values(controller()); \
+        buildPath(values);                    \
+        --controller().graphicsDepth;         \
+        wrapper().clip();                     \
+    }
+QV_CLIPPING_END(Circle)
+QV_CLIPPING_END(Rectangle)
+#undef QV_CLIPPING_END
+
+void Ellipse::onEnd() {
+    ScriptableVariable values(controller());
+    buildPath(values);
+    paintAndClose(*this, !clip());
+}
+
+void Arc::buildPath(ScriptableVariable& values) {
+    const double cx = values.getDouble(x());
+    const double cy = values.getDouble(y());
+    const double r = values.getDouble(radius());
+    const double start = values.getDouble(startAngle());
+    const double end = values.getDouble(endAngle());
+    if (start < 0 || end < 0) {
+        wrapper().arcn(cx, cy, r, start, end);
+    } else {
+        wrapper().arc(cx, cy, r, start, end);
+    }
+    if (closed()) {
+        wrapper().lineto(cx, cy);
+        wrapper().closepath();
+    }
+}
+
+void Circle::buildPath(ScriptableVariable& values) {
+    const double cx = values.getDouble(x());
+    const double cy = values.getDouble(y());
+    const double r = valueOr(values, radius(), kTenMillimetres);
+    wrapper().circle(cx, cy, r);
+    wrapper().closepath();
+}
+
+void Ellipse::buildPath(ScriptableVariable& values) {
+    const double cx = values.getDouble(x());
+    const double cy = values.getDouble(y());
+    const double rx = valueOr(values, radiusx(), kFiveMillimetres);
+    const double ry = valueOr(values, radiusy(), kTenMillimetres);
+    if (!clip()) {
+        wrapper().ellipse(cx, cy, rx, ry);
+        wrapper().closepath();
+        return;
+    }
+    const int handle = wrapper().add_path_point(-1, cx - rx, cy, "ellipse",
+                                                "radius={" + num(rx) + " " + num(ry) + "}");
+    wrapper().draw_path(handle, cx, cy, "clip close");
+}
+
+void Line::buildPath(ScriptableVariable& values) {
+    const double x1 = values.getDouble(llx());
+    const double y1 = values.getDouble(lly());
+    const double x2 = values.getDouble(urx());
+    const double y2 = values.getDouble(ury());
+    wrapper().moveto(x1, y1);
+    wrapper().lineto(x2, y2);
+}
+
+void Path::buildPath(ScriptableVariable& values) {
+    const std::string optionList = values.getOptions(options());
+    const int handle =
+        wrapper().add_path_point(-1, 0, 0, "addpath", "svgpath={" + path() + "} close");
+    wrapper().draw_path(handle, 0, 10, optionList);
+    wrapper().delete_path(handle);
+}
+
+void Polygon::buildPath(ScriptableVariable& values) { pointsPath(*this, values, points()); }
+
+void Polyline::buildPath(ScriptableVariable& values) { pointsPath(*this, values, points()); }
+
+void Shape::buildPath(ScriptableVariable& values) {
+    std::vector<double> numbers;
+    if (points().isList()) {
+        for (const MapValue& item : points().asList()) numbers.push_back(values.getDouble(item));
+    }
+    if (numbers.size() < 3) return;
+    polygonPath(wrapper(), std::move(numbers));
+}
+
+void Triangle::buildPath(ScriptableVariable& values) {
+    const double x1 = values.getDouble(x());
+    const double y1 = values.getDouble(y());
+    const double xb = values.getDouble(x2());
+    const double yb = values.getDouble(y2());
+    const double xc = values.getDouble(x3());
+    const double yc = values.getDouble(y3());
+    wrapper().moveto(x1, y1);
+    wrapper().lineto(xb, yb);
+    wrapper().lineto(xc, yc);
+    wrapper().closepath();
+}
+
+void Rectangle::buildPath(ScriptableVariable& values) {
+    const double x1 = values.getDouble(llx());
+    const double y1 = values.getDouble(lly());
+    const double x2 = values.getDouble(urx());
+    const double y2 = values.getDouble(ury());
+    const double r = values.getDouble(radius());
+    PdflibWrapper& w = wrapper();
+    if (r == 0) {
+        w.moveto(x1, y1);
+        w.lineto(x1, y2);
+        w.lineto(x2, y2);
+        w.lineto(x2, y1);
+    } else {
+        const double width = r6(std::abs(x2 - x1));
+        const double height = r6(std::abs(y2 - y1));
+        const double left = std::min(x1, x2);
+        const double low = std::min(y1, y2);
+        const double rightX = r6((width + left) - r);
+        const double leftX = r6(left + r);
+        const double farY = r6((height + low) - r);
+        const double nearY = r6(low + r);
+        if (controller().topdown) {
+            w.arc(rightX, farY, r, 270, 360);
+            w.arc(rightX, nearY, r, 0, 90);
+            w.arc(leftX, nearY, r, 90, 180);
+            w.arc(leftX, farY, r, 180, 270);
+        } else {
+            w.arc(rightX, farY, r, 0, 90);
+            w.arc(leftX, farY, r, 90, 180);
+            w.arc(leftX, nearY, r, 180, 270);
+            w.arc(rightX, nearY, r, 270, 360);
+        }
+    }
+    w.closepath();
+}
+
+void Strokefillcontext::onEnd() {
+    ScriptController& c = controller();
+    --c.graphicsDepth;
+    PdflibWrapper& w = wrapper();
+    if (mustFill && mustStroke) {
+        w.fill_stroke();
+    } else if (mustFill) {
+        w.fill();
+    } else if (mustStroke) {
+        w.stroke();
+    }
+    if (c.graphicsDepth == 0) {
+        if (!mustFill && !mustStroke) {
+            logging::Logger::get("Strokefillcontext")
+                .log(logging::Level::SEVERE, "strokefill has nothing to do");
+        }
+        w.restore();
+    }
+}
+
+
+}  // namespace players
