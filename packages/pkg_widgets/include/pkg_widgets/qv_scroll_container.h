@@ -22,10 +22,12 @@ public:
     static constexpr int kAnimationMs = 500;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeTopButton();
+    void styleTopButton();
 
     QToolButton* topButton_;
     QPropertyAnimation* animation_;

@@ -20,15 +20,10 @@ QVScrollContainer::QVScrollContainer(QWidget* child, QWidget* parent)
     animation_->setDuration(kAnimationMs);
     animation_->setEasingCurve(QEasingCurve::InOutQuad);
 
-    const QVThemeData& theme = QVThemeData::of(this);
     topButton_->setFixedSize(40, 40);
     topButton_->setCursor(Qt::PointingHandCursor);
-    topButton_->setIcon(QPixmap::fromImage(
-        QVIcon::render(QVIcons::up, theme.colorScheme.onPrimary, 24, devicePixelRatioF())));
     topButton_->setIconSize(QSize(24, 24));
-    topButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; "
-                                             "background-color: %1; }")
-                                  .arg(qvCss(theme.colorScheme.primary)));
+    styleTopButton();
     topButton_->hide();
     connect(topButton_, &QToolButton::clicked, this, &QVScrollContainer::scrollToTop);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -40,6 +35,20 @@ QVScrollContainer::QVScrollContainer(QWidget* child, QWidget* parent)
         animation_->stop();
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     });
+}
+
+void QVScrollContainer::styleTopButton() {
+    const QVThemeData& theme = QVThemeData::of(this);
+    topButton_->setIcon(QPixmap::fromImage(
+        QVIcon::render(QVIcons::up, theme.colorScheme.onPrimary, 24, devicePixelRatioF())));
+    topButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; "
+                                             "background-color: %1; }")
+                                  .arg(qvCss(theme.colorScheme.primary)));
+}
+
+bool QVScrollContainer::event(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange) styleTopButton();
+    return QScrollArea::event(event);
 }
 
 void QVScrollContainer::doScrollToBottom() { settle_.start(); }
