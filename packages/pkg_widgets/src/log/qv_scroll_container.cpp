@@ -1,5 +1,6 @@
 #include "pkg_widgets/qv_scroll_container.h"
 
+#include <QEvent>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QToolButton>
