@@ -15,6 +15,8 @@
 
 #include "stub_support.h"
 
+namespace drawing_test {
+
 // The controller's factory, with the drawing players tried first.
 class DrawingFirstFactory : public ITokenFactory {
 public:
@@ -28,7 +30,7 @@ private:
     ScriptController& controller_;
 };
 
-class PlayerTest : public StubEngineTest {
+class DrawingPlayerTest : public StubEngineTest {
 protected:
     void SetUp() override {
         StubEngineTest::SetUp();
@@ -96,3 +98,5 @@ private:
 inline ValueMap cdata(const std::string& text) {
     return ValueMap{{"type", "CDATA"}, {"text", text}};
 }
+
+}  // namespace drawing_test

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace drawing_test;
+
 using Calls = std::vector<std::string>;
 
 ValueMap shape(const std::string& type, ValueMap fields, ValueList children = {}) {
@@ -27,7 +29,7 @@ Calls concat(std::initializer_list<Calls> parts) {
     return all;
 }
 
-using ShapePlayers = PlayerTest;
+using ShapePlayers = DrawingPlayerTest;
 
 TEST_F(ShapePlayers, FilledRectangleSavesPaintsAndRestores) {
     play(shape("Rectangle", {{"llx", 10}, {"lly", 10}, {"urx", 110}, {"ury", 60}},

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace drawing_test;
+
 using Calls = std::vector<std::string>;
 
 const std::string kStyle =
@@ -32,7 +34,7 @@ bool contains(const Calls& calls, const std::string& call) {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
-using TextPlayers = PlayerTest;
+using TextPlayers = DrawingPlayerTest;
 
 // The top sheet of a stack as the job builds it.
 TEST_F(TextPlayers, StackTopSheetFrameWithBorder) {

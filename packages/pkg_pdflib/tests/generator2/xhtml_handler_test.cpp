@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace drawing_test;
+
 const std::string kRed = "{rgb 1.0 0.0 0.0}";
 
 struct MarkupCase {
@@ -17,7 +19,7 @@ struct MarkupCase {
     std::string beginChar = "<";
 };
 
-class XhtmlConversion : public PlayerTest, public ::testing::WithParamInterface<MarkupCase> {};
+class XhtmlConversion : public DrawingPlayerTest, public ::testing::WithParamInterface<MarkupCase> {};
 
 TEST_P(XhtmlConversion, GivesTheEngineText) {
     const MarkupCase& c = GetParam();
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Bakker & Zn > 3\n"}),
     [](const ::testing::TestParamInfo<MarkupCase>& info) { return info.param.label; });
 
-using XhtmlFailures = PlayerTest;
+using XhtmlFailures = DrawingPlayerTest;
 
 TEST_F(XhtmlFailures, RefusesWhatItCannotConvert) {
     struct Case {
