@@ -2,6 +2,7 @@
 #include <pkg_pdflib/generator/token_factory.h>
 #include <pkg_pdflib/generator/tokens/cdata.h>
 #include <pkg_pdflib/generator/tokens/document.h>
+#include <pkg_pdflib/generator/tokens/drawing_player_factory.h>
 #include <pkg_pdflib/generator/tokens/mergepdf.h>
 #include <pkg_pdflib/generator/tokens/page.h>
 #include <pkg_pdflib/generator/tokens/pdflib.h>
@@ -53,6 +54,7 @@ TokenPtr TokenFactory::fromJson(const ValueMap& map) {
         default:
             break;
     }
+    if (TokenPtr token = drawingPlayerFromJson(c, map)) return token;
     // Types whose players are not built yet: they read like any other token and fail
     // only when played.
     switch (type) {
