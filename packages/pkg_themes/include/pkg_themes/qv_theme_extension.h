@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-// A piece of the kit's own settings carried inside a theme, looked up by its class.
+// A set of the kit's own settings carried inside a theme, looked up by its class.
 class QVThemeExtension {
 public:
     virtual ~QVThemeExtension() = default;

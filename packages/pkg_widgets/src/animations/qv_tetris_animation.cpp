@@ -5,8 +5,8 @@
 
 namespace {
 
-// Each piece: its cells (column, row offsets) and the column it lands in.
-struct Piece {
+// Each shape: its cells (column, row offsets) and the column it lands in.
+struct Shape {
     std::array<QPoint, 4> cells;
     int column;
 };
@@ -15,7 +15,7 @@ constexpr int kColumns = 8;
 constexpr int kRows = 6;
 constexpr int kFallFrames = 12;
 
-const std::array<Piece, 6> kPieces{{
+const std::array<Shape, 6> kShapes{{
     {{QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}, 0},
     {{QPoint(0, 0), QPoint(1, 0), QPoint(2, 0), QPoint(3, 0)}, 2},
     {{QPoint(0, 0), QPoint(0, 1), QPoint(1, 1), QPoint(2, 1)}, 5},
@@ -30,7 +30,7 @@ QVTetrisAnimation::QVTetrisAnimation(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     tick_.setInterval(50);
     connect(&tick_, &QTimer::timeout, this, [this] {
-        frame_ = (frame_ + 1) % (kFallFrames * static_cast<int>(kPieces.size()) + kFallFrames);
+        frame_ = (frame_ + 1) % (kFallFrames * static_cast<int>(kShapes.size()) + kFallFrames);
         update();
     });
     tick_.start();
@@ -43,19 +43,19 @@ void QVTetrisAnimation::paintEvent(QPaintEvent*) {
     const QPointF origin((width() - cell * kColumns) / 2, (height() - cell * kRows) / 2);
     const int landed = frame_ / kFallFrames;
     const int falling = frame_ % kFallFrames;
-    // The floor each piece rests on: pieces stack in pairs of rows.
-    auto drawPiece = [&](const Piece& piece, double top) {
-        for (const QPoint& c : piece.cells) {
-            const QRectF r(origin.x() + (piece.column + c.x()) * cell + 1,
+    // The floor each shape rests on: shapes stack in pairs of rows.
+    auto drawShape = [&](const Shape& shape, double top) {
+        for (const QPoint& c : shape.cells) {
+            const QRectF r(origin.x() + (shape.column + c.x()) * cell + 1,
                            origin.y() + (top + c.y()) * cell + 1, cell - 2, cell - 2);
             p.fillRect(r, inkColor());
         }
     };
-    for (int i = 0; i < landed && i < static_cast<int>(kPieces.size()); ++i) {
-        drawPiece(kPieces[i], kRows - 2 - 2 * (i / 3));
+    for (int i = 0; i < landed && i < static_cast<int>(kShapes.size()); ++i) {
+        drawShape(kShapes[i], kRows - 2 - 2 * (i / 3));
     }
-    if (landed < static_cast<int>(kPieces.size())) {
+    if (landed < static_cast<int>(kShapes.size())) {
         const double target = kRows - 2 - 2 * (landed / 3);
-        drawPiece(kPieces[landed], -2 + (target + 2) * falling / (kFallFrames - 1));
+        drawShape(kShapes[landed], -2 + (target + 2) * falling / (kFallFrames - 1));
     }
 }
