@@ -216,9 +216,7 @@ ManifestMap QVManifest::toJson() const {
     return map;
 }
 
-namespace {
-
-std::string quoted(const std::string& text) {
+std::string yamlDoubleQuoted(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
@@ -250,6 +248,10 @@ std::string quoted(const std::string& text) {
     }
     return out + "\"";
 }
+
+namespace {
+
+std::string quoted(const std::string& text) { return yamlDoubleQuoted(text); }
 
 // A plain scalar that reads back as this very text.
 bool plainSafe(const std::string& s) {

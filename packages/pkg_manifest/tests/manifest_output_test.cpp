@@ -164,3 +164,15 @@ TEST(InstallerNames, EachKindHasItsFileName) {
     EXPECT_EQ(installer_type::label(InstallerType::deb), "Linux");
     EXPECT_EQ(static_cast<int>(InstallerType::zip), 6);
 }
+
+TEST(ManifestOutput, DoubleQuotedTextsReadBackUnchanged) {
+    for (std::string text :
+         std::vector<std::string>{"plain", "a: b", "line\nbreak \"q\" \\ #x", "", "- x", "true",
+                                  std::string("ctl\x01") + "\t"}) {
+        std::ostringstream errors;
+        QVManifest m = QVManifest::fromString("name: " + yamlDoubleQuoted(text) + "\n", errors);
+        EXPECT_EQ(errors.str(), "");
+        EXPECT_EQ(m.name.value, text);
+        EXPECT_EQ(read(m.toString()).name.value, text);
+    }
+}

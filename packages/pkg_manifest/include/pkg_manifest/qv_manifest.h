@@ -79,6 +79,9 @@ public:
                                            const std::function<bool()>& isArm64 = {}) const;
 };
 
+// `text` as a YAML double-quoted scalar, with escapes, so it is read back as this text.
+std::string yamlDoubleQuoted(std::string_view text);
+
 // Writes an output map as YAML (indent 2, texts double-quoted) and then drops the quotes of
 // every simple quoted value that reads back the same without them.
 std::string manifestYaml(const ManifestMap& map);
