@@ -177,7 +177,7 @@ OdsDecoder::OdsDecoder(ZipArchive& archive, const DecodeLimits& limits)
 }
 
 void OdsDecoder::readStyles(pugi::xml_node root) {
-    stylePool_.assign(1, CellStyle::defaultStyle());
+    auto pool = std::make_shared<std::vector<CellStyle>>(1, CellStyle::defaultStyle());
     styleIndex_.clear();
     forEachDescendant(root, "style:style", [&](pugi::xml_node style) {
         const pugi::xml_attribute name = style.attribute("style:name");
@@ -193,9 +193,10 @@ void OdsDecoder::readStyles(pugi::xml_node root) {
                 colour.erase(hash, 1);
             cellStyle.background = "FF" + StringExtension::toUpperCase(colour);
         }
-        stylePool_.push_back(cellStyle);
-        styleIndex_[name.value()] = static_cast<int32_t>(stylePool_.size() - 1);
+        pool->push_back(cellStyle);
+        styleIndex_[name.value()] = static_cast<int32_t>(pool->size() - 1);
     });
+    stylePool_ = std::move(pool);
 }
 
 CellValue OdsDecoder::cellValue(pugi::xml_node cell) const {

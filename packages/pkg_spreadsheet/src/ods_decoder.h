@@ -26,7 +26,7 @@ private:
     CellValue cellValue(pugi::xml_node cell) const;
     int32_t styleOf(pugi::xml_node cell) const;
 
-    std::vector<CellStyle> stylePool_;
+    std::shared_ptr<const std::vector<CellStyle>> stylePool_;
     std::unordered_map<std::string, int32_t> styleIndex_;
 };
 

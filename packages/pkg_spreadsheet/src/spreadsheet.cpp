@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "decode_text.h"
 
@@ -68,11 +69,22 @@ std::vector<Spreadsheet::NamedSheet> Spreadsheet::readZip(const std::string& byt
     decoder.reset();
     std::vector<NamedSheet> sheets;
     sheets.reserve(tables.size());
+    // Sheet styles are made when first used, once per workbook.
+    const std::vector<CellStyle>* poolSource = nullptr;
+    std::vector<std::optional<Style>> pool;
+    const auto styleOf = [&](int32_t index) -> const Style& {
+        if (index < 0 || static_cast<size_t>(index) >= pool.size()) return Style::defaultStyle();
+        auto& style = pool[static_cast<size_t>(index)];
+        if (!style) {
+            const CellStyle& s = (*poolSource)[static_cast<size_t>(index)];
+            style.emplace("left", s.foreground, s.background, false, false);
+        }
+        return *style;
+    };
     for (auto& [name, table] : tables) {
-        std::vector<Style> pool;
-        pool.reserve(table.styles.size());
-        for (const CellStyle& s : table.styles) {
-            pool.emplace_back("left", s.foreground, s.background, false, false);
+        if (table.styles.get() != poolSource) {
+            poolSource = table.styles.get();
+            pool.assign(poolSource ? poolSource->size() : 0, std::nullopt);
         }
         const auto rowCount = static_cast<size_t>(table.rowCount);
         const auto columnCount = static_cast<size_t>(table.columnCount);
@@ -92,10 +104,7 @@ std::vector<Spreadsheet::NamedSheet> Spreadsheet::readZip(const std::string& byt
             style[r].reserve(columnCount);
             const auto* styleRow = r < table.styleRows.size() ? &table.styleRows[r] : nullptr;
             for (size_t c = 0; c < columnCount; ++c) {
-                const int32_t index = styleRow && c < styleRow->size() ? (*styleRow)[c] : -1;
-                style[r].push_back(index >= 0 && static_cast<size_t>(index) < pool.size()
-                                       ? pool[static_cast<size_t>(index)]
-                                       : Style::defaultStyle());
+                style[r].push_back(styleOf(styleRow && c < styleRow->size() ? (*styleRow)[c] : -1));
             }
         }
         table = SpreadsheetTable();

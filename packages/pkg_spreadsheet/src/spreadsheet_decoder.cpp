@@ -28,12 +28,16 @@ std::unique_ptr<SpreadsheetDecoder> SpreadsheetDecoder::decodeBytes(std::string_
 }
 
 SpreadsheetTable& SpreadsheetDecoder::newTable(const std::string& name) {
-    for (auto& [existing, table] : tables_) {
-        if (existing == name) {
-            table = SpreadsheetTable();
-            return table;
-        }
+    if (const auto it = tableIndex_.find(name); it != tableIndex_.end()) {
+        SpreadsheetTable& table = tables_[it->second].second;
+        table = SpreadsheetTable();
+        return table;
     }
+    if (static_cast<int64_t>(tables_.size()) >= limits_.maxSheets) {
+        throw SpreadsheetException("The workbook has more than " +
+                                   std::to_string(limits_.maxSheets) + " sheets; refused");
+    }
+    tableIndex_.emplace(name, tables_.size());
     tables_.emplace_back(name, SpreadsheetTable());
     return tables_.back().second;
 }

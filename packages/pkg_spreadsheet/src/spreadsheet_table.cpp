@@ -7,8 +7,8 @@ namespace pkg_spreadsheet {
 std::optional<CellStyle> SpreadsheetTable::styleAt(size_t row, size_t column) const {
     if (row >= styleRows.size() || column >= styleRows[row].size()) return std::nullopt;
     const int32_t index = styleRows[row][column];
-    if (index < 0 || static_cast<size_t>(index) >= styles.size()) return std::nullopt;
-    return styles[static_cast<size_t>(index)];
+    if (!styles || index < 0 || static_cast<size_t>(index) >= styles->size()) return std::nullopt;
+    return (*styles)[static_cast<size_t>(index)];
 }
 
 bool SpreadsheetTable::isEmptyRow(const ValueRow& row) {

@@ -249,6 +249,11 @@ void XlsxDecoder::readSharedStrings(ZipArchive& archive) {
 }
 
 void XlsxDecoder::readSheets(ZipArchive& archive) {
+    // The cell formats, then the default style in the last place.
+    auto pool = std::make_shared<std::vector<CellStyle>>(cellStyles_);
+    pool->push_back(CellStyle::defaultStyle());
+    stylePool_ = std::move(pool);
+
     detail::XmlPart workbook;
     detail::parseXml(workbook, archive.read("xl/workbook.xml"), "xl/workbook.xml");
     std::vector<pugi::xml_node> sheets;
@@ -260,8 +265,7 @@ void XlsxDecoder::readSheets(ZipArchive& archive) {
         if (!nameAttr) throw SpreadsheetException("A sheet of the workbook has no name");
         const std::string name = detail::trimmed(nameAttr.value());
         SpreadsheetTable& table = newTable(name);
-        table.styles = cellStyles_;
-        table.styles.push_back(CellStyle::defaultStyle());
+        table.styles = stylePool_;
 
         const pugi::xml_attribute rid = relationshipId(sheet);
         const auto target = worksheetTargets_.find(rid ? rid.value() : "");

@@ -40,6 +40,7 @@ private:
     std::vector<std::string> palette_;
     std::vector<std::string> fillBackgrounds_;
     std::vector<CellStyle> cellStyles_;
+    std::shared_ptr<const std::vector<CellStyle>> stylePool_;
     std::vector<std::string> sharedStrings_;
 };
 

@@ -167,3 +167,26 @@ TEST(HostileInput, LyingSizeFieldsDoNotLetAnEntryGrow) {
               "The archive entry 'xl/_rels/workbook.xml.rels' inflates to more than its stated "
               "size; refused");
 }
+
+TEST(HostileInput, SheetCountIsCapped) {
+    sheet_test::TempDir dir;
+    const auto file = dir / "sheets.xlsx";
+    // Ten thousand and one sheets, all naming one worksheet part.
+    std::string workbook =
+        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets>";
+    for (int i = 0; i <= 10000; ++i) {
+        workbook += "<sheet name=\"S" + std::to_string(i) + "\" r:id=\"rId1\"/>";
+    }
+    workbook += "</sheets></workbook>";
+    sheet_test::writeZip(
+        file, {{"xl/workbook.xml", workbook},
+               {"xl/_rels/workbook.xml.rels",
+                "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                "</Relationships>"},
+               {"xl/worksheets/sheet1.xml",
+                "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
+                "</worksheet>"}});
+    EXPECT_EQ(readError(file), "The workbook has more than 10000 sheets; refused");
+}

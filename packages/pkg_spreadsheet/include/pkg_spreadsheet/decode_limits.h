@@ -14,6 +14,7 @@ struct DecodeLimits {
     uint64_t maxTotalBytes = 512 * kMiB;  // all inflated parts together
     int64_t maxRows = 1048576;            // the spreadsheet limits
     int64_t maxColumns = 16384;
+    int64_t maxSheets = 10000;      // as many as LibreOffice allows
     int64_t maxCells = 10'000'000;  // over the whole workbook
 };
 

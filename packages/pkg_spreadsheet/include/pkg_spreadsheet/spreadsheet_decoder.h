@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,10 @@ public:
 
     // In workbook order; a later table of a name replaces the earlier one in its place.
     const std::vector<NamedTable>& tables() const { return tables_; }
-    std::vector<NamedTable> takeTables() { return std::move(tables_); }
+    std::vector<NamedTable> takeTables() {
+        tableIndex_.clear();
+        return std::move(tables_);
+    }
 
 protected:
     explicit SpreadsheetDecoder(const DecodeLimits& limits) : limits_(limits) {}
@@ -38,6 +42,7 @@ protected:
 
     DecodeLimits limits_;
     std::vector<NamedTable> tables_;
+    std::unordered_map<std::string, size_t> tableIndex_;
     int64_t cellsSpent_ = 0;
     int64_t gridCells_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <pkg_spreadsheet/decode_limits.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ public:
 
     std::vector<ValueRow> rows;
     std::vector<StyleRow> styleRows;
-    std::vector<CellStyle> styles;
+    // Shared by all tables of a workbook: a large style list is never copied per sheet.
+    std::shared_ptr<const std::vector<CellStyle>> styles;
     int64_t rowCount = 0;
     int64_t columnCount = 0;
 
