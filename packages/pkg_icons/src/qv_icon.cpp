@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <map>
+#include <tuple>
 
 #include "pkg_icons/qv_svg_icon.h"
 #include "pkg_themes/qv_theme_data.h"
@@ -59,6 +61,16 @@ void QVIcon::changeEvent(QEvent* event) {
 }
 
 QImage QVIcon::render(QVIcons icon, const QColor& color, double size, qreal devicePixelRatio) {
+    // Icons are painted often and drawn from SVG; keep the few pictures in use.
+    using Key = std::tuple<int, QRgb, double, qreal>;
+    static std::map<Key, QImage> cache;
+    const Key key{static_cast<int>(icon), color.rgba(), size, devicePixelRatio};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() > 256) cache.clear();
+    return cache[key] = draw(icon, color, size, devicePixelRatio);
+}
+
+QImage QVIcon::draw(QVIcons icon, const QColor& color, double size, qreal devicePixelRatio) {
     if (auto record = qvLineIcon(icon)) {
         return QVSvgIcon::render(*record, color, size, devicePixelRatio);
     }

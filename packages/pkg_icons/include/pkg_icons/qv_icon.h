@@ -36,6 +36,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static QImage draw(QVIcons icon, const QColor& color, double size, qreal devicePixelRatio);
     void updateGeometryForSize();
 
     QVIcons icon_;
