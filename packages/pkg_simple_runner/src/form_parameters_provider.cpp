@@ -89,7 +89,9 @@ FormParametersProvider::Json FormParametersProvider::toJson() const {
 void FormParametersProvider::fromJson(Json& map) {
     auto it = map.find("file");
     if (it != map.end() && it->is_string()) {
-        file_ = makeFile(it->get<std::string>());
+        // The memory naming the form's own file keeps the file value as it is.
+        const std::filesystem::path named = it->get<std::string>();
+        if (!file_ || *file_ != named) file_ = makeFile(named);
     } else {
         file_.reset();
     }

@@ -1,0 +1,235 @@
+#include <QFile>
+#include <set>
+#include <thread>
+
+#include "pkg_widgets/qv_filled_button.h"
+#include "runner_fixture.h"
+
+using namespace MessagePortExtension;
+
+namespace {
+std::vector<std::string> readLog(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        // time, two blanks, message
+        const auto at = line.find("  ");
+        out.push_back(at == std::string::npos ? line : line.substr(at + 2));
+    }
+    return out;
+}
+
+std::string readyLine(const std::vector<std::string>& lines) {
+    for (const auto& l : lines) {
+        if (l.rfind("Ready (", 0) == 0 || l.rfind("Klaar (", 0) == 0) return l;
+    }
+    return {};
+}
+}  // namespace
+
+TEST(RunLifecycle, RunWithWarningEndsWithSummaryAndWritesRunLog) {
+    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) {
+        MessagePort& port = *p->messagePort;
+        sendBreadCrumb(port, "reading");
+        port.send(std::string("# Heading"));
+        sendWarning(port, "careful");
+    });
+    ASSERT_TRUE(h.runner()->startButton()->isVisible());
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(h.runLog()); }));
+
+    const auto lines = RunnerHarness::lines();
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "brima_preprocess/0.0.19/ann@" + QSysInfo::machineHostName().toStdString() + " (linux)");
+    const std::vector<std::string> middle(lines.begin() + 1, lines.begin() + 6);
+    EXPECT_EQ(middle, (std::vector<std::string>{".", "Start", ".", "# Heading*", "~careful"}));
+    EXPECT_EQ(lines[6], ".");
+    EXPECT_EQ(lines[7].rfind("Ready (", 0), 0u);
+    EXPECT_EQ(lines[7].back(), ')');
+    EXPECT_EQ(lines[8], ".");
+    EXPECT_EQ(lines.back(), "~Completed with warnings*");
+    EXPECT_EQ(RunnerHarness::crumbs(), (std::vector<std::string>{"Start", "reading", "Ready"}));
+
+    // The run log holds every line of the panel in order.
+    std::vector<std::string> plain;
+    for (const auto& e : WorkerRunnerModel::store().entries()) plain.push_back(e.message());
+    EXPECT_EQ(readLog(h.runLog()), plain);
+    EXPECT_EQ(h.runner()->lastExitCode(), 0);
+    EXPECT_TRUE(h.runner()->startButton()->isVisible());
+}
+
+TEST(RunLifecycle, CleanRunHasNoSummaryAndReplacesThePreviousLog) {
+    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(std::string("working")); });
+    std::ofstream(h.runLog()) << "old log\n";
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(h.runLog()); }));
+    const auto lines = RunnerHarness::lines();
+    EXPECT_EQ(lines.back().rfind("Ready (", 0), 0u);
+    const auto log = readLog(h.runLog());
+    EXPECT_EQ(log.front().find("old log"), std::string::npos);
+    EXPECT_EQ(log.back().rfind("Ready (", 0), 0u);
+}
+
+TEST(RunLifecycle, TextLinesAreClassifiedByTheRunsErrorWord) {
+    struct Case {
+        const char* locale;
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"en_US", "Error one\nplain", {"!Error one*", "!plain*"}},
+        {"en_US", "plain\nan Error here", {"plain", "!an Error here*"}},
+        {"en_US", "# heading", {"# heading*"}},
+        {"en_US", "an error in lower case", {"an error in lower case"}},
+        {"nl_NL", "Error in English", {"Error in English"}},
+        {"nl_NL", "Fout gevonden", {"!Fout gevonden*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        RunnerHarness h([text](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(text); }, false, true,
+                        c.locale);
+        ASSERT_TRUE(h.runner()->_ON_Process());
+        ASSERT_TRUE(h.runEnded());
+        const auto lines = RunnerHarness::lines();
+        const std::vector<std::string> worker(lines.begin() + 4, lines.begin() + 4 + c.expected.size());
+        EXPECT_EQ(worker, c.expected);
+    }
+}
+
+TEST(RunLifecycle, DutchRunUsesDutchClosingTexts) {
+    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) { sendError(*p->messagePort, "kapot"); }, false, true,
+                    "nl_NL");
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().back() == "!Voltooid met fouten*"; }));
+    EXPECT_EQ(readyLine(RunnerHarness::lines()).rfind("Klaar (", 0), 0u);
+    EXPECT_EQ(RunnerHarness::crumbs().back(), "Klaar");
+    EXPECT_EQ(h.runner()->lastExitCode(), 1);
+}
+
+TEST(RunLifecycle, AbortReachesTheWorkerAndEndsWithTheAbortedLine) {
+    std::atomic<bool> started{false};
+    RunnerHarness h([&started](std::shared_ptr<WorkerParameters> p) {
+        MessagePort& port = *p->messagePort;
+        std::atomic<bool> stop{false};
+        auto abortPort = std::make_shared<ListenerPort>([&](const WorkerMessage& m) {
+            if (!std::holds_alternative<AbortEvent>(m)) return;
+            sendError(port, "Abort processing");
+            stop = true;
+        });
+        port.send(RegisterEvent{abortPort});
+        started = true;
+        for (int step = 0; step < 500 && !stop; ++step) {
+            sendProgress(port, step, 500);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        abortPort->close();
+    });
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(waitUntil([&] { return h.runner()->abortButton()->isVisible(); }));
+    EXPECT_TRUE(h.busy().busy());
+    EXPECT_TRUE(h.page()->progress()->isVisible());
+    EXPECT_FALSE(h.runner()->startButton()->isVisible());
+    h.runner()->_ON_Abort();
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().back() == "!Completed with errors*"; }));
+    const auto lines = RunnerHarness::lines();
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail[0], "!Abort processing");
+    EXPECT_EQ(tail[1], ".");
+    EXPECT_EQ(tail[2].rfind("Ready (", 0), 0u);
+    EXPECT_EQ(tail[3], "!Processing is aborted, output may be incomplete (or removed)!");
+    EXPECT_EQ(tail[4], ".");
+    EXPECT_EQ(h.runner()->lastExitCode(), 1);
+    EXPECT_FALSE(h.runner()->abortButton()->isVisible());
+}
+
+TEST(RunLifecycle, FailingWorkerWritesTheFailureAndNoReadyLineOrLog) {
+    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) {
+        p->messagePort->send(std::string("before"));
+        throw std::runtime_error("disk gone\nsecond line");
+    });
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().size() >= 10; }));
+    const auto lines = RunnerHarness::lines();
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"before", "!disk gone", "!second line", ".", "!Error",
+                                              "!Processing is aborted, output may be incomplete (or removed)!"}));
+    EXPECT_EQ(readyLine(lines), "");
+    EXPECT_EQ(RunnerHarness::crumbs().back(), "Error");
+    QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(h.runLog()));
+    EXPECT_FALSE(h.busy().busy());
+    EXPECT_EQ(h.runner()->lastExitCode(), 1);
+}
+
+TEST(RunLifecycle, OneWorkerThreadServesEveryRun) {
+    std::set<std::thread::id> threads;
+    std::mutex mutex;
+    RunnerHarness h([&](std::shared_ptr<WorkerParameters>) {
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+    });
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(h.runner()->_ON_Process());
+        EXPECT_FALSE(h.runner()->_ON_Process()) << "a second run while one is under way";
+        ASSERT_TRUE(h.runEnded());
+    }
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST(RunLifecycle, UnattendedRunExitsWithTheOutcome) {
+    struct Case {
+        bool error;
+        int code;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        const bool error = c.error;
+        RunnerHarness h(
+            [error](std::shared_ptr<WorkerParameters> p) {
+                if (error) sendError(*p->messagePort, "bad");
+            },
+            true);
+        ASSERT_TRUE(waitUntil([&] { return !h.exitCodes.empty(); }, 15000));
+        EXPECT_EQ(h.exitCodes, std::vector<int>{c.code});
+        EXPECT_TRUE(std::filesystem::exists(h.runLog()));
+    }
+}
+
+TEST(RunLifecycle, UnattendedRunWithInvalidFormExitsWithTwo) {
+    bool ran = false;
+    RunnerHarness h([&ran](std::shared_ptr<WorkerParameters>) { ran = true; }, true, false);
+    ASSERT_TRUE(waitUntil([&] { return !h.exitCodes.empty(); }, 15000));
+    EXPECT_EQ(h.exitCodes, std::vector<int>{2});
+    EXPECT_FALSE(ran);
+}
+
+TEST(RunLifecycle, InvalidFormStartsNothing) {
+    bool ran = false;
+    RunnerHarness h([&ran](std::shared_ptr<WorkerParameters>) { ran = true; }, false, false);
+    EXPECT_FALSE(h.runner()->_ON_Process());
+    QApplication::processEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(h.busy().busy());
+}
+
+TEST(RunnerCrumbs, AtMostSixWithEllipsis) {
+    WorkerRunnerModel model("p", "1");
+    model.clear();
+    for (const char* c : {"A", "B", "C", "D", "E", "F", "G"}) model.addCrumb({c});
+    EXPECT_EQ(RunnerHarness::crumbs(), (std::vector<std::string>{"...", "C", "D", "E", "F", "G"}));
+    model.addCrumb({"H"});
+    EXPECT_EQ(RunnerHarness::crumbs(), (std::vector<std::string>{"...", "D", "E", "F", "G", "H"}));
+    model.clear();
+}
+
+TEST(RunnerDuration, Formatting) {
+    const std::vector<std::pair<long long, std::string>> cases{
+        {0, "--"}, {-5, "--"}, {1, "0:00:00.001000"}, {65250, "0:01:05.250000"}, {3600000LL * 27 + 1, "27:00:00.001000"}};
+    for (const auto& [ms, text] : cases) EXPECT_EQ(WorkerRunner::_getFormattedDuration(ms), text) << ms;
+}
