@@ -66,7 +66,7 @@ protected:
     }
 
     // The engine calls since the last clear, without the instance's own bookkeeping and
-    // the information queries that fill the variables of expressions.
+    // the queries that fill the variables of expressions or look for files.
     std::vector<std::string> calls() {
         // The record is one call a line: texts with line feeds continue on the next lines.
         std::vector<std::string> joined;
@@ -80,7 +80,8 @@ protected:
         std::vector<std::string> result;
         for (const std::string& call : joined) {
             if (call.starts_with("PDF_get_errmsg") || call.starts_with("PDF_get_majorversion") ||
-                call.starts_with("PDF_get_minorversion") || call.starts_with("PDF_info_")) {
+                call.starts_with("PDF_get_minorversion") || call.starts_with("PDF_info_") ||
+                call.starts_with("PDF_get_option(\"searchpath\"")) {
                 continue;
             }
             result.push_back(call);
