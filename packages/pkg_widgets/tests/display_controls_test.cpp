@@ -89,6 +89,11 @@ TEST(QVFilledButtonTest, TooltipOnlyWhenItSaysSomethingElse) {
     QVFilledButton a(same);
     EXPECT_EQ(a.tooltip(), nullptr);
 
+    QWidget plain;
+    QVTooltip empty([] { return QString(); }, &plain);
+    EXPECT_FALSE(empty.active());
+    EXPECT_NE(plain.cursor().shape(), Qt::WhatsThisCursor);
+
     QVFilledButton::Options other = same;
     other.tooltip = [] { return QString("Start the run"); };
     QVFilledButton b(other);
