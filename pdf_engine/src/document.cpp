@@ -2,6 +2,8 @@
 #include "instance.h"
 
 #include "pcos.h"
+#include "placed_objects.h"
+#include "textflow.h"
 #include "text_util.h"
 
 namespace pdfe {
@@ -52,6 +54,10 @@ void Instance::endDocument(std::string_view optlist)
     gstates_.clear();
     spots_.clear();
     layers_.clear();
+    textflows_.clear();
+    images_.clear();
+    graphics_.clear();
+    finishFonts(*doc);
     doc->write();
 }
 

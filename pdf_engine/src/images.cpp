@@ -1,11 +1,331 @@
-// Raster images (PNG, JPEG) and matchboxes.
+// Raster images (PNG, JPEG), placement of XObjects by the fitting rules, and matchboxes.
 #include "instance.h"
 
-namespace pdfe {
+#include "fitting.h"
+#include "placed_objects.h"
+#include "text_util.h"
 
-int Instance::loadImage(std::string_view, std::string_view, std::string_view) { notImplemented(); }
-void Instance::fitImage(int, double, double, std::string_view) { notImplemented(); }
-double Instance::infoImage(int, std::string_view, std::string_view) { notImplemented(); }
-double Instance::infoMatchbox(std::string_view, int, std::string_view) { notImplemented(); }
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace pdfe {
+namespace {
+
+struct JpegHeader {
+    int width = 0, height = 0, components = 0;
+    bool adobe = false;
+    int densityUnit = 0, xDensity = 0, yDensity = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr cinfo)
+{
+    auto* mgr = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::longjmp(mgr->jump, 1);
+}
+
+void jpegSilent(j_common_ptr) {}
+
+// Reads the header only; the compressed stream is embedded unchanged.
+// Plain C data only here: the error path leaves through longjmp.
+bool readJpegHeader(const unsigned char* data, unsigned long size, JpegHeader& out)
+{
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.output_message = jpegSilent;
+    if (setjmp(err.jump)) {
+        err.pub.format_message(reinterpret_cast<j_common_ptr>(&cinfo), out.message);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, size);
+    jpeg_read_header(&cinfo, TRUE);
+    out.width = static_cast<int>(cinfo.image_width);
+    out.height = static_cast<int>(cinfo.image_height);
+    out.components = cinfo.num_components;
+    out.adobe = cinfo.saw_Adobe_marker;
+    out.densityUnit = cinfo.density_unit;
+    out.xDensity = cinfo.X_density;
+    out.yDensity = cinfo.Y_density;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+unsigned long be32(const std::string& s, size_t at)
+{
+    return (static_cast<unsigned long>(static_cast<unsigned char>(s[at])) << 24) |
+           (static_cast<unsigned long>(static_cast<unsigned char>(s[at + 1])) << 16) |
+           (static_cast<unsigned long>(static_cast<unsigned char>(s[at + 2])) << 8) |
+           static_cast<unsigned long>(static_cast<unsigned char>(s[at + 3]));
+}
+
+// Resolution from the pHYs chunk, when it is given per metre.
+void pngResolution(const std::string& data, double& rx, double& ry)
+{
+    size_t pos = 8;
+    while (pos + 12 <= data.size()) {
+        unsigned long len = be32(data, pos);
+        std::string type = data.substr(pos + 4, 4);
+        if (type == "pHYs" && len >= 9 && pos + 8 + 9 <= data.size()) {
+            if (data[pos + 16] == 1) {
+                rx = static_cast<double>(be32(data, pos + 8)) * 0.0254;
+                ry = static_cast<double>(be32(data, pos + 12)) * 0.0254;
+            }
+            return;
+        }
+        if (type == "IDAT" || type == "IEND")
+            return;
+        pos += 12 + len;
+    }
+}
+
+} // namespace
+
+QPDFObjectHandle Image::xobjectFor(OutputDocument& out)
+{
+    if (copiedSerial == out.serial())
+        return copied;
+    QPDF& pdf = out.pdf();
+    auto makeImage = [&](const std::string& samples, int comps) {
+        auto stream = QPDFObjectHandle::newStream(&pdf, samples);
+        auto dict = stream.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(comps == 1   ? "/DeviceGray"
+                                                                 : comps == 4 ? "/DeviceCMYK"
+                                                                              : "/DeviceRGB"));
+        return stream;
+    };
+    QPDFObjectHandle image;
+    if (type == "jpeg") {
+        image = makeImage("", components);
+        image.replaceStreamData(data, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+        if (components == 4 && adobeInverted)
+            image.getDict().replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
+    } else {
+        image = makeImage(data, components);
+        if (hasAlpha) {
+            auto mask = makeImage(alpha, 1);
+            image.getDict().replaceKey("/SMask", mask);
+        }
+    }
+    copied = image;
+    copiedSerial = out.serial();
+    return copied;
+}
+
+int Instance::loadImage(std::string_view type, std::string_view filename, std::string_view optlist)
+{
+    auto opts = parseOptions(optlist);
+    opts.allowOnly({"errorpolicy"});
+    if (opts.has("errorpolicy"))
+        returnPolicyOverride(opts);
+    std::string t = toLower(type);
+    if (t != "auto" && t != "png" && t != "jpeg" && t != "jpg")
+        fail("Unsupported image type '" + std::string(type) + "' in " + function_);
+    std::string path = resolveFile(std::string(filename));
+    auto failFile = [&](const std::string& why) -> void {
+        failReturnable("Couldn't load image file '" + std::string(filename) + "': " + why);
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in)
+        failFile("file not found");
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto img = std::make_unique<Image>();
+    img->path = path;
+    static const char pngMagic[] = "\x89PNG\r\n\x1a\n";
+    if (data.size() >= 8 && data.compare(0, 8, pngMagic, 8) == 0) {
+        img->type = "png";
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
+            failFile(std::string("broken PNG data (") + image.message + ")");
+        bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+        bool color = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
+        image.format = color ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB) : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);
+        std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+            std::string msg = image.message;
+            png_image_free(&image);
+            failFile("broken PNG data (" + msg + ")");
+        }
+        img->width = static_cast<int>(image.width);
+        img->height = static_cast<int>(image.height);
+        int comps = color ? 3 : 1;
+        img->components = comps;
+        if (alpha) {
+            // Split the interleaved alpha into its own mask.
+            size_t n = static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
+            img->data.resize(n * static_cast<size_t>(comps));
+            img->alpha.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                for (int c = 0; c < comps; ++c)
+                    img->data[i * static_cast<size_t>(comps) + static_cast<size_t>(c)] =
+                        pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(c)];
+                img->alpha[i] = pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(comps)];
+            }
+            img->hasAlpha = img->alpha.find_first_not_of('\xff') != std::string::npos;
+        } else {
+            img->data = std::move(pixels);
+        }
+        pngResolution(data, img->resX, img->resY);
+    } else if (data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
+               static_cast<unsigned char>(data[1]) == 0xD8 && static_cast<unsigned char>(data[2]) == 0xFF) {
+        img->type = "jpeg";
+        JpegHeader header;
+        if (!readJpegHeader(reinterpret_cast<const unsigned char*>(data.data()), data.size(), header))
+            failFile(std::string("broken JPEG data (") + header.message + ")");
+        if (header.components != 1 && header.components != 3 && header.components != 4)
+            failFile("JPEG with " + std::to_string(header.components) + " colour components is not supported");
+        img->width = header.width;
+        img->height = header.height;
+        img->components = header.components;
+        img->adobeInverted = header.adobe;
+        if (header.densityUnit == 1 || header.densityUnit == 2) {
+            double f = header.densityUnit == 2 ? 2.54 : 1;
+            img->resX = header.xDensity * f;
+            img->resY = header.yDensity * f;
+        }
+        img->data = std::move(data);
+    } else {
+        failFile("Unsupported image type (only PNG and JPEG are read)");
+    }
+    if (img->width <= 0 || img->height <= 0)
+        failFile("the image has no pixels");
+    return images_.add(std::move(img));
+}
+
+void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x, double y,
+                            const OptionList& opts)
+{
+    PageBuilder& out = page();
+    FitOptions fit = readFitOptions(opts);
+    FitResult r = computeFit(w0, h0, fit);
+    std::string name = out.resourceName("XObject", xobj);
+    auto& cs = out.content();
+    cs.op("q");
+    if (x != 0 || y != 0)
+        cs.matrix(Matrix::translation(x, y));
+    if (out.topdown())
+        cs.matrix(Matrix{1, 0, 0, -1, 0, 0}); // placed objects stay upright
+    if (r.clip)
+        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
+    if (fit.showBorder) {
+        cs.op({0.5}, "w");
+        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re S");
+    }
+    if (!r.objectToUser.isIdentity())
+        cs.matrix(r.objectToUser);
+    if (unitSquare)
+        cs.op({w0, 0, 0, h0, 0, 0}, "cm");
+    cs.nameOp(name, "Do");
+    cs.op("Q");
+    if (const OptionItem* item = opts.find("matchbox")) {
+        if (item->bare)
+            opts.badValue(*item, "expected {name={...}}");
+        OptionList nested = opts.getNested("matchbox");
+        nested.allowOnly({"name"});
+        Matchbox box;
+        box.name = nested.getString("name", "");
+        double bw = fit.boxSize ? r.boxWidth : r.width, bh = fit.boxSize ? r.boxHeight : r.height;
+        double cx[4] = {0, bw, bw, 0}, cy[4] = {0, 0, bh, bh};
+        // Kept in page space; answered in the user space current at the query.
+        double sign = out.topdown() ? -1 : 1;
+        for (int i = 0; i < 4; ++i)
+            out.state().ctm.apply(x + cx[i], y + sign * cy[i], box.x[i], box.y[i]);
+        out.matchboxes.push_back(box);
+    }
+}
+
+void Instance::fitImage(int handle, double x, double y, std::string_view optlist)
+{
+    requireScope(InPage);
+    auto opts = parseOptions(optlist);
+    opts.allowOnly({"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
+    Image& img = images_.get(handle);
+    placeXObject(img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight(), x, y, opts);
+}
+
+double Instance::infoImage(int handle, std::string_view keyword, std::string_view optlist)
+{
+    parseOptions(optlist).allowOnly({});
+    Image& img = images_.get(handle);
+    std::string k = toLower(keyword);
+    if (k == "imagewidth" || k == "width")
+        return img.width;
+    if (k == "imageheight" || k == "height")
+        return img.height;
+    if (k == "resx")
+        return img.resX;
+    if (k == "resy")
+        return img.resY;
+    if (k == "orientation")
+        return 1;
+    if (k == "transparent")
+        return img.hasAlpha ? 1 : 0;
+    if (k == "imagemask" || k == "mirroringx" || k == "mirroringy" || k == "infomode" || k == "checkcolorspace")
+        return 0;
+    if (k == "strips")
+        return 1;
+    if (k == "clippingpath" || k == "iccprofile" || k == "xid")
+        return -1;
+    if (k == "filename")
+        return makeString(img.path);
+    if (k == "imagetype")
+        return makeString(img.type);
+    fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
+}
+
+double Instance::infoMatchbox(std::string_view name, int num, std::string_view keyword)
+{
+    std::string k = toLower(keyword);
+    std::vector<const Matchbox*> boxes;
+    if (page_)
+        for (const auto& b : page_->matchboxes)
+            if (name == "*" || b.name == name)
+                boxes.push_back(&b);
+    if (k == "count")
+        return static_cast<double>(boxes.size());
+    const Matchbox* box = num >= 1 && static_cast<size_t>(num) <= boxes.size() ? boxes[static_cast<size_t>(num - 1)]
+                          : num == 0 && !boxes.empty()                         ? boxes.front()
+                                                                               : nullptr;
+    if (k == "exists")
+        return box ? 1 : 0;
+    if (k == "boundingbox" || k == "rectangle")
+        return -1;
+    if (k == "name")
+        return box ? makeString(box->name) : -1;
+    bool coordinate = k.size() == 2 && (k[0] == 'x' || k[0] == 'y') && k[1] >= '1' && k[1] <= '4';
+    if (k != "width" && k != "height" && !coordinate)
+        fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
+    if (!box)
+        return 0;
+    Matrix toUser = page_->state().ctm.inverted();
+    double ux[4], uy[4];
+    for (int i = 0; i < 4; ++i)
+        toUser.apply(box->x[i], box->y[i], ux[i], uy[i]);
+    if (k == "width")
+        return std::hypot(ux[1] - ux[0], uy[1] - uy[0]);
+    if (k == "height")
+        return std::hypot(ux[3] - ux[0], uy[3] - uy[0]);
+    return k[0] == 'x' ? ux[k[1] - '1'] : uy[k[1] - '1'];
+}
 
 } // namespace pdfe

@@ -1,6 +1,8 @@
 #include "instance.h"
 
+#include "placed_objects.h"
 #include "text_util.h"
+#include "textflow.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "color.h"
+#include "font.h"
 #include "engine_log.h"
 #include "handle_table.h"
 #include "option_list.h"
 #include "output_document.h"
 #include "page_builder.h"
 #include "pdi.h"
+#include "placed_objects.h"
 #include "poca.h"
 #include "svg_path.h"
+#include "textflow.h"
 
 #include <array>
 #include <map>
@@ -157,8 +160,18 @@ public:
     int fillImageblock(int page, std::string_view block, int image, std::string_view optlist);
     int fillPdfblock(int page, std::string_view block, int contents, std::string_view optlist);
 
+    // Font by the resolution order: loaded, fontoutline, file on the search
+    // paths, fontconfig. Throws (returnable) when nothing matches.
+    int findOrLoadFont(const std::string& name, const std::string& encoding);
+    Font& font(int handle) { return fonts_.get(handle); }
+    // Fonts used in `doc` get their subsets before it is written.
+    void finishFonts(OutputDocument& doc);
+
 private:
     [[noreturn]] void notImplemented() const;
+    // Places an XObject by the fitting rules at (x, y); `unitSquare` for images.
+    void placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x, double y,
+                      const OptionList& opts);
     void endLayersOnPage();
     void emitPathSegments(const PathObject& path, double dx, double dy, bool close);
 
@@ -186,6 +199,12 @@ private:
     HandleTable<PdiDocumentHandle> pdiDocs_{"PDI document"};
     HandleTable<PdiPage> pdiPages_{"PDI page"};
     HandleTable<PocaContainer> pocas_{"poca container"};
+    HandleTable<Font> fonts_{"font"};
+    std::map<std::pair<std::string, std::string>, int> fontsByName_;
+    HandleTable<Textflow> textflows_{"textflow"};
+    HandleTable<Image> images_{"image"};
+    HandleTable<Graphics> graphics_{"graphics"};
+    std::string fitResult_;
     int openPdiFiles_ = 0;
     std::vector<bool> keptOpen_; // per PDI document handle
 };

@@ -20,6 +20,14 @@ struct GraphicsState {
     Matrix ctm; // user space -> page space
     Color fill;
     Color stroke;
+    int font = -1; // set with setfont
+    double fontSize = 0;
+};
+
+// A named box recorded by a placement (matchbox option), corners in user space.
+struct Matchbox {
+    std::string name;
+    double x[4], y[4]; // lower-left first, counter-clockwise
 };
 
 // A page under construction: content, resources, boxes, annotations.
@@ -55,6 +63,7 @@ public:
     double currentX = 0, currentY = 0;
     double subpathX = 0, subpathY = 0;
     int openLayers = 0;
+    std::vector<Matchbox> matchboxes;
 
     // Finishes the page dictionary and adds it to the document.
     void finish();

@@ -1,10 +1,1034 @@
 // Text flows: inline option lists, macros, line breaking, fitting into boxes.
+#include "textflow.h"
+
 #include "instance.h"
+#include "text_util.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace pdfe {
+namespace {
 
-int Instance::createTextflow(std::string_view, std::string_view) { notImplemented(); }
-const char* Instance::fitTextflow(int, double, double, double, double, std::string_view) { notImplemented(); }
-double Instance::infoTextflow(int, std::string_view) { notImplemented(); }
+constexpr int maxMacroDepth = 16;
+
+bool isBreakBlank(char32_t c) { return c == U' '; }
+
+// Builds the elements of a text flow while the text is scanned.
+class FlowBuilder {
+public:
+    FlowBuilder(Instance& in, Textflow& tf) : in_(in), tf_(tf) {}
+
+    TextStyle current;
+    std::map<std::string, std::string> macros;
+
+    // `flowOptions`: the list given to create_textflow itself.
+    void applyOptions(const OptionList& opts, int depth = 0, bool flowOptions = false)
+    {
+        for (const auto& item : opts.items()) {
+            std::string key = toLower(item.key);
+            if (flowOptions && (key == "begoptlistchar" || key == "errorpolicy" || key == "textlen"))
+                continue;
+            if (!item.key.empty() && item.key[0] == '&') {
+                std::string name = item.key.substr(1);
+                auto it = macros.find(name);
+                if (it == macros.end())
+                    fail("Macro '" + name + "' not defined in " + opts.function());
+                if (depth >= maxMacroDepth)
+                    fail("Macro '" + name + "' nested too deeply in " + opts.function());
+                applyOptions(OptionList::parse(it->second, opts.function()), depth + 1);
+                continue;
+            }
+            if (key == "macro") {
+                if (item.bare)
+                    opts.badValue(item, "expected {name {options} ...}");
+                auto parts = splitListItems(item.value);
+                if (parts.size() % 2 != 0)
+                    opts.badValue(item, "expected {name {options} ...}");
+                for (size_t i = 0; i < parts.size(); i += 2)
+                    macros[parts[i]] = parts[i + 1];
+            } else if (key == "fontname" || key == "encoding") {
+                // Resolved together below, once both are known.
+            } else if (key == "fontsize") {
+                double v = opts.getNumber(item.key, 0);
+                if (!(v > 0))
+                    opts.badValue(item, "must be positive");
+                current.fontSize = v;
+            } else if (key == "leading") {
+                auto [v, pct] = opts.getNumberOrPercent(item.key, {100, true});
+                if (!(v > 0))
+                    opts.badValue(item, "must be positive");
+                current.leading = v;
+                current.leadingPercent = pct;
+            } else if (key == "alignment") {
+                current.alignment = opts.getKeyword(item.key, "left", {"left", "center", "right", "justify"});
+            } else if (key == "lastalignment") {
+                current.lastAlignment =
+                    opts.getKeyword(item.key, "auto", {"left", "center", "right", "justify", "auto"});
+                if (current.lastAlignment == "auto")
+                    current.lastAlignment.clear();
+            } else if (key == "leftindent") {
+                auto [v, pct] = opts.getNumberOrPercent(item.key, {0, false});
+                current.leftIndent = v;
+                current.leftIndentPercent = pct;
+            } else if (key == "rightindent") {
+                auto [v, pct] = opts.getNumberOrPercent(item.key, {0, false});
+                current.rightIndent = v;
+                current.rightIndentPercent = pct;
+            } else if (key == "avoidbreak") {
+                current.avoidBreak = opts.getBool(item.key, false);
+            } else if (key == "charref") {
+                current.charref = opts.getBool(item.key, false);
+            } else if (key == "underline") {
+                current.underline = opts.getBool(item.key, false);
+            } else if (key == "fillcolor") {
+                current.fill = in_.parseColorOption(opts, item.key);
+            } else if (key == "strokecolor") {
+                current.stroke = in_.parseColorOption(opts, item.key);
+            } else if (key == "hortabsize") {
+                double v = opts.getNumber(item.key, 36);
+                if (!(v > 0))
+                    opts.badValue(item, "must be positive");
+                current.tabSize = v;
+            } else if (key == "nextline") {
+                if (opts.getBool(item.key, true))
+                    breakElement(TextElement::Kind::Line);
+            } else if (key == "nextparagraph") {
+                if (opts.getBool(item.key, true))
+                    breakElement(TextElement::Kind::Paragraph);
+            } else if (key == "maxspacing" || key == "minspacing") {
+                opts.getNumberOrPercent(item.key, {0, false}); // justify spreads blanks freely
+            } else if (key == "leader" || key == "kerning" || key == "embedding") {
+                // accepted, no effect
+            } else {
+                fail("Unknown option '" + item.key + "' in " + opts.function());
+            }
+        }
+        if (opts.has("fontname") || opts.has("encoding")) {
+            if (opts.has("fontname")) {
+                std::string name = opts.getString("fontname", "");
+                if (name.empty())
+                    fail("Empty font name in " + opts.function());
+                fontName_ = name;
+            }
+            if (opts.has("encoding"))
+                encoding_ = opts.getString("encoding", "unicode");
+            if (!fontName_.empty()) {
+                try {
+                    current.font = in_.findOrLoadFont(fontName_, encoding_);
+                } catch (const EngineError& e) {
+                    fail(std::string(e.what()) + " (in " + opts.function() + ")");
+                }
+            }
+        }
+    }
+
+    void addChar(char32_t c)
+    {
+        if (c == U'\t') {
+            breakElement(TextElement::Kind::Tab);
+            return;
+        }
+        if (c < 0x20 || c == 0x7F)
+            return;
+        if (current.font < 0)
+            fail("No font specified for the text in " + std::string(in_.function()));
+        int style = styleIndex();
+        if (wordOpen_ && afterBreak_ && !isBreakBlank(c))
+            closeWord();
+        if (!wordOpen_) {
+            tf_.elements.push_back({});
+            wordOpen_ = true;
+        }
+        auto& word = tf_.elements.back();
+        if (runs_.empty() || runs_.back().first != style)
+            runs_.emplace_back(style, std::u32string());
+        runs_.back().second += c;
+        word.text += c;
+        ++tf_.totalChars;
+        afterBreak_ = isBreakBlank(c) || c == U'-' || c == 0xAD;
+    }
+
+    void breakElement(TextElement::Kind kind)
+    {
+        closeWord();
+        TextElement e;
+        e.kind = kind;
+        e.style = styleIndex();
+        tf_.elements.push_back(std::move(e));
+        ++tf_.totalChars;
+    }
+
+    void closeWord()
+    {
+        if (!wordOpen_)
+            return;
+        auto& word = tf_.elements.back();
+        for (auto& [style, text] : runs_) {
+            TextFragment frag;
+            frag.style = style;
+            const TextStyle& st = tf_.styles[static_cast<size_t>(style)];
+            Font& font = in_.font(st.font);
+            // A soft hyphen is only a break point; it is not drawn.
+            std::u32string visible;
+            for (char32_t c : text)
+                if (c != 0xAD)
+                    visible += c;
+            int missing = 0;
+            frag.glyphs = font.shape(visible, &missing);
+            if (missing)
+                in_.log().line("[warning] " + std::to_string(missing) + " characters not in font '" +
+                               font.requestedName() + "'");
+            for (const auto& g : frag.glyphs)
+                frag.width += g.advance * st.fontSize;
+            // Trailing blanks do not count at the end of a line.
+            for (auto it = frag.glyphs.rbegin(); it != frag.glyphs.rend() && it->text == U" "; ++it) {
+                frag.trailingWidth += it->advance * st.fontSize;
+                ++frag.trailingSpaces;
+            }
+            for (const auto& g : frag.glyphs)
+                if (g.text == U" ")
+                    ++frag.spaces;
+            word.parts.push_back(std::move(frag));
+        }
+        // Only the blanks at the very end of the word trail it.
+        for (size_t i = 0; i + 1 < word.parts.size(); ++i)
+            if (word.parts[i].trailingSpaces != static_cast<int>(word.parts[i].glyphs.size()) ||
+                !std::all_of(word.parts.begin() + static_cast<long>(i) + 1, word.parts.end(),
+                             [](const TextFragment& f) {
+                                 return f.trailingSpaces == static_cast<int>(f.glyphs.size());
+                             })) {
+                word.parts[i].trailingWidth = 0;
+                word.parts[i].trailingSpaces = 0;
+            }
+        runs_.clear();
+        wordOpen_ = false;
+        afterBreak_ = false;
+    }
+
+private:
+    int styleIndex()
+    {
+        auto& styles = tf_.styles;
+        if (styles.empty() || !sameStyle(styles.back(), current))
+            styles.push_back(current);
+        return static_cast<int>(styles.size() - 1);
+    }
+    static bool sameStyle(const TextStyle& a, const TextStyle& b)
+    {
+        return a.font == b.font && a.fontSize == b.fontSize && a.leading == b.leading &&
+               a.leadingPercent == b.leadingPercent && a.alignment == b.alignment &&
+               a.lastAlignment == b.lastAlignment && a.leftIndent == b.leftIndent &&
+               a.rightIndent == b.rightIndent && a.leftIndentPercent == b.leftIndentPercent &&
+               a.rightIndentPercent == b.rightIndentPercent && a.avoidBreak == b.avoidBreak &&
+               a.charref == b.charref && a.underline == b.underline && a.fill == b.fill && a.stroke == b.stroke &&
+               a.tabSize == b.tabSize;
+    }
+
+    Instance& in_;
+    Textflow& tf_;
+    std::string fontName_;
+    std::string encoding_ = "unicode";
+    bool wordOpen_ = false;
+    bool afterBreak_ = false;
+    std::vector<std::pair<int, std::u32string>> runs_;
+};
+
+// "&#NNN;", "&#xHHHH;" and the five XML names plus nbsp/shy; 0 when none.
+size_t decodeCharref(std::u32string_view s, size_t i, char32_t& out)
+{
+    size_t semi = s.find(U';', i);
+    if (semi == std::u32string_view::npos || semi - i > 12)
+        return 0;
+    std::u32string_view body = s.substr(i + 1, semi - i - 1);
+    if (body.size() >= 2 && body[0] == U'#') {
+        bool hex = body[1] == U'x' || body[1] == U'X';
+        size_t start = hex ? 2 : 1;
+        if (start >= body.size())
+            return 0;
+        unsigned long v = 0;
+        for (size_t k = start; k < body.size(); ++k) {
+            char32_t c = body[k];
+            int d;
+            if (c >= U'0' && c <= U'9')
+                d = static_cast<int>(c - U'0');
+            else if (hex && c >= U'a' && c <= U'f')
+                d = static_cast<int>(c - U'a' + 10);
+            else if (hex && c >= U'A' && c <= U'F')
+                d = static_cast<int>(c - U'A' + 10);
+            else
+                return 0;
+            v = v * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+            if (v > 0x10FFFF)
+                return 0;
+        }
+        out = static_cast<char32_t>(v);
+        return semi - i + 1;
+    }
+    static const std::pair<std::u32string_view, char32_t> names[] = {
+        {U"amp", U'&'}, {U"lt", U'<'}, {U"gt", U'>'}, {U"quot", U'"'}, {U"apos", U'\''}, {U"nbsp", 0xA0},
+        {U"shy", 0xAD}};
+    for (const auto& [name, c] : names)
+        if (body == name) {
+            out = c;
+            return semi - i + 1;
+        }
+    return 0;
+}
+
+char32_t parseBeginChar(const OptionList& opts)
+{
+    const OptionItem* item = opts.find("begoptlistchar");
+    if (!item)
+        return U'<';
+    std::string v(stripBraces(item->value));
+    if (item->bare || v.empty())
+        opts.badValue(*item);
+    if (equalsIgnoreCase(v, "none"))
+        return 0;
+    if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
+        unsigned long code = 0;
+        for (size_t i = 2; i < v.size(); ++i) {
+            char c = static_cast<char>(std::tolower(static_cast<unsigned char>(v[i])));
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                opts.badValue(*item);
+            code = code * 16 + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
+            if (code > 0x10FFFF)
+                opts.badValue(*item);
+        }
+        return static_cast<char32_t>(code);
+    }
+    std::u32string chars = decodeUtf8(v);
+    if (chars.size() != 1)
+        opts.badValue(*item);
+    return chars[0];
+}
+
+// --- layout ---
+
+struct PlacedRun {
+    int style;
+    const std::vector<ShapedGlyph>* glyphs;
+    size_t from, to;
+    double x = 0;     // offset from the line start (before alignment)
+    double width = 0; // scaled
+};
+
+struct Line {
+    std::vector<PlacedRun> runs;
+    double width = 0;     // without trailing blanks, scaled
+    double leading = 0;   // scaled
+    double maxAscender = 0, maxCap = 0, maxXHeight = 0, minDescender = 0;
+    int spaces = 0;       // blanks between words
+    int style = 0;        // style for indents and alignment
+    bool last = false;    // ends its paragraph or is forced
+    bool paragraphEnd = false;
+    bool overflow = false;
+    double baseline = 0;
+    double startX = 0;
+    double spaceExtra = 0;
+};
+
+class Layout {
+public:
+    Layout(Instance& in, Textflow& tf, double scale, double boxWidth)
+        : in_(in), tf_(tf), scale_(scale), boxWidth_(boxWidth), pos_(tf.next)
+    {
+    }
+
+    double leadingOf(const TextStyle& st) const
+    {
+        return st.leadingPercent ? st.leading / 100 * st.fontSize * scale_ : st.leading * scale_;
+    }
+    double indent(double v, bool pct) const { return pct ? v / 100 * boxWidth_ : v; }
+    double available(const TextStyle& st) const
+    {
+        return boxWidth_ - indent(st.leftIndent, st.leftIndentPercent) - indent(st.rightIndent, st.rightIndentPercent);
+    }
+
+    bool atEnd() const { return pos_ >= tf_.elements.size(); }
+    size_t position() const { return pos_; }
+    bool split() const { return split_; }
+
+    // The next line from the current position; `consumed` false leaves the
+    // position unchanged (used when the line does not fit vertically).
+    Line next()
+    {
+        Line line;
+        bool started = false;
+        double x = 0;
+        size_t p = pos_;
+        size_t partSkip = partOffset_;
+        auto& els = tf_.elements;
+        while (p < els.size()) {
+            TextElement& e = els[p];
+            if (e.kind == TextElement::Kind::Line || e.kind == TextElement::Kind::Paragraph) {
+                if (!started)
+                    line.style = e.style;
+                line.leading = std::max(line.leading, started ? 0.0 : leadingOf(tf_.styles[static_cast<size_t>(e.style)]));
+                line.last = true;
+                line.paragraphEnd = e.kind == TextElement::Kind::Paragraph;
+                ++p;
+                break;
+            }
+            if (e.kind == TextElement::Kind::Tab) {
+                const TextStyle& st = tf_.styles[static_cast<size_t>(e.style)];
+                if (!started) {
+                    line.style = e.style;
+                    started = true;
+                }
+                double tab = st.tabSize * scale_;
+                x = (std::floor(x / tab + 1e-9) + 1) * tab;
+                line.width = x;
+                ++p;
+                continue;
+            }
+            // A word, measured from `partSkip` glyphs on (the rest of a split word).
+            double w = 0, trailing = 0;
+            measure(e, partSkip, w, trailing);
+            const TextStyle& first = tf_.styles[static_cast<size_t>(e.parts.front().style)];
+            if (!started)
+                line.style = e.parts.front().style;
+            double avail = available(tf_.styles[static_cast<size_t>(line.style)]);
+            if (started && x + w - trailing > avail + 1e-6 && !first.avoidBreak)
+                break;
+            if (!started && w - trailing > avail + 1e-6 && !first.avoidBreak) {
+                // A word wider than the line is split by characters.
+                size_t taken = splitWord(e, partSkip, avail, line, x);
+                split_ = true;
+                partSkip += taken;
+                started = true;
+                partOffset_ = partSkip;
+                pos_ = p;
+                finishLine(line);
+                return line;
+            }
+            place(e, partSkip, line, x);
+            started = true;
+            line.width = x - trailing;
+            partSkip = 0;
+            ++p;
+        }
+        pos_ = p;
+        partOffset_ = 0;
+        finishLine(line);
+        return line;
+    }
+
+    void restore(size_t pos, size_t partOffset)
+    {
+        pos_ = pos;
+        partOffset_ = partOffset;
+    }
+    size_t partOffset() const { return partOffset_; }
+
+private:
+    // Glyph index `skip` counts across all parts of the word.
+    void measure(const TextElement& e, size_t skip, double& w, double& trailing) const
+    {
+        w = 0;
+        trailing = 0;
+        size_t index = 0;
+        for (const auto& part : e.parts) {
+            const TextStyle& st = tf_.styles[static_cast<size_t>(part.style)];
+            for (const auto& g : part.glyphs) {
+                if (index++ < skip)
+                    continue;
+                w += g.advance * st.fontSize * scale_;
+            }
+            trailing += part.trailingWidth * scale_;
+        }
+    }
+
+    void place(const TextElement& e, size_t skip, Line& line, double& x)
+    {
+        size_t index = 0;
+        for (const auto& part : e.parts) {
+            const TextStyle& st = tf_.styles[static_cast<size_t>(part.style)];
+            size_t from = 0;
+            while (from < part.glyphs.size() && index < skip) {
+                ++from;
+                ++index;
+            }
+            if (from >= part.glyphs.size())
+                continue;
+            PlacedRun run{part.style, &part.glyphs, from, part.glyphs.size(), x, 0};
+            for (size_t k = from; k < part.glyphs.size(); ++k)
+                run.width += part.glyphs[k].advance * st.fontSize * scale_;
+            x += run.width;
+            line.runs.push_back(run);
+        }
+    }
+
+    size_t splitWord(const TextElement& e, size_t skip, double avail, Line& line, double& x)
+    {
+        size_t index = 0, taken = 0;
+        for (const auto& part : e.parts) {
+            const TextStyle& st = tf_.styles[static_cast<size_t>(part.style)];
+            PlacedRun run{part.style, &part.glyphs, 0, 0, x, 0};
+            bool any = false;
+            for (size_t k = 0; k < part.glyphs.size(); ++k, ++index) {
+                if (index < skip)
+                    continue;
+                double gw = part.glyphs[k].advance * st.fontSize * scale_;
+                if (taken > 0 && x + gw > avail + 1e-6) {
+                    if (any) {
+                        line.runs.push_back(run);
+                    }
+                    line.width = x;
+                    return taken;
+                }
+                if (!any) {
+                    run.from = k;
+                    run.x = x;
+                    any = true;
+                }
+                run.to = k + 1;
+                run.width += gw;
+                x += gw;
+                ++taken;
+            }
+            if (any)
+                line.runs.push_back(run);
+        }
+        line.width = x;
+        return taken;
+    }
+
+    void finishLine(Line& line)
+    {
+        for (const auto& run : line.runs) {
+            const TextStyle& st = tf_.styles[static_cast<size_t>(run.style)];
+            Font& f = in_.font(st.font);
+            double size = st.fontSize * scale_;
+            line.leading = std::max(line.leading, leadingOf(st));
+            line.maxAscender = std::max(line.maxAscender, f.ascender() * size);
+            line.maxCap = std::max(line.maxCap, f.capHeight() * size);
+            line.maxXHeight = std::max(line.maxXHeight, f.xHeight() * size);
+            line.minDescender = std::min(line.minDescender, f.descender() * size);
+        }
+        if (line.runs.empty() && line.leading == 0)
+            line.leading = leadingOf(tf_.styles.empty() ? TextStyle{} : tf_.styles[static_cast<size_t>(line.style)]);
+        // Blanks inside the line (not the trailing ones) take the extra space of justify.
+        int spaces = 0;
+        double end = line.width;
+        for (const auto& run : line.runs)
+            for (size_t k = run.from; k < run.to; ++k)
+                if ((*run.glyphs)[k].text == U" ")
+                    ++spaces;
+        int trailing = 0;
+        for (auto r = line.runs.rbegin(); r != line.runs.rend(); ++r) {
+            bool allBlank = true;
+            for (size_t k = r->to; k > r->from; --k) {
+                if ((*r->glyphs)[k - 1].text == U" ")
+                    ++trailing;
+                else {
+                    allBlank = false;
+                    break;
+                }
+            }
+            if (!allBlank)
+                break;
+        }
+        line.spaces = spaces - trailing;
+        double avail = available(tf_.styles.empty() ? TextStyle{} : tf_.styles[static_cast<size_t>(line.style)]);
+        line.overflow = end > avail + 1e-6;
+    }
+
+    Instance& in_;
+    Textflow& tf_;
+    double scale_;
+    double boxWidth_;
+    size_t pos_;
+    size_t partOffset_ = 0;
+    bool split_ = false;
+};
+
+struct FitSettings {
+    std::string method = "nofit";
+    double minFontSize = 0.1;
+    std::string verticalAlign = "top";
+    std::string firstLineDist = "leading";
+    double firstLineDistValue = 0;
+    bool lastLineDescender = false;
+    double lastLineDist = 0;
+    bool showBorder = false;
+    int maxLines = 0;
+};
+
+struct Attempt {
+    std::vector<Line> lines;
+    size_t endPos = 0;
+    size_t endPart = 0;
+    bool complete = false;
+    bool overflow = false;
+    bool split = false;
+    double firstDist = 0, lastDist = 0;
+};
+
+Attempt tryLayout(Instance& in, Textflow& tf, double scale, double x0, double y0, double x1, double y1,
+                  const FitSettings& fs, size_t startPart)
+{
+    Attempt a;
+    Layout layout(in, tf, scale, x1 - x0);
+    layout.restore(tf.next, startPart);
+    double baseline = y1;
+    bool first = true;
+    while (!layout.atEnd()) {
+        size_t pos = layout.position(), part = layout.partOffset();
+        Line line = layout.next();
+        double step;
+        if (first) {
+            if (fs.firstLineDist == "leading")
+                step = line.leading;
+            else if (fs.firstLineDist == "ascender")
+                step = line.maxAscender;
+            else if (fs.firstLineDist == "capheight")
+                step = line.maxCap;
+            else if (fs.firstLineDist == "xheight")
+                step = line.maxXHeight;
+            else
+                step = fs.firstLineDistValue;
+        } else {
+            step = line.leading;
+        }
+        double lastDist = fs.lastLineDescender ? -line.minDescender : fs.lastLineDist;
+        double b = baseline - step;
+        bool maxed = fs.maxLines > 0 && static_cast<int>(a.lines.size()) >= fs.maxLines;
+        if (b < y0 + lastDist - 1e-6 || maxed) {
+            layout.restore(pos, part);
+            break;
+        }
+        if (first)
+            a.firstDist = step;
+        a.lastDist = lastDist;
+        baseline = b;
+        line.baseline = b;
+        a.overflow = a.overflow || line.overflow;
+        a.lines.push_back(std::move(line));
+        first = false;
+    }
+    // A final paragraph break adds no line of its own.
+    a.complete = layout.atEnd();
+    a.endPos = layout.position();
+    a.endPart = layout.partOffset();
+    a.split = layout.split();
+    return a;
+}
+
+std::string alignmentFor(const TextStyle& st, const Line& line)
+{
+    if (!line.last)
+        return st.alignment;
+    if (!st.lastAlignment.empty())
+        return st.lastAlignment;
+    return st.alignment == "justify" ? "left" : st.alignment;
+}
+
+} // namespace
+
+int Instance::createTextflow(std::string_view text, std::string_view optlist)
+{
+    auto opts = parseOptions(optlist);
+    char32_t begin = parseBeginChar(opts);
+    auto tf = std::make_unique<Textflow>();
+    FlowBuilder builder(*this, *tf);
+    builder.applyOptions(opts, 0, true);
+    std::u32string chars = decodeUtf8(text);
+    const size_t n = chars.size();
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = chars[i];
+        if (begin != 0 && c == begin) {
+            // The list ends at the first '>' outside braces.
+            int depth = 0;
+            size_t j = i + 1;
+            for (; j < n; ++j) {
+                if (chars[j] == U'{')
+                    ++depth;
+                else if (chars[j] == U'}')
+                    --depth;
+                else if (chars[j] == U'>' && depth <= 0)
+                    break;
+            }
+            if (j >= n)
+                fail("Option list not closed with '>' in the text of " + std::string(function_));
+            std::string inner = encodeUtf8(std::u32string_view(chars).substr(i + 1, j - i - 1));
+            builder.applyOptions(OptionList::parse(inner, function_));
+            i = j;
+            continue;
+        }
+        if (c == U'&' && builder.current.charref) {
+            char32_t decoded = 0;
+            if (size_t len = decodeCharref(chars, i, decoded)) {
+                builder.addChar(decoded);
+                i += len - 1;
+                continue;
+            }
+        }
+        if (c == U'\r') {
+            if (i + 1 < n && chars[i + 1] == U'\n')
+                ++i;
+            builder.breakElement(TextElement::Kind::Paragraph);
+        } else if (c == U'\n' || c == 0x2029) {
+            builder.breakElement(TextElement::Kind::Paragraph);
+        } else if (c == 0x0B || c == 0x2028 || c == 0x13) {
+            builder.breakElement(TextElement::Kind::Line);
+        } else {
+            builder.addChar(c);
+        }
+    }
+    builder.closeWord();
+    // A line break at the very end of the text adds no line.
+    if (!tf->elements.empty() && tf->elements.back().kind == TextElement::Kind::Paragraph)
+        tf->elements.pop_back();
+    return textflows_.add(std::move(tf));
+}
+
+const char* Instance::fitTextflow(int handle, double llx, double lly, double urx, double ury,
+                                  std::string_view optlist)
+{
+    requireScope(InPage);
+    Textflow& tf = textflows_.get(handle);
+    auto opts = parseOptions(optlist);
+    opts.allowOnly({"fitmethod", "minfontsize", "verticalalign", "firstlinedist", "lastlinedist", "showborder",
+                    "maxlines"});
+    FitSettings fs;
+    fs.method = opts.getKeyword("fitmethod", "nofit", {"nofit", "clip", "auto"});
+    fs.minFontSize = opts.getNumber("minfontsize", 0.1);
+    if (!(fs.minFontSize > 0))
+        opts.badValue(*opts.find("minfontsize"), "must be positive");
+    fs.verticalAlign = opts.getKeyword("verticalalign", "top", {"top", "center", "bottom", "justify"});
+    if (const OptionItem* item = opts.find("firstlinedist")) {
+        double v = 0;
+        std::string kw = toLower(stripBraces(item->value));
+        if (kw == "leading" || kw == "ascender" || kw == "capheight" || kw == "xheight")
+            fs.firstLineDist = kw;
+        else if (parseNumber(kw, v)) {
+            fs.firstLineDist = "number";
+            fs.firstLineDistValue = v;
+        } else
+            opts.badValue(*item);
+    }
+    if (const OptionItem* item = opts.find("lastlinedist")) {
+        std::string kw = toLower(stripBraces(item->value));
+        if (kw == "descender")
+            fs.lastLineDescender = true;
+        else if (!parseNumber(kw, fs.lastLineDist))
+            opts.badValue(*item);
+    }
+    fs.showBorder = opts.getBool("showborder", false);
+    fs.maxLines = opts.getInt("maxlines", 0);
+
+    PageBuilder& pg = page();
+    double x0 = std::min(llx, urx), x1 = std::max(llx, urx);
+    double y0 = std::min(lly, ury), y1 = std::max(lly, ury);
+    TextflowInfo& info = tf.info;
+    info = TextflowInfo{};
+    info.x[0] = llx;
+    info.y[0] = lly;
+    info.x[1] = urx;
+    info.y[1] = lly;
+    info.x[2] = urx;
+    info.y[2] = ury;
+    info.x[3] = llx;
+    info.y[3] = ury;
+    auto finishWith = [&](const char* result) {
+        info.result = result;
+        fitResult_ = result;
+        return fitResult_.c_str();
+    };
+    if (!(x1 - x0 > 0) || !(y1 - y0 > 0) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
+        return finishWith("_boxempty");
+    if (tf.next >= tf.elements.size())
+        return finishWith("_stop");
+
+    auto fits = [](const Attempt& a) { return a.complete && !a.overflow; };
+    double scale = 1;
+    Attempt best = tryLayout(*this, tf, 1, x0, y0, x1, y1, fs, 0);
+    bool shrinkFailed = false;
+    if (fs.method == "auto" && !fits(best)) {
+        double smallest = 0;
+        for (size_t i = tf.next; i < tf.elements.size(); ++i)
+            for (const auto& part : tf.elements[i].parts) {
+                double size = tf.styles[static_cast<size_t>(part.style)].fontSize;
+                smallest = smallest == 0 ? size : std::min(smallest, size);
+            }
+        double lo = smallest > 0 ? std::min(1.0, fs.minFontSize / smallest) : 1.0;
+        Attempt atMin = tryLayout(*this, tf, lo, x0, y0, x1, y1, fs, 0);
+        if (!fits(atMin)) {
+            scale = lo;
+            best = std::move(atMin);
+            shrinkFailed = true;
+        } else {
+            double hi = 1;
+            best = std::move(atMin);
+            scale = lo;
+            while (hi - lo > 0.005 * hi) {
+                double mid = (lo + hi) / 2;
+                Attempt a = tryLayout(*this, tf, mid, x0, y0, x1, y1, fs, 0);
+                if (fits(a)) {
+                    lo = mid;
+                    best = std::move(a);
+                    scale = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+        }
+    }
+
+    // Vertical alignment of the block of lines.
+    double shift = 0;
+    if (!best.lines.empty()) {
+        double span = best.firstDist + (best.lines.front().baseline - best.lines.back().baseline) + best.lastDist;
+        double free = (y1 - y0) - span;
+        if (free > 0) {
+            if (fs.verticalAlign == "center")
+                shift = free / 2;
+            else if (fs.verticalAlign == "bottom")
+                shift = free;
+            else if (fs.verticalAlign == "justify" && best.lines.size() > 1) {
+                double extra = free / static_cast<double>(best.lines.size() - 1);
+                for (size_t i = 0; i < best.lines.size(); ++i)
+                    best.lines[i].baseline -= extra * static_cast<double>(i);
+            }
+        }
+    }
+    for (auto& line : best.lines)
+        line.baseline -= shift;
+
+    // Horizontal placement.
+    for (auto& line : best.lines) {
+        if (tf.styles.empty())
+            break;
+        const TextStyle& st = tf.styles[static_cast<size_t>(line.style)];
+        double boxW = x1 - x0;
+        double left = st.leftIndentPercent ? st.leftIndent / 100 * boxW : st.leftIndent;
+        double right = st.rightIndentPercent ? st.rightIndent / 100 * boxW : st.rightIndent;
+        double avail = boxW - left - right;
+        double free = avail - line.width;
+        std::string align = alignmentFor(st, line);
+        line.startX = x0 + left;
+        if (align == "center")
+            line.startX += free / 2;
+        else if (align == "right")
+            line.startX += free;
+        else if (align == "justify" && free > 0 && line.spaces > 0)
+            line.spaceExtra = free / line.spaces;
+    }
+
+    // Draw: the box is clipped when asked, and when even the smallest size
+    // did not fit, so no text ever lands outside it.
+    auto& cs = pg.content();
+    pg.save();
+    cs.op("q");
+    if (pg.topdown())
+        cs.op({1, 0, 0, -1, 0, y0 + y1}, "cm"); // text upright, first line at the visual top
+    if (fs.showBorder) {
+        cs.op({0.5}, "w");
+        cs.op({0, 0, 0}, "RG");
+        cs.op({x0, y0, x1 - x0, y1 - y0}, "re S");
+    }
+    if (fs.method == "clip" || shrinkFailed)
+        cs.op({x0, y0, x1 - x0, y1 - y0}, "re W n");
+    struct Underline {
+        double x, y, w, t;
+        Color color;
+    };
+    std::vector<Underline> underlines;
+    if (!best.lines.empty()) {
+        cs.op("BT");
+        int curFont = -1;
+        double curSize = -1;
+        std::optional<Color> curFill;
+        for (const auto& line : best.lines) {
+            double x = line.startX;
+            for (const auto& run : line.runs) {
+                const TextStyle& st = tf.styles[static_cast<size_t>(run.style)];
+                Font& f = fonts_.get(st.font);
+                double size = st.fontSize * scale;
+                std::vector<ShapedGlyph> glyphs(run.glyphs->begin() + static_cast<long>(run.from),
+                                                run.glyphs->begin() + static_cast<long>(run.to));
+                if (glyphs.empty())
+                    continue;
+                std::string name = pg.resourceName("Font", f.use(document(), glyphs));
+                if (curFont != st.font || curSize != size) {
+                    cs.raw("/" + name + " " + formatNumber(size) + " Tf\n");
+                    curFont = st.font;
+                    curSize = size;
+                }
+                if (!curFill || !(*curFill == st.fill)) {
+                    applyColor(st.fill, false);
+                    curFill = st.fill;
+                }
+                cs.op({1, 0, 0, 1, x, line.baseline}, "Tm");
+                double runWidth = run.width;
+                if (line.spaceExtra > 0) {
+                    // Extra room after each inner blank, in thousandths of the size.
+                    std::string tj = "[";
+                    size_t start = 0;
+                    for (size_t k = 0; k < glyphs.size(); ++k)
+                        if (glyphs[k].text == U" ") {
+                            tj += Font::hexGlyphs(glyphs, start, k + 1);
+                            tj += " " + formatNumber(-line.spaceExtra / size * 1000) + " ";
+                            runWidth += line.spaceExtra;
+                            start = k + 1;
+                        }
+                    tj += Font::hexGlyphs(glyphs, start, glyphs.size()) + "] TJ\n";
+                    cs.raw(tj);
+                } else {
+                    cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\n");
+                }
+                if (st.underline)
+                    underlines.push_back({x, line.baseline + f.underlinePosition() * size, runWidth,
+                                          f.underlineThickness() * size, st.fill});
+                x += runWidth;
+                info.lastFont = st.font;
+                info.lastFontSize = size;
+            }
+        }
+        cs.op("ET");
+    }
+    for (const auto& u : underlines) {
+        applyColor(u.color, false);
+        cs.op({u.x, u.y - u.t / 2, u.w, u.t}, "re f");
+    }
+    cs.op("Q");
+    pg.restore();
+
+    // What the caller may ask for afterwards.
+    size_t startPos = tf.next;
+    info.fontScale = scale;
+    info.lines = static_cast<int>(best.lines.size());
+    info.split = best.split;
+    info.firstLineDist = best.firstDist;
+    info.lastLineDist = best.lastDist;
+    bool firstPara = true;
+    for (const auto& line : best.lines) {
+        if (firstPara)
+            ++info.firstParaLines;
+        if (line.paragraphEnd) {
+            firstPara = false;
+            info.lastParaLines = 0;
+        } else {
+            ++info.lastParaLines;
+        }
+        double len = line.width + line.spaceExtra * line.spaces;
+        info.maxLineLength = std::max(info.maxLineLength, len);
+        info.minLineLength = info.minLineLength == 0 ? len : std::min(info.minLineLength, len);
+    }
+    if (!best.lines.empty()) {
+        const Line& last = best.lines.back();
+        info.leading = last.leading;
+        info.leftLineX = last.startX;
+        info.leftLineY = last.baseline;
+        info.rightLineX = last.startX + last.width + last.spaceExtra * last.spaces;
+        info.rightLineY = last.baseline;
+        info.textEndX = info.rightLineX;
+        info.textEndY = last.baseline;
+        info.maxLineY = best.lines.front().baseline;
+        info.minLineY = last.baseline;
+        info.textWidth = info.maxLineLength;
+        info.textHeight = best.firstDist + (best.lines.front().baseline - last.baseline);
+    }
+    for (size_t i = startPos; i < best.endPos && i < tf.elements.size(); ++i) {
+        const auto& e = tf.elements[i];
+        if (e.kind == TextElement::Kind::Word)
+            info.fitText += e.text;
+        else if (e.kind == TextElement::Kind::Tab)
+            info.fitText += U'\t';
+        else
+            info.fitText += U'\n';
+    }
+    size_t consumed = 0;
+    for (size_t i = 0; i < best.endPos && i < tf.elements.size(); ++i)
+        consumed += tf.elements[i].kind == TextElement::Kind::Word ? tf.elements[i].text.size() : 1;
+    info.used = tf.totalChars ? static_cast<double>(consumed) / static_cast<double>(tf.totalChars) : 1;
+
+    bool nothingPlaced = best.lines.empty();
+    tf.next = best.endPos;
+    if (best.endPart > 0) {
+        // The rest of a split word goes on in the next box: drop what was shown.
+        auto& e = tf.elements[best.endPos];
+        size_t skip = best.endPart;
+        for (auto& part : e.parts) {
+            size_t n = std::min(skip, part.glyphs.size());
+            part.glyphs.erase(part.glyphs.begin(), part.glyphs.begin() + static_cast<long>(n));
+            skip -= n;
+            part.trailingSpaces = std::min(part.trailingSpaces, static_cast<int>(part.glyphs.size()));
+        }
+        std::erase_if(e.parts, [](const TextFragment& f) { return f.glyphs.empty(); });
+    }
+    if (nothingPlaced)
+        return finishWith("_boxempty");
+    if (!best.complete || shrinkFailed)
+        return finishWith("_boxfull");
+    return finishWith("_stop");
+}
+
+double Instance::infoTextflow(int handle, std::string_view keyword)
+{
+    Textflow& tf = textflows_.get(handle);
+    const TextflowInfo& i = tf.info;
+    std::string k = toLower(keyword);
+    if (k == "boxlinecount")
+        return i.lines;
+    if (k == "firstparalinecount")
+        return i.firstParaLines;
+    if (k == "lastparalinecount")
+        return i.lastParaLines;
+    if (k == "firstlinedist")
+        return i.firstLineDist;
+    if (k == "lastlinedist")
+        return i.lastLineDist;
+    if (k == "leading")
+        return i.leading;
+    if (k == "fontscale")
+        return i.fontScale;
+    if (k == "lastfont")
+        return i.lastFont;
+    if (k == "lastfontsize")
+        return i.lastFontSize;
+    if (k == "lastmark")
+        return -1;
+    if (k == "leftlinex")
+        return i.leftLineX;
+    if (k == "leftliney")
+        return i.leftLineY;
+    if (k == "rightlinex")
+        return i.rightLineX;
+    if (k == "rightliney")
+        return i.rightLineY;
+    if (k == "textendx")
+        return i.textEndX;
+    if (k == "textendy")
+        return i.textEndY;
+    if (k == "maxlinelength")
+        return i.maxLineLength;
+    if (k == "minlinelength")
+        return i.minLineLength;
+    if (k == "maxliney")
+        return i.maxLineY;
+    if (k == "minliney")
+        return i.minLineY;
+    if (k == "textwidth")
+        return i.textWidth;
+    if (k == "textheight")
+        return i.textHeight;
+    if (k == "split")
+        return i.split ? 1 : 0;
+    if (k == "used")
+        return i.used;
+    if (k == "boundingbox")
+        return -1;
+    if (k.size() == 2 && (k[0] == 'x' || k[0] == 'y') && k[1] >= '1' && k[1] <= '4')
+        return k[0] == 'x' ? i.x[k[1] - '1'] : i.y[k[1] - '1'];
+    if (k == "fittext")
+        return makeString(encodeUtf8(i.fitText));
+    if (k == "returnreason")
+        return makeString(i.result);
+    fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
+}
 
 } // namespace pdfe

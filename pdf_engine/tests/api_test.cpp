@@ -53,10 +53,10 @@ TEST_F(ApiTest, FailuresThrowAndLeaveTheMessage)
          "Couldn't open PDF file '"},
         {[&] { api->PDF_get_string(p, 100000, ""); }, "Invalid string index"},
         {[&] { api->PDF_close_pdi_document(p, 0); }, "Invalid PDI document handle 0"},
-        {[&] { api->PDF_load_font(p, "Arial", 0, "unicode", ""); }, "not implemented"},
-        {[&] { api->PDF_load_image(p, "auto", "x.png", 0, ""); }, "not implemented"},
-        {[&] { api->PDF_load_graphics(p, "auto", "x.svg", 0, ""); }, "not implemented"},
-        {[&] { api->PDF_create_textflow(p, "x", 0, ""); }, "not implemented"},
+        {[&] { api->PDF_load_font(p, "NoSuchFontXyz", 0, "unicode", ""); }, "Couldn't load font 'NoSuchFontXyz'"},
+        {[&] { api->PDF_load_image(p, "auto", "x.png", 0, ""); }, "Couldn't load image file 'x.png'"},
+        {[&] { api->PDF_load_graphics(p, "auto", "x.svg", 0, ""); }, "Couldn't load graphics file 'x.svg'"},
+        {[&] { api->PDF_create_textflow(p, "x", 0, ""); }, "No font specified"},
     };
     for (const auto& c : cases) {
         std::string msg = thrownMessage(c.call);

@@ -1,0 +1,435 @@
+#include "font.h"
+
+#include "engine_error.h"
+#include "output_document.h"
+#include "page_builder.h"
+#include "text_util.h"
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace pdfe {
+namespace {
+
+std::string readWholeFile(const std::string& path, bool& ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok)
+        return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string nameEntry(hb_face_t* face, hb_ot_name_id_t id)
+{
+    unsigned len = 0;
+    len = hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, nullptr, nullptr);
+    if (len == 0)
+        return {};
+    std::string out(len + 1, '\0');
+    unsigned size = len + 1;
+    hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, &size, out.data());
+    out.resize(size);
+    return out;
+}
+
+unsigned readU16(const char* p) { return (static_cast<unsigned char>(p[0]) << 8) | static_cast<unsigned char>(p[1]); }
+int readS16(const char* p) { return static_cast<int16_t>(readU16(p)); }
+
+std::string hex4(unsigned v)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFFu);
+    return buf;
+}
+
+std::string utf16Hex(std::u32string_view text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c >= 0x10000) {
+            char32_t v = c - 0x10000;
+            out += hex4(0xD800 + (v >> 10));
+            out += hex4(0xDC00 + (v & 0x3FF));
+        } else {
+            out += hex4(c);
+        }
+    }
+    return out;
+}
+
+std::string subsetTag(const std::map<unsigned, std::u32string>& used, int serial)
+{
+    unsigned long h = 5381u + static_cast<unsigned long>(serial);
+    for (const auto& [gid, text] : used)
+        h = h * 33u + gid;
+    std::string tag(6, 'A');
+    for (char& c : tag) {
+        c = static_cast<char>('A' + h % 26);
+        h /= 26;
+    }
+    return tag;
+}
+
+std::string toUnicodeCMap(const std::map<unsigned, std::u32string>& used)
+{
+    std::ostringstream s;
+    s << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<unsigned, std::u32string>> entries;
+    for (const auto& [gid, text] : used)
+        if (!text.empty())
+            entries.emplace_back(gid, text);
+    for (size_t i = 0; i < entries.size(); i += 100) {
+        size_t n = std::min<size_t>(100, entries.size() - i);
+        s << n << " beginbfchar\n";
+        for (size_t k = i; k < i + n; ++k)
+            s << '<' << hex4(entries[k].first) << "> <" << utf16Hex(entries[k].second) << ">\n";
+        s << "endbfchar\n";
+    }
+    s << "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return s.str();
+}
+
+} // namespace
+
+std::u32string decodeUtf8(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        char32_t cp;
+        size_t n;
+        if (b < 0x80) {
+            cp = b;
+            n = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            n = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            n = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            n = 4;
+        } else {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (i + n > text.size()) {
+            out += U'\uFFFD';
+            break;
+        }
+        bool ok = true;
+        for (size_t k = 1; k < n; ++k) {
+            auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += cp;
+        i += n;
+    }
+    return out;
+}
+
+std::string encodeUtf8(std::u32string_view text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+Font::Font(std::string path, std::string requestedName, std::string encoding)
+    : path_(std::move(path)), requestedName_(std::move(requestedName)), encoding_(std::move(encoding))
+{
+    bool ok = false;
+    data_ = readWholeFile(path_, ok);
+    if (!ok)
+        failReturnable("Couldn't load font '" + requestedName_ + "': file '" + path_ + "' not found or unreadable");
+    blob_ = hb_blob_create(data_.data(), static_cast<unsigned>(data_.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                           nullptr);
+    face_ = hb_face_create(blob_, 0);
+    if (hb_face_get_glyph_count(face_) == 0) {
+        hb_face_destroy(face_);
+        hb_blob_destroy(blob_);
+        face_ = nullptr;
+        blob_ = nullptr;
+        failReturnable("Couldn't load font '" + requestedName_ + "': file '" + path_ +
+                       "' is not a TrueType or OpenType font");
+    }
+    font_ = hb_font_create(face_);
+    upem_ = hb_face_get_upem(face_);
+    if (upem_ == 0)
+        upem_ = 1000;
+    auto metric = [&](hb_ot_metrics_tag_t tag, double fallback) {
+        hb_position_t v = 0;
+        return hb_ot_metrics_get_position(font_, tag, &v) ? static_cast<double>(v) / upem_ : fallback;
+    };
+    ascender_ = metric(HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, 0.8);
+    descender_ = metric(HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, -0.2);
+    lineGap_ = metric(HB_OT_METRICS_TAG_HORIZONTAL_LINE_GAP, 0);
+    capHeight_ = metric(HB_OT_METRICS_TAG_CAP_HEIGHT, 0.7);
+    xHeight_ = metric(HB_OT_METRICS_TAG_X_HEIGHT, 0.5);
+    underlinePosition_ = metric(HB_OT_METRICS_TAG_UNDERLINE_OFFSET, -0.1);
+    underlineThickness_ = metric(HB_OT_METRICS_TAG_UNDERLINE_SIZE, 0.05);
+    italicAngle_ = -hb_style_get_value(font_, HB_STYLE_TAG_SLANT_ANGLE);
+    weight_ = hb_style_get_value(font_, HB_STYLE_TAG_WEIGHT);
+    familyName_ = nameEntry(face_, HB_OT_NAME_ID_FONT_FAMILY);
+    styleName_ = nameEntry(face_, HB_OT_NAME_ID_FONT_SUBFAMILY);
+    postscriptName_ = nameEntry(face_, HB_OT_NAME_ID_POSTSCRIPT_NAME);
+    if (postscriptName_.empty())
+        postscriptName_ = familyName_.empty() ? "Font" : familyName_;
+    for (char& c : postscriptName_)
+        if (c == ' ' || c == '/' || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' ||
+            c == '{' || c == '}' || c == '%' || c == '#')
+            c = '-';
+    hb_blob_t* cff = hb_face_reference_table(face_, HB_TAG('C', 'F', 'F', ' '));
+    cff_ = hb_blob_get_length(cff) > 0;
+    hb_blob_destroy(cff);
+    hb_blob_t* head = hb_face_reference_table(face_, HB_TAG('h', 'e', 'a', 'd'));
+    unsigned len = 0;
+    const char* h = hb_blob_get_data(head, &len);
+    if (len >= 44)
+        for (int i = 0; i < 4; ++i)
+            bbox_[i] = static_cast<int>(readS16(h + 36 + 2 * i) * 1000.0 / upem_);
+    hb_blob_destroy(head);
+    hb_blob_t* post = hb_face_reference_table(face_, HB_TAG('p', 'o', 's', 't'));
+    const char* p = hb_blob_get_data(post, &len);
+    if (len >= 16)
+        fixedPitch_ = readU16(p + 12) != 0 || readU16(p + 14) != 0;
+    hb_blob_destroy(post);
+    hb_codepoint_t q = 0;
+    if (hb_font_get_nominal_glyph(font_, '?', &q))
+        questionGlyph_ = q;
+}
+
+Font::~Font()
+{
+    if (font_)
+        hb_font_destroy(font_);
+    if (face_)
+        hb_face_destroy(face_);
+    if (blob_)
+        hb_blob_destroy(blob_);
+}
+
+std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) const
+{
+    std::vector<ShapedGlyph> out;
+    if (text.empty())
+        return out;
+    std::u32string chars(text);
+    for (char32_t& c : chars) {
+        hb_codepoint_t g = 0;
+        if (!hb_font_get_nominal_glyph(font_, c, &g)) {
+            if (missing)
+                ++*missing;
+            if (questionGlyph_)
+                c = U'?';
+        }
+    }
+    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(chars.data()), static_cast<int>(chars.size()), 0,
+                        static_cast<int>(chars.size()));
+    hb_buffer_guess_segment_properties(buf);
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    static const char* const featureTexts[] = {"-kern", "-liga", "-clig", "-dlig", "-hlig", "-calt"};
+    hb_feature_t features[std::size(featureTexts)];
+    for (size_t i = 0; i < std::size(featureTexts); ++i)
+        hb_feature_from_string(featureTexts[i], -1, &features[i]);
+    hb_shape(font_, buf, features, static_cast<unsigned>(std::size(featureTexts)));
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    out.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        ShapedGlyph g;
+        g.gid = info[i].codepoint;
+        g.advance = static_cast<double>(pos[i].x_advance) / upem_;
+        unsigned start = info[i].cluster;
+        bool firstOfCluster = i == 0 || info[i - 1].cluster != start;
+        if (firstOfCluster) {
+            unsigned end = static_cast<unsigned>(text.size());
+            for (unsigned k = i + 1; k < count; ++k)
+                if (info[k].cluster != start) {
+                    end = info[k].cluster;
+                    break;
+                }
+            if (end > start)
+                g.text = std::u32string(text.substr(start, end - start));
+        }
+        out.push_back(std::move(g));
+    }
+    hb_buffer_destroy(buf);
+    return out;
+}
+
+double Font::textWidth(std::u32string_view text) const
+{
+    double w = 0;
+    for (const auto& g : shape(text))
+        w += g.advance;
+    return w;
+}
+
+QPDFObjectHandle Font::use(OutputDocument& doc, const std::vector<ShapedGlyph>& glyphs)
+{
+    if (docSerial_ != doc.serial()) {
+        docSerial_ = doc.serial();
+        used_.clear();
+        dict_ = doc.pdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
+    }
+    for (const auto& g : glyphs) {
+        auto [it, inserted] = used_.emplace(g.gid, g.text);
+        if (!inserted && it->second.empty() && !g.text.empty())
+            it->second = g.text;
+    }
+    return dict_;
+}
+
+void Font::finish(OutputDocument& doc)
+{
+    if (docSerial_ != doc.serial() || used_.empty())
+        return;
+    QPDF& pdf = doc.pdf();
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input)
+        fail("Out of memory while subsetting font '" + requestedName_ + "'");
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    hb_set_add(glyphs, 0);
+    for (const auto& [gid, text] : used_)
+        hb_set_add(glyphs, gid);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    hb_face_t* subset = hb_subset_or_fail(face_, input);
+    hb_subset_input_destroy(input);
+    std::string fontData;
+    if (subset) {
+        hb_blob_t* blob = hb_face_reference_blob(subset);
+        unsigned len = 0;
+        const char* d = hb_blob_get_data(blob, &len);
+        fontData.assign(d, len);
+        hb_blob_destroy(blob);
+        hb_face_destroy(subset);
+    }
+    if (fontData.empty())
+        fontData = data_; // whole file rather than no font at all
+
+    std::string baseName = subsetTag(used_, docSerial_) + "+" + postscriptName_;
+    auto fontFile = QPDFObjectHandle::newStream(&pdf, fontData);
+    if (cff_) {
+        fontFile.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
+    } else {
+        fontFile.getDict().replaceKey("/Length1",
+                                      QPDFObjectHandle::newInteger(static_cast<long long>(fontData.size())));
+    }
+
+    auto descriptor = QPDFObjectHandle::newDictionary();
+    descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + baseName));
+    int flags = 32; // non-symbolic
+    if (fixedPitch_)
+        flags |= 1;
+    if (italicAngle_ != 0)
+        flags |= 64;
+    descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
+    descriptor.replaceKey("/FontBBox", makeRectArray(Rect{static_cast<double>(bbox_[0]), static_cast<double>(bbox_[1]),
+                                                          static_cast<double>(bbox_[2]),
+                                                          static_cast<double>(bbox_[3])}));
+    descriptor.replaceKey("/ItalicAngle", makeNumber(italicAngle_));
+    descriptor.replaceKey("/Ascent", makeNumber(std::round(ascender_ * 1000)));
+    descriptor.replaceKey("/Descent", makeNumber(std::round(descender_ * 1000)));
+    descriptor.replaceKey("/CapHeight", makeNumber(std::round(capHeight_ * 1000)));
+    descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(weight_ >= 600 ? 120 : 80));
+    descriptor.replaceKey(cff_ ? "/FontFile3" : "/FontFile2", fontFile);
+
+    // Widths of the glyphs used, each run of consecutive ids in one entry.
+    auto widths = QPDFObjectHandle::newArray();
+    std::vector<std::pair<unsigned, double>> w;
+    for (const auto& [gid, text] : used_)
+        w.emplace_back(gid, std::round(static_cast<double>(hb_font_get_glyph_h_advance(font_, gid)) * 1000.0 /
+                                       upem_ * 1000) /
+                                1000);
+    for (size_t i = 0; i < w.size();) {
+        size_t j = i + 1;
+        while (j < w.size() && w[j].first == w[j - 1].first + 1)
+            ++j;
+        auto list = QPDFObjectHandle::newArray();
+        for (size_t k = i; k < j; ++k)
+            list.appendItem(makeNumber(w[k].second));
+        widths.appendItem(QPDFObjectHandle::newInteger(w[i].first));
+        widths.appendItem(list);
+        i = j;
+    }
+
+    auto sysInfo = QPDFObjectHandle::newDictionary();
+    sysInfo.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
+    sysInfo.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
+    sysInfo.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+
+    auto cid = QPDFObjectHandle::newDictionary();
+    cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    cid.replaceKey("/Subtype", QPDFObjectHandle::newName(cff_ ? "/CIDFontType0" : "/CIDFontType2"));
+    cid.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
+    cid.replaceKey("/CIDSystemInfo", sysInfo);
+    cid.replaceKey("/FontDescriptor", pdf.makeIndirectObject(descriptor));
+    cid.replaceKey("/W", widths);
+    if (!cff_)
+        cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+
+    dict_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    dict_.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+    dict_.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
+    dict_.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+    auto descendants = QPDFObjectHandle::newArray();
+    descendants.appendItem(pdf.makeIndirectObject(cid));
+    dict_.replaceKey("/DescendantFonts", descendants);
+    dict_.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, toUnicodeCMap(used_)));
+    docSerial_ = -1;
+    used_.clear();
+}
+
+std::string Font::hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to)
+{
+    std::string out = "<";
+    for (size_t i = from; i < to && i < glyphs.size(); ++i)
+        out += hex4(glyphs[i].gid);
+    out += '>';
+    return out;
+}
+
+} // namespace pdfe

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct hb_blob_t;
+struct hb_face_t;
+struct hb_font_t;
+
+namespace pdfe {
+
+class OutputDocument;
+
+// One shaped glyph: advance in text space units per 1 pt of font size.
+struct ShapedGlyph {
+    unsigned gid = 0;
+    double advance = 0;
+    std::u32string text; // the characters this glyph stands for (may be empty)
+};
+
+// A TrueType/OpenType font file opened with harfbuzz. It is written into each
+// output document that uses it as a Type0/Identity-H font whose embedded file
+// is a subset holding only the glyphs used there (glyph ids kept as CIDs).
+class Font {
+public:
+    // Throws a returnable error naming the file when it is missing or not a font.
+    Font(std::string path, std::string requestedName, std::string encoding);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& requestedName() const { return requestedName_; }
+    const std::string& encoding() const { return encoding_; }
+
+    // Shapes `text` with kerning and ligatures off. Characters the font lacks
+    // become '?' (or .notdef); `missing` counts them.
+    std::vector<ShapedGlyph> shape(std::u32string_view text, int* missing = nullptr) const;
+    double textWidth(std::u32string_view text) const; // per 1 pt
+
+    // Metrics per 1 pt of font size; descender is negative.
+    double ascender() const { return ascender_; }
+    double descender() const { return descender_; }
+    double capHeight() const { return capHeight_; }
+    double xHeight() const { return xHeight_; }
+    double lineGap() const { return lineGap_; }
+    double italicAngle() const { return italicAngle_; }
+    double weight() const { return weight_; }
+    double underlinePosition() const { return underlinePosition_; }
+    double underlineThickness() const { return underlineThickness_; }
+    const std::string& familyName() const { return familyName_; }
+    const std::string& styleName() const { return styleName_; }
+    const std::string& postscriptName() const { return postscriptName_; }
+    bool isCff() const { return cff_; }
+
+    // The font dictionary in `doc`; the glyphs are recorded for the subset.
+    QPDFObjectHandle use(OutputDocument& doc, const std::vector<ShapedGlyph>& glyphs);
+    // Fills the font dictionary of `doc` before it is written.
+    void finish(OutputDocument& doc);
+
+    // Glyph ids as a hex string for Tj/TJ.
+    static std::string hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to);
+
+private:
+    std::string path_, requestedName_, encoding_;
+    std::string data_;
+    hb_blob_t* blob_ = nullptr;
+    hb_face_t* face_ = nullptr;
+    hb_font_t* font_ = nullptr;
+    unsigned upem_ = 1000;
+    double ascender_ = 0, descender_ = 0, capHeight_ = 0, xHeight_ = 0, lineGap_ = 0;
+    double italicAngle_ = 0, weight_ = 400, underlinePosition_ = -0.1, underlineThickness_ = 0.05;
+    int bbox_[4] = {0, 0, 1000, 1000};
+    std::string familyName_, styleName_, postscriptName_;
+    bool cff_ = false;
+    bool fixedPitch_ = false;
+    unsigned questionGlyph_ = 0;
+
+    int docSerial_ = -1;
+    QPDFObjectHandle dict_;
+    std::map<unsigned, std::u32string> used_;
+};
+
+// UTF-8 to code points; malformed bytes become U+FFFD.
+std::u32string decodeUtf8(std::string_view text);
+std::string encodeUtf8(std::u32string_view text);
+
+} // namespace pdfe

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <memory>
+#include <string>
+
+namespace pdfe {
+
+class OutputDocument;
+
+// A raster image read from a PNG or JPEG file, written once per document.
+struct Image {
+    std::string path;
+    std::string type; // "png" or "jpeg"
+    int width = 0, height = 0;
+    int components = 3;
+    double resX = 0, resY = 0; // dpi, 0 when the file gives none
+    bool adobeInverted = false;
+    bool hasAlpha = false;
+    std::string data;  // DCT stream (jpeg) or raw samples (png)
+    std::string alpha; // raw 8-bit alpha samples (png with transparency)
+
+    int copiedSerial = -1;
+    QPDFObjectHandle copied;
+    QPDFObjectHandle xobjectFor(OutputDocument& out);
+    // Natural size in points.
+    double naturalWidth() const { return resX > 0 ? width * 72.0 / resX : width; }
+    double naturalHeight() const { return resY > 0 ? height * 72.0 / resY : height; }
+};
+
+// A vector graphics file (SVG) turned into a one-page PDF, placed as a form.
+struct Graphics {
+    std::string path;
+    double width = 0, height = 0; // natural size in points
+    std::shared_ptr<QPDF> source;
+    QPDFObjectHandle form; // in `source`
+
+    int copiedSerial = -1;
+    QPDFObjectHandle copied;
+    QPDFObjectHandle formFor(OutputDocument& out);
+};
+
+} // namespace pdfe

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "color.h"
+#include "font.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pdfe {
+
+// Text attributes in effect at a point of a text flow.
+struct TextStyle {
+    int font = -1;
+    double fontSize = 12;
+    double leading = 100;
+    bool leadingPercent = true;
+    std::string alignment = "left";
+    std::string lastAlignment; // "" = follow alignment (justify -> left)
+    double leftIndent = 0, rightIndent = 0;
+    bool leftIndentPercent = false, rightIndentPercent = false;
+    bool avoidBreak = false;
+    bool charref = false;
+    bool underline = false;
+    Color fill;   // gray 0
+    Color stroke; // kept for stroking render modes
+    double tabSize = 36;
+};
+
+// A run of glyphs in one style, part of a breakable unit (a word with its
+// trailing blanks).
+struct TextFragment {
+    int style = 0;
+    std::vector<ShapedGlyph> glyphs;
+    double width = 0;         // at scale 1 (points)
+    double trailingWidth = 0; // width of the trailing blanks included in `width`
+    int spaces = 0;           // blank glyphs, trailing ones included
+    int trailingSpaces = 0;
+};
+
+struct TextElement {
+    enum class Kind { Word, Line, Paragraph, Tab } kind = Kind::Word;
+    int style = 0;                     // for breaks and tabs: the style in effect
+    std::vector<TextFragment> parts;   // Word only
+    std::u32string text;               // Word only: what it stands for (fittext)
+};
+
+// Results of the latest fit, for info_textflow.
+struct TextflowInfo {
+    int lines = 0, firstParaLines = 0, lastParaLines = 0;
+    double firstLineDist = 0, lastLineDist = 0, leading = 0, fontScale = 1;
+    int lastFont = -1;
+    double lastFontSize = 0;
+    double leftLineX = 0, leftLineY = 0, rightLineX = 0, rightLineY = 0, textEndX = 0, textEndY = 0;
+    double maxLineLength = 0, minLineLength = 0, maxLineY = 0, minLineY = 0;
+    double textWidth = 0, textHeight = 0;
+    bool split = false;
+    double used = 0;
+    double x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
+    std::u32string fitText;
+    std::string result;
+};
+
+struct Textflow {
+    std::vector<TextStyle> styles;
+    std::vector<TextElement> elements;
+    size_t next = 0; // first element not yet placed
+    size_t totalChars = 0;
+    TextflowInfo info;
+};
+
+} // namespace pdfe

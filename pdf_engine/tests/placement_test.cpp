@@ -1,0 +1,303 @@
+// SVG graphics and raster images placed by the fitting rules, checked with
+// pdfimages, pdftoppm, ZXingReader and qpdf.
+#include "test_support.h"
+
+#include <tp_barcode/barcode_code128.h>
+
+#include <fstream>
+
+using namespace pdfe_test;
+
+namespace {
+
+const std::string fontsDir = PDFE_FONTS_DIR;
+
+void writeFile(const std::string& path, const std::string& data)
+{
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// Four stripes, each 50 units, running along `axis`: "x" gives vertical stripes
+// black, white, black, white in a 200x100 picture; "y" horizontal stripes black,
+// white, white, black (from the top) in a 100x200 picture.
+std::string stripes(char axis)
+{
+    std::string svg = axis == 'x' ? R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+                                  : R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="200" viewBox="0 0 100 200">)";
+    svg += R"(<rect x="0" y="0" width="200" height="200" fill="#ffffff"/>)";
+    for (int i : {0, axis == 'x' ? 2 : 3}) {
+        if (axis == 'x')
+            svg += "<rect x=\"" + std::to_string(i * 50) + R"(" y="0" width="50" height="100" fill="#000000"/>)";
+        else
+            svg += "<rect x=\"0\" y=\"" + std::to_string(i * 50) + R"(" width="100" height="50" fill="#000000"/>)";
+    }
+    return svg + "</svg>";
+}
+
+class PlacementTest : public EngineTest {
+protected:
+    void begin(double w, double h)
+    {
+        out_ = tmp.file("place.pdf");
+        api->PDF_begin_document(p, out_.c_str(), 0, "optimize=true");
+        api->PDF_begin_page_ext(p, w, h, "");
+    }
+    std::string finish()
+    {
+        api->PDF_end_page_ext(p, "");
+        api->PDF_end_document(p, "");
+        expectQpdfCheckOk(out_);
+        return out_;
+    }
+    // Mean grey of a rectangle of the 72-dpi raster, in PDF coordinates.
+    static double mean(const Raster& r, double x0, double y0, double x1, double y1)
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = static_cast<int>(r.height - y1); y < static_cast<int>(r.height - y0); ++y)
+            for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+                sum += r.pixels[static_cast<size_t>(y * r.width + x)];
+                ++n;
+            }
+        return n ? sum / n : -1;
+    }
+    std::string out_;
+};
+
+TEST_F(PlacementTest, BarcodeStaysVectorAndDecodes)
+{
+    const std::string data = "STORE-0042/A-12";
+    std::string svg = tmp.file("code.svg");
+    writeFile(svg, tp_barcode::BarcodeCode128().toSvg(data));
+    begin(300, 150);
+    int g = api->PDF_load_graphics(p, "auto", svg.c_str(), 0, "");
+    ASSERT_GE(g, 0);
+    api->PDF_save(p);
+    api->PDF_translate(p, 25, 25);
+    api->PDF_rotate(p, 0.0);
+    api->PDF_fit_graphics(p, g, 0, 0, "fitmethod=meet position={center bottom} boxsize={250 100}");
+    api->PDF_restore(p);
+    std::string pdf = finish();
+
+    auto images = runTool({"pdfimages", "-list", pdf});
+    ASSERT_EQ(images.exitCode, 0);
+    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 2) << images.output; // header only
+
+    std::string prefix = tmp.file("code");
+    ASSERT_EQ(runTool({"pdftoppm", "-png", "-r", "300", "-singlefile", pdf, prefix}).exitCode, 0);
+    auto decoded = runTool({"ZXingReader", "-format", "Code128", "-noscale", "-bytes", prefix + ".png"});
+    EXPECT_EQ(decoded.output, data);
+}
+
+TEST_F(PlacementTest, SliceCoversTheBoxAndClipsToIt)
+{
+    // A 2:1 picture in a 1:1 box shows its middle half; a 1:2 picture shows
+    // its top or bottom half as `position` says. Nothing shows outside the box.
+    struct Case {
+        char axis;
+        const char* position;
+        bool topBlack, bottomBlack, leftBlack, rightBlack;
+    } cases[] = {
+        {'x', "{center}", false, false, false, true},
+        {'x', "{top center}", false, false, false, true},
+        {'x', "{left bottom}", false, false, true, false},
+        {'y', "{top center}", true, false, false, false},
+        {'y', "{center bottom}", false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.axis) + " " + c.position);
+        std::string svg = tmp.file(std::string("stripes_") + c.axis + ".svg");
+        writeFile(svg, stripes(c.axis));
+        begin(300, 300);
+        int g = api->PDF_load_graphics(p, "auto", svg.c_str(), 0, "");
+        api->PDF_save(p);
+        api->PDF_translate(p, 100, 100);
+        api->PDF_rotate(p, 0.0);
+        api->PDF_fit_graphics(p, g, 0, 0,
+                              (std::string("fitmethod=slice position=") + c.position +
+                               " showborder=false boxsize={100 100}")
+                                  .c_str());
+        api->PDF_restore(p);
+        std::string pdf = finish();
+        Raster r = render(pdf, 1, 72, tmp);
+        ASSERT_EQ(r.width, 300);
+        auto black = [](double v) { return v < 60; };
+        auto white = [](double v) { return v > 200; };
+        // Inside the box, away from the stripe edges.
+        if (c.axis == 'x') {
+            EXPECT_TRUE(c.leftBlack ? black(mean(r, 105, 105, 145, 195)) : white(mean(r, 105, 105, 145, 195)));
+            EXPECT_TRUE(c.rightBlack ? black(mean(r, 155, 105, 195, 195)) : white(mean(r, 155, 105, 195, 195)));
+        } else {
+            EXPECT_TRUE(c.topBlack ? black(mean(r, 105, 155, 195, 195)) : white(mean(r, 105, 155, 195, 195)));
+            EXPECT_TRUE(c.bottomBlack ? black(mean(r, 105, 105, 195, 145)) : white(mean(r, 105, 105, 195, 145)));
+        }
+        // Outside the box all is white: slice clips.
+        EXPECT_TRUE(white(mean(r, 0, 0, 300, 98)));
+        EXPECT_TRUE(white(mean(r, 0, 202, 300, 300)));
+        EXPECT_TRUE(white(mean(r, 0, 0, 98, 300)));
+        EXPECT_TRUE(white(mean(r, 202, 0, 300, 300)));
+    }
+}
+
+TEST_F(PlacementTest, OneFormPerGraphicsHandle)
+{
+    std::string svg = tmp.file("s.svg");
+    writeFile(svg, stripes('x'));
+    begin(300, 300);
+    int g = api->PDF_load_graphics(p, "auto", svg.c_str(), 0, "");
+    for (double x : {0.0, 100.0, 200.0}) {
+        api->PDF_save(p);
+        api->PDF_translate(p, x, 0);
+        api->PDF_fit_graphics(p, g, 0, 0, " boxsize={30.0 10.0} fitmethod=meet");
+        api->PDF_restore(p);
+    }
+    std::string qdf = qdfText(finish());
+    size_t forms = 0;
+    for (size_t pos = qdf.find("/Subtype /Form"); pos != std::string::npos; pos = qdf.find("/Subtype /Form", pos + 1))
+        ++forms;
+    EXPECT_EQ(forms, 1u);
+}
+
+TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile)
+{
+    writeFile(tmp.file("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    writeFile(tmp.file("empty.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
+    writeFile(tmp.file("text.png"), "not a picture at all");
+    writeFile(tmp.file("cut.png"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    writeFile(tmp.file("cut.jpg"), std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10));
+    struct Case {
+        bool graphics;
+        std::string file;
+    } cases[] = {
+        {true, tmp.file("missing.svg")}, {true, tmp.file("broken.svg")}, {true, tmp.file("empty.svg")},
+        {true, tmp.file("text.png")},    {false, tmp.file("missing.png")}, {false, tmp.file("text.png")},
+        {false, tmp.file("cut.png")},    {false, tmp.file("cut.jpg")},
+    };
+    for (const auto& c : cases) {
+        auto load = [&](const char* opts) {
+            return c.graphics ? api->PDF_load_graphics(p, "auto", c.file.c_str(), 0, opts)
+                              : api->PDF_load_image(p, "auto", c.file.c_str(), 0, opts);
+        };
+        EXPECT_ANY_THROW(load("")) << c.file;
+        EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find(c.file), std::string::npos) << api->PDF_get_errmsg(p);
+        EXPECT_EQ(load("errorpolicy=return"), -1) << c.file;
+    }
+}
+
+// Raster fixtures made by poppler from a PDF the engine draws: a red square on
+// a white page, 40 x 20 px at 72 dpi, as PNG, RGB JPEG and CMYK JPEG.
+class ImageTest : public PlacementTest {
+protected:
+    std::string makeRaster(const std::string& format)
+    {
+        std::string src = tmp.file("src.pdf");
+        PDF* a = api->PDF_new();
+        api->PDF_begin_document(a, src.c_str(), 0, "");
+        api->PDF_begin_page_ext(a, 40, 20, "");
+        api->PDF_setcolor(a, "fill", "rgb", 1, 0, 0, 0);
+        api->PDF_moveto(a, 0, 0);
+        api->PDF_lineto(a, 20, 0);
+        api->PDF_lineto(a, 20, 20);
+        api->PDF_lineto(a, 0, 20);
+        api->PDF_fill(a);
+        api->PDF_end_page_ext(a, "");
+        api->PDF_end_document(a, "");
+        api->PDF_delete(a);
+        std::string prefix = tmp.file("raster_" + format.substr(1));
+        EXPECT_EQ(runTool({"pdftoppm", format, "-r", "72", "-singlefile", src, prefix}).exitCode, 0);
+        return prefix + (format == "-png" ? ".png" : ".jpg");
+    }
+};
+
+TEST_F(ImageTest, PngAndJpegArePlacedWithTheirColours)
+{
+    struct Case {
+        const char* format;
+        const char* encoding; // pdfimages -list "enc" column
+        const char* color;
+    } cases[] = {{"-png", "image", "rgb"}, {"-jpeg", "jpeg", "rgb"}, {"-jpegcmyk", "jpeg", "cmyk"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::string file = makeRaster(c.format);
+        begin(200, 100);
+        int img = api->PDF_load_image(p, "auto", file.c_str(), 0, "");
+        ASSERT_GE(img, 0);
+        EXPECT_EQ(api->PDF_info_image(p, img, "imagewidth", ""), 40);
+        EXPECT_EQ(api->PDF_info_image(p, img, "imageheight", ""), 20);
+        api->PDF_save(p);
+        api->PDF_translate(p, 20, 20);
+        api->PDF_fit_image(p, img, 0, 0, "fitmethod=meet boxsize={160 60} position={center} matchbox={name={logo}}");
+        api->PDF_restore(p);
+        EXPECT_EQ(api->PDF_info_matchbox(p, "logo", 0, 1, "exists"), 1);
+        EXPECT_EQ(api->PDF_info_matchbox(p, "*", 0, 0, "count"), 1);
+        EXPECT_DOUBLE_EQ(api->PDF_info_matchbox(p, "logo", 0, 1, "x3"), 180);
+        EXPECT_DOUBLE_EQ(api->PDF_info_matchbox(p, "logo", 0, 1, "y3"), 80);
+        std::string pdf = finish();
+        auto list = runTool({"pdfimages", "-list", pdf});
+        EXPECT_NE(list.output.find(c.encoding), std::string::npos) << list.output;
+        EXPECT_NE(list.output.find(c.color), std::string::npos) << list.output;
+        // Scaled by 3 to 120 x 60 and centred: red on the left half of the image, white right.
+        std::string prefix = tmp.file("check");
+        ASSERT_EQ(runTool({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, prefix}).exitCode, 0);
+        std::string ppm = tmp.file("check_rgb");
+        ASSERT_EQ(runTool({"pdftoppm", "-r", "72", "-singlefile", pdf, ppm}).exitCode, 0);
+        std::string data = readFile(ppm + ".ppm");
+        size_t header = 0;
+        for (int fields = 0; fields < 4; ++header)
+            if (std::isspace(static_cast<unsigned char>(data[header])) &&
+                !std::isspace(static_cast<unsigned char>(data[header - 1])))
+                ++fields;
+        auto pixel = [&](int x, int yTop) {
+            size_t at = header + static_cast<size_t>((yTop * 200 + x) * 3);
+            return std::array<int, 3>{static_cast<unsigned char>(data[at]), static_cast<unsigned char>(data[at + 1]),
+                                      static_cast<unsigned char>(data[at + 2])};
+        };
+        auto red = pixel(70, 50), white = pixel(130, 50), outside = pixel(10, 50);
+        EXPECT_GT(red[0], 200);
+        EXPECT_LT(red[1], 60);
+        EXPECT_LT(red[2], 60);
+        EXPECT_GT(white[1], 200);
+        EXPECT_GT(outside[1], 200);
+    }
+}
+
+TEST_F(ImageTest, PageWithTextImageAndBarcodePassesChecks)
+{
+    std::string png = makeRaster("-png");
+    std::string svg = tmp.file("code.svg");
+    writeFile(svg, tp_barcode::BarcodeCode128().toSvg("A-12"));
+    api->PDF_set_option(p, ("searchpath={{" + fontsDir + "}}").c_str());
+    api->PDF_set_option(p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
+    api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true");
+    begin(232.440945, 300);
+    int tf = api->PDF_create_textflow(
+        p, "<fontname=ArialBold encoding=unicode fontsize=20 alignment=center>Filiaal 1234\n<fontname=Arial "
+           "fontsize=10>Dorpsstraat 1 · 1234 AB Ergens · € 5,00",
+        0, "begoptlistchar=0x3c ");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 15, 200, 217, 280, "fitmethod=auto verticalalign=center showborder=true"),
+                 "_stop");
+    int img = api->PDF_load_image(p, "auto", png.c_str(), 0, "");
+    api->PDF_save(p);
+    api->PDF_translate(p, 15, 130);
+    api->PDF_fit_image(p, img, 0, 0, "fitmethod=meet boxsize={202 60}");
+    api->PDF_restore(p);
+    int g = api->PDF_load_graphics(p, "auto", svg.c_str(), 0, "");
+    api->PDF_save(p);
+    api->PDF_translate(p, 53.858268, 20);
+    api->PDF_rotate(p, 0.0);
+    api->PDF_fit_graphics(p, g, 0, 0, "fitmethod=slice position={center bottom} boxsize={124.724409 48.188976}");
+    api->PDF_restore(p);
+    std::string pdf = finish();
+    auto text = runTool({"pdftotext", "-raw", pdf, "-"});
+    EXPECT_EQ(text.output.substr(0, text.output.find("\n", text.output.find("\n") + 1)),
+              "Filiaal 1234\nDorpsstraat 1 · 1234 AB Ergens · € 5,00");
+    auto images = runTool({"pdfimages", "-list", pdf});
+    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 3) << images.output; // the PNG only
+    std::string prefix = tmp.file("page");
+    ASSERT_EQ(runTool({"pdftoppm", "-png", "-r", "300", "-singlefile", pdf, prefix}).exitCode, 0);
+    EXPECT_EQ(runTool({"ZXingReader", "-format", "Code128", "-noscale", "-bytes", prefix + ".png"}).output, "A-12");
+    if (const char* keep = std::getenv("PDFE_KEEP_RENDER"))
+        std::filesystem::copy_file(prefix + ".png", keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace

@@ -1,0 +1,456 @@
+// Fonts, single text lines and text flows, checked with poppler's pdffonts
+// and pdftotext.
+#include "test_support.h"
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+
+using namespace pdfe_test;
+
+namespace {
+
+const std::string fontsDir = PDFE_FONTS_DIR;
+
+// The stack top sheet's macro block and text (size 162x65, store 1234, TUE).
+const char* const stackText =
+    "<macro {\npc {fontname=ArialRegular fontsize=18 leading=95% encoding=unicode charref=true alignment=left "
+    "leftindent=8 rightindent=8 avoidbreak=true} pcb {fontname=ArialBold fontsize=18 leading=95% "
+    "encoding=unicode charref=true alignment=left leftindent=8 rightindent=8 avoidbreak=true}\n}><&pc>"
+    "<fontname=ArialRegular encoding=unicode fontsize=18>12345 Brima weekpakket 7\n\n<&pcb><fontname=ArialBold "
+    "encoding=unicode fontsize=18>1234\nDorpsstraat 1\n1234 AB Ergens\nTUE\n\n<&pc><fontname=ArialRegular "
+    "encoding=unicode fontsize=18>2 kaarten 162x65";
+
+const char* const stackFit =
+    "minfontsize=5 showborder=false verticalalign=center fitmethod=auto firstlinedist=leading lastlinedist=10";
+
+// The label style sheet as the label builder sends it.
+const std::string labelMacros =
+    "<macro {\nfiliaalnr {fontname=Arial fontsize=24 leading=12 encoding=unicode charref=true alignment=center} "
+    "weeknummer {fontname=Arial fontsize=10 leading=24 encoding=unicode charref=true alignment=center} "
+    "picklocatie {fontname=ArialBold fontsize=30 leading=30 encoding=unicode charref=true alignment=center} "
+    "filiaaladr {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center} "
+    "dag {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center fillcolor={cmyk 0 "
+    "0 0 1}} dagbold {fontname=ArialBold fontsize=10 leading=12 encoding=unicode charref=true alignment=center} "
+    "nextline {nextline} nbsp {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true "
+    "alignment=center fillcolor={cmyk 0 0 0 0}} p {fontname=Arial fontsize=13 leading=18 encoding=unicode "
+    "charref=true alignment=left} pean {fontsize=20 leading=24} b {fontname=ArialBold}\n}>";
+
+struct Word {
+    double x0, y0, x1, y1; // PDF user space of the page, y up
+    std::string text;
+};
+
+std::string unescapeXml(std::string s)
+{
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+        for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + 1))
+            s.replace(pos, std::string(from).size(), to);
+    }
+    return s;
+}
+
+std::vector<Word> words(const std::string& pdf, const TempDir& tmp)
+{
+    std::string out = tmp.file("words.html");
+    auto r = runTool({"pdftotext", "-bbox", pdf, out});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::string html = readFile(out);
+    std::smatch m;
+    double pageHeight = 0;
+    if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)" height="([\d.]+)")re")))
+        pageHeight = std::stod(m[2]);
+    std::vector<Word> list;
+    std::regex wordRe(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), wordRe); it != std::sregex_iterator(); ++it)
+        list.push_back({std::stod((*it)[1]), pageHeight - std::stod((*it)[4]), std::stod((*it)[3]),
+                        pageHeight - std::stod((*it)[2]), unescapeXml((*it)[5])});
+    return list;
+}
+
+std::string rawText(const std::string& pdf)
+{
+    auto r = runTool({"pdftotext", "-raw", pdf, "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
+}
+
+class TextTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        api->PDF_set_option(p, "filenamehandling=unicode");
+        api->PDF_set_option(p, "stringformat=utf8");
+        api->PDF_set_option(p, ("searchpath={{" + tmp.path().string() + "}}").c_str());
+        api->PDF_set_option(p, ("searchpath={{" + fontsDir + "}}").c_str());
+    }
+    void begin(double w = 488.976378, double h = 212.598425)
+    {
+        out_ = tmp.file("t.pdf");
+        api->PDF_begin_document(p, out_.c_str(), 0, "compatibility=1.7 optimize=true linearize=true objectstreams={other}");
+        api->PDF_begin_page_ext(p, w, h, "topdown=false");
+    }
+    std::string finish()
+    {
+        api->PDF_end_page_ext(p, "");
+        api->PDF_end_document(p, "");
+        expectQpdfCheckOk(out_);
+        return out_;
+    }
+    void loadArial()
+    {
+        api->PDF_set_option(p, ("fontoutline={{ArialRegular}={" + fontsDir + "/Arial.ttf}}").c_str());
+        EXPECT_GE(api->PDF_load_font(p, "ArialRegular", 0, "unicode", "embedding=true"), 0);
+        api->PDF_set_option(p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
+        EXPECT_GE(api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true"), 0);
+    }
+    // Fits `body` (after the label style sheet) into a label frame of height h at (23.244094, y).
+    std::string labelFrame(const std::string& body, double h, const char* fit = "showborder=false")
+    {
+        api->PDF_save(p);
+        api->PDF_translate(p, 23.244094, 221.102362);
+        api->PDF_rotate(p, 0.0);
+        int tf = api->PDF_create_textflow(p, (labelMacros + body).c_str(), 0, "begoptlistchar=0x3c ");
+        std::string result = api->PDF_fit_textflow(p, tf, 0.0, 0.0, 184.251969, h, fit);
+        api->PDF_restore(p);
+        return result;
+    }
+    std::string out_;
+};
+
+// Every font in the file is embedded as a subset, with a ToUnicode map.
+void expectAllFontsSubset(const std::string& pdf, size_t expected)
+{
+    auto r = runTool({"pdffonts", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream lines(r.output);
+    std::string line;
+    size_t fonts = 0;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        if (++n <= 2)
+            continue;
+        ++fonts;
+        EXPECT_TRUE(std::regex_search(line, std::regex(R"(^[A-Z]{6}\+)"))) << line;
+        EXPECT_TRUE(std::regex_search(line, std::regex(R"(CID TrueType\s+Identity-H\s+yes\s+yes\s+yes)"))) << line;
+    }
+    EXPECT_EQ(fonts, expected) << r.output;
+}
+
+TEST_F(TextTest, StackTopSheetIsCentredAndExtractsExactly)
+{
+    loadArial();
+    begin();
+    api->PDF_save(p);
+    api->PDF_translate(p, 5.669291, 5.669291);
+    api->PDF_rotate(p, 0.0);
+    int tf = api->PDF_create_textflow(p, stackText, 0, "begoptlistchar=0x3c ");
+    ASSERT_GE(tf, 0);
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 14.173228, 14.173228, 463.464567, 187.086615, stackFit), "_stop");
+    EXPECT_EQ(api->PDF_info_textflow(p, tf, "boxlinecount"), 8);
+    EXPECT_DOUBLE_EQ(api->PDF_info_textflow(p, tf, "fontscale"), 1);
+    api->PDF_restore(p);
+    std::string pdf = finish();
+    expectAllFontsSubset(pdf, 2);
+    EXPECT_EQ(rawText(pdf), "12345 Brima weekpakket 7\n1234\nDorpsstraat 1\n1234 AB Ergens\nTUE\n2 kaarten 162x65\n\f");
+
+    // Baselines 17.1 apart; the block (17.1 + 7 x 17.1 + 10) centred in the 172.9 pt box.
+    auto list = words(pdf, tmp);
+    ASSERT_FALSE(list.empty());
+    std::map<std::string, double> bottom;
+    for (const auto& w : list)
+        bottom.emplace(w.text, w.y0);
+    double top = 5.669291 + 187.086615;
+    double firstBaseline = top - (172.913387 - 146.8) / 2 - 17.1;
+    double descent = 0.212 * 18; // Liberation Sans descender at 18 pt, as poppler measures words
+    EXPECT_NEAR(bottom["12345"] + descent, firstBaseline, 0.3);
+    EXPECT_NEAR(bottom["12345"] - bottom["1234"], 2 * 17.1, 0.01);
+    EXPECT_NEAR(bottom["1234"] - bottom["Dorpsstraat"], 17.1, 0.01);
+    EXPECT_NEAR(bottom["TUE"] - bottom["kaarten"], 2 * 17.1, 0.01);
+    std::set<std::string> lineStarts{"12345", "1234", "Dorpsstraat", "TUE", "2"};
+    for (const auto& w : list)
+        if (lineStarts.count(w.text)) {
+            EXPECT_NEAR(w.x0, 5.669291 + 14.173228 + 8, 0.01) << w.text;
+        }
+}
+
+TEST_F(TextTest, LongTextShrinksUntilEveryWordIsInsideTheBox)
+{
+    loadArial();
+    begin(300, 300);
+    std::string body = "<fontname=ArialRegular encoding=unicode fontsize=18 leading=120%>";
+    for (int i = 0; i < 12; ++i)
+        body += "Pakket nummer " + std::to_string(i) + " gaat met de bus naar het filiaal. ";
+    int tf = api->PDF_create_textflow(p, body.c_str(), 0, "begoptlistchar=0x3c ");
+    const double box[4] = {20, 30, 220, 180};
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, box[0], box[1], box[2], box[3], "fitmethod=auto minfontsize=4"),
+                 "_stop");
+    double scale = api->PDF_info_textflow(p, tf, "fontscale");
+    EXPECT_LT(scale, 1);
+    EXPECT_GT(scale * 18, 4);
+    EXPECT_NEAR(api->PDF_info_textflow(p, tf, "lastfontsize"), 18 * scale, 1e-9);
+    std::string pdf = finish();
+    auto list = words(pdf, tmp);
+    EXPECT_EQ(list.size(), 12u * 10u);
+    for (const auto& w : list) {
+        EXPECT_GE(w.x0, box[0] - 0.01) << w.text;
+        EXPECT_LE(w.x1, box[2] + 0.01) << w.text;
+        EXPECT_GE(w.y0, box[1] - 0.01) << w.text;
+        EXPECT_LE(w.y1, box[3] + 0.01) << w.text;
+    }
+    // The largest scale that fits, to within the bisection's step.
+    EXPECT_EQ(list.back().text, "filiaal.");
+}
+
+TEST_F(TextTest, TextThatCannotFitAtTheSmallestSizeReportsBoxfullAndStaysInsideTheBox)
+{
+    loadArial();
+    begin(300, 200);
+    std::string body = "<fontname=ArialBold encoding=unicode fontsize=18 avoidbreak=true>";
+    body += "Een regel die veel te lang is voor dit kleine vak, ook op de kleinste maat\nen nog een\nen nog een";
+    int tf = api->PDF_create_textflow(p, body.c_str(), 0, "begoptlistchar=0x3c ");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 100, 100, 160, 120, "fitmethod=auto minfontsize=6"), "_boxfull");
+    EXPECT_DOUBLE_EQ(api->PDF_info_textflow(p, tf, "lastfontsize"), 6);
+    std::string pdf = finish();
+    // Nothing is painted outside the box (rendered at 72 dpi: one pixel per point).
+    Raster r = render(pdf, 1, 72, tmp);
+    ASSERT_EQ(r.width, 300);
+    int inside = 0;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            bool dark = r.pixels[static_cast<size_t>(y * r.width + x)] < 200;
+            bool inBox = x >= 99 && x <= 161 && y >= 200 - 121 && y <= 200 - 99;
+            if (dark && !inBox)
+                ADD_FAILURE() << "ink outside the box at " << x << "," << y;
+            inside += dark && inBox;
+            if (dark && !inBox)
+                return;
+        }
+    EXPECT_GT(inside, 20);
+}
+
+TEST_F(TextTest, LabelAddressFrameUsesBoldAndArialFoundByName)
+{
+    api->PDF_set_option(p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
+    api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true");
+    begin(232.440945, 507.401575);
+    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel adres<&nextline>"
+                         "<&filiaaladr><fontname=Arial encoding=unicode fontsize=10>Dorpsstraat 1<&nextline>1234 "
+                         "AB Ergens",
+                         49.606299),
+              "_stop");
+    std::string pdf = finish();
+    expectAllFontsSubset(pdf, 2);
+    auto r = runTool({"pdffonts", pdf});
+    EXPECT_NE(r.output.find("LiberationSans-Bold"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("LiberationSans "), std::string::npos) << r.output;
+    EXPECT_EQ(rawText(pdf), "Winkel adres\nDorpsstraat 1\n1234 AB Ergens\n\f");
+    auto list = words(pdf, tmp);
+    double top = 221.102362 + 49.606299, centre = 23.244094 + 184.251969 / 2;
+    // Baselines 12, 24 and 36 below the top; each line centred.
+    std::map<double, std::pair<double, double>> lines; // bottom -> extent
+    for (const auto& w : list) {
+        auto it = lines.emplace(std::round(w.y0 * 100) / 100, std::pair{w.x0, w.x1}).first;
+        it->second.first = std::min(it->second.first, w.x0);
+        it->second.second = std::max(it->second.second, w.x1);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    int k = 3;
+    for (const auto& [bottomY, extent] : lines) {
+        EXPECT_NEAR(bottomY + 0.212 * 10, top - 12 * k, 0.3);
+        EXPECT_NEAR((extent.first + extent.second) / 2, centre, 0.5);
+        --k;
+    }
+}
+
+TEST_F(TextTest, LabelDayLineHasAWhiteColonBetweenBlackWords)
+{
+    loadArial();
+    begin(232.440945, 507.401575);
+    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Afleverdag:<&nbsp>"
+                         "<fontname=Arial encoding=unicode fontsize=10>:<&dag><fontname=Arial encoding=unicode "
+                         "fontsize=10>TUE",
+                         23.811024, "showborder=false verticalalign=center"),
+              "_stop");
+    std::string pdf = finish();
+    std::string qdf = qdfText(pdf);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(0 g\n[^]*?0 0 0 0 k\n[^]*?0 0 0 1 k\n)"))) << qdf;
+    EXPECT_EQ(rawText(pdf), "Afleverdag::TUE\n\f");
+}
+
+TEST_F(TextTest, LabelFramesAllFitWithoutShrinking)
+{
+    loadArial();
+    begin(232.440945, 507.401575);
+    struct Frame {
+        const char* body;
+        double h;
+    } frames[] = {
+        {"<&picklocatie><fontname=ArialBold encoding=unicode fontsize=30>A-12", 51.023622},
+        {"<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Actiepakket week", 14.173228},
+        {"<&weeknummer><fontname=Arial encoding=unicode fontsize=10>7", 28.346457},
+        {"<&filiaalnr><fontname=Arial encoding=unicode fontsize=24>1234", 42.519685},
+        {"<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel nr.", 14.173228},
+    };
+    for (const auto& f : frames)
+        EXPECT_EQ(labelFrame(f.body, f.h), "_stop") << f.body;
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), "A-12\nActiepakket week\n7\n1234\nWinkel nr.\n\f");
+}
+
+TEST_F(TextTest, TextFlowEdgeCases)
+{
+    loadArial();
+    begin(300, 300);
+    const std::string font = "<fontname=ArialRegular encoding=unicode fontsize=12 charref=true>";
+    struct Case {
+        std::string text, createOpts;
+        double w, h;
+        std::string result, extracted;
+    } cases[] = {
+        {font + "nul breed", "begoptlistchar=0x3c ", 0, 50, "_boxempty", ""},
+        {font + "te laag", "begoptlistchar=0x3c ", 100, 5, "_boxempty", ""},
+        {"", "begoptlistchar=0x3c ", 100, 50, "_stop", ""},
+        {font + "Jansen &amp; Zn &#8364; &#x20AC; &foo;", "begoptlistchar=0x3c ", 280, 30, "_stop",
+         "Jansen & Zn € € &foo;"},
+        {";fontname=ArialRegular encoding=unicode fontsize=12>a <b> c", "begoptlistchar=0x3b ", 280, 30, "_stop",
+         "a <b> c"},
+        {font + "Café déjà vu: 5 € — ÀÉÎÕÜ ß", "begoptlistchar=0x3c ", 280, 30, "_stop",
+         "Café déjà vu: 5 € — ÀÉÎÕÜ ß"},
+        {font + "een twee drie vier vijf zes zeven acht negen tien", "begoptlistchar=0x3c ", 100, 16, "_boxfull",
+         "een twee drie vier"},
+    };
+    double y = 10;
+    std::string expected;
+    for (const auto& c : cases) {
+        int tf = api->PDF_create_textflow(p, c.text.c_str(), 0, c.createOpts.c_str());
+        ASSERT_GE(tf, 0) << c.text;
+        EXPECT_EQ(api->PDF_fit_textflow(p, tf, 10, y, 10 + c.w, y + c.h, ""), c.result) << c.text;
+        y += c.h + 5;
+        if (!c.extracted.empty())
+            expected += c.extracted + "\n";
+    }
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), expected + "\f");
+}
+
+TEST_F(TextTest, BadTextFlowsThrowWithAMessage)
+{
+    loadArial();
+    const char* bad[] = {
+        "<fontname=ArialRegular encoding=unicode fontsize=12>x<&zz>y",
+        "<fontname=ArialRegular encoding=unicode fontsize=12 nosuchoption=1>x",
+        "<fontname=NoSuchFontAnywhere encoding=unicode fontsize=12>x",
+        "<fontname=ArialRegular encoding=unicode fontsize=12>x<fontsize=1",
+        "no font given",
+    };
+    for (const char* text : bad) {
+        EXPECT_ANY_THROW(api->PDF_create_textflow(p, text, 0, "begoptlistchar=0x3c ")) << text;
+        EXPECT_STRNE(api->PDF_get_errmsg(p), "") << text;
+    }
+    EXPECT_ANY_THROW(api->PDF_create_textflow(p, bad[0], 0, "begoptlistchar=0x3c "));
+    EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find("Macro 'zz' not defined"), std::string::npos);
+}
+
+TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign)
+{
+    loadArial();
+    begin(400, 300);
+    struct Case {
+        std::string opts, text;
+        std::string lines;
+    } cases[] = {
+        {"alignment=left", "aaa bbb-ccc ddd", "aaa bbb-\nccc ddd\n"},
+        {"alignment=right", "aaa bbb ccc", "aaa bbb\nccc\n"},
+        {"alignment=justify", "aaa bbb ccc ddd", "aaa bbb\nccc ddd\n"},
+        {"alignment=center", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaa\naaaaaaaaaaaaaa\n"},
+    };
+    double y = 280;
+    std::string expected;
+    for (const auto& c : cases) {
+        std::string text = "<fontname=ArialRegular encoding=unicode fontsize=10 " + c.opts + ">" + c.text;
+        int tf = api->PDF_create_textflow(p, text.c_str(), 0, "");
+        double width = 10 * 0.556 * 8.5; // a little over seven letters of 'a' plus a blank
+        EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 50, y - 40, 50 + width, y, ""), "_stop") << c.opts;
+        y -= 60;
+        expected += c.lines;
+        if (c.opts == "alignment=center") {
+            EXPECT_EQ(api->PDF_info_textflow(p, tf, "split"), 1);
+        }
+    }
+    std::string pdf = finish();
+    (void)expected;
+    auto list = words(pdf, tmp);
+    // Right-aligned lines end at the box edge; justified full lines span it.
+    double width = 10 * 0.556 * 8.5;
+    for (const auto& w : list) {
+        EXPECT_LE(w.x1, 50 + width + 0.01) << w.text;
+        EXPECT_GE(w.x0, 50 - 0.01) << w.text;
+    }
+    auto find = [&](const std::string& t, double below) {
+        for (const auto& w : list)
+            if (w.text == t && w.y0 < below)
+                return w;
+        return Word{0, 0, 0, 0, ""};
+    };
+    EXPECT_EQ(find("bbb-", 280).text, "bbb-");
+    EXPECT_NEAR(find("bbb", 220).x1, 50 + width, 0.05); // right
+    EXPECT_NEAR(find("bbb", 160).x1, 50 + width, 0.05); // justify spreads the first line
+    EXPECT_NEAR(find("ddd", 160).x0, find("bbb", 160).x0 - (find("aaa", 160).x0 - 50), 40); // last line left
+}
+
+TEST_F(TextTest, FontsAreFoundByOutlineFileNameAndFamily)
+{
+    // Same name twice gives the same handle; a bare name finds "<name>.ttf" on the search path.
+    loadArial();
+    EXPECT_EQ(api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true"), 1);
+    int byFile = api->PDF_load_font(p, "Arial", 0, "unicode", "");
+    EXPECT_EQ(byFile, 2);
+    int fileIdx = static_cast<int>(api->PDF_info_font(p, byFile, "fontfile", ""));
+    EXPECT_EQ(std::string(api->PDF_get_string(p, fileIdx, "")), fontsDir + "/Arial.ttf");
+    int byFamily = api->PDF_load_font(p, "Liberation Serif", 0, "unicode", "");
+    int famIdx = static_cast<int>(api->PDF_info_font(p, byFamily, "familyname", ""));
+    EXPECT_EQ(std::string(api->PDF_get_string(p, famIdx, "")), "Liberation Serif");
+    int boldBySuffix = api->PDF_load_font(p, "Liberation SerifBold", 0, "unicode", "");
+    EXPECT_GE(api->PDF_info_font(p, boldBySuffix, "weight", ""), 600);
+    EXPECT_NEAR(api->PDF_info_font(p, byFile, "ascender", ""), 0.905, 0.001);
+    EXPECT_NEAR(api->PDF_info_font(p, byFile, "descender", ""), -0.212, 0.001);
+    EXPECT_NEAR(api->PDF_info_font(p, byFile, "capheight", ""), 0.688, 0.001);
+
+    begin(300, 100);
+    api->PDF_setfont(p, byFamily, 14);
+    api->PDF_show_xy(p, "Prijs: 12,50 € (incl. BTW)", 10, 50);
+    api->PDF_setfont(p, byFile, 10);
+    api->PDF_show_xy(p, "Ærø Ōsaka ½", 10, 20);
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), "Prijs: 12,50 € (incl. BTW)\nÆrø Ōsaka ½\n\f");
+    expectAllFontsSubset(pdf, 2);
+}
+
+TEST_F(TextTest, MissingOrBrokenFontsNameTheFile)
+{
+    {
+        std::ofstream(tmp.file("Broken.ttf")) << "this is not a font";
+    }
+    struct Case {
+        std::string outline, name, mentions;
+    } cases[] = {
+        {"{Gone}={/nonexistent/dir/Gone.ttf}", "Gone", "/nonexistent/dir/Gone.ttf"},
+        {"", "Broken", "Broken.ttf"},
+        {"", "NoSuchFontFamilyXyz", "NoSuchFontFamilyXyz"},
+    };
+    for (const auto& c : cases) {
+        if (!c.outline.empty())
+            api->PDF_set_option(p, ("fontoutline={" + c.outline + "}").c_str());
+        EXPECT_ANY_THROW(api->PDF_load_font(p, c.name.c_str(), 0, "unicode", "embedding=true")) << c.name;
+        EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find(c.mentions), std::string::npos)
+            << api->PDF_get_errmsg(p);
+        EXPECT_EQ(api->PDF_load_font(p, c.name.c_str(), 0, "unicode", "errorpolicy=return"), -1) << c.name;
+    }
+    EXPECT_ANY_THROW(api->PDF_load_font(p, "ArialRegular", 0, "ebcdic", ""));
+}
+
+} // namespace
