@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+#include "pkg_feedback_mail/feedback_mail.h"
+
+namespace {
+
+QVBuildVersion version() {
+    QVBuildVersion v;
+    v.packageName = "brima_preprocess";
+    v.version = "Version 0.0.19";
+    return v;
+}
+
+const std::string kHeader = "brima_preprocess/0.0.19/operator@workstation (linux)";
+
+QByteArray pngBytes() {
+    // A real PNG signature followed by arbitrary bytes, including ones that would break a
+    // text transfer.
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; i < 3000; ++i) bytes.append(static_cast<char>(i * 7 % 256));
+    return bytes;
+}
+
+bool run(const QString& program, const QStringList& arguments, const QString& folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+// A CA and a server certificate for 127.0.0.1, made with openssl at test time, plus a
+// second CA that never signed anything.
+struct Certificates {
+    explicit Certificates(const QString& dir) : dir(dir) {
+        const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                "-nodes"};
+        ok = run("openssl",
+                 QStringList{"req", "-x509"} + ec +
+                     QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                 "/CN=Loopback Test CA"},
+                 dir) &&
+             run("openssl",
+                 QStringList{"req", "-x509"} + ec +
+                     QStringList{"-keyout", "other.key", "-out", "other.pem", "-days", "2", "-subj",
+                                 "/CN=Unrelated CA"},
+                 dir) &&
+             run("openssl",
+                 QStringList{"req"} + ec +
+                     QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
+                                 "/CN=127.0.0.1"},
+                 dir);
+        QFile ext(dir + "/ext.cnf");
+        ok = ok && ext.open(QIODevice::WriteOnly) &&
+             ext.write(
+                 "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                 "basicConstraints=CA:FALSE\n"
+                 "extendedKeyUsage=serverAuth\n") > 0;
+        ext.close();
+        ok = ok &&
+             run("openssl",
+                 {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                  "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"},
+                 dir);
+    }
+    QString dir;
+    bool ok = false;
+};
+
+// The loopback SMTP server of tests/data, run with /usr/bin/python3.
+class SmtpServer {
+public:
+    SmtpServer(const QString& dir, bool starttls)
+        : out_(dir + QString("/received-%1.json").arg(++count_)) {
+        QStringList arguments{QString(QV_TEST_DATA_DIR) + "/smtp_server.py", "--out", out_};
+        if (starttls)
+            arguments << "--cert" << dir + "/server.pem"
+                      << "--key" << dir + "/server.key";
+        else
+            arguments << "--no-starttls";
+        process_.start("/usr/bin/python3", arguments);
+        if (process_.waitForReadyRead(15000))
+            port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    }
+    ~SmtpServer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    int port() const { return port_; }
+    // The message the server took in, if any.
+    std::optional<QJsonObject> received() const {
+        QFile file(out_);
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+private:
+    static inline int count_ = 0;
+    QString out_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+class MailTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        certificates_ = std::make_unique<Certificates>(dir_.path());
+        ASSERT_TRUE(certificates_->ok) << "openssl could not make the test certificates";
+    }
+
+    MailSettings settings(int port, const QString& ca = "ca.pem") const {
+        MailSettings s;
+        s.host = "127.0.0.1";
+        s.port = port;
+        s.caFile = (dir_.path() + "/" + ca).toStdString();
+        s.sender = "runner@example.org";
+        s.recipient = "support@example.org";
+        s.copyRecipients = {"first@example.org", "second@example.org"};
+        return s;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Certificates> certificates_;
+};
+
+TEST_F(MailTest, FeedbackMailArrivesOverStartTlsWithRemarkAndScreenshot) {
+    SmtpServer server(dir_.path(), true);
+    ASSERT_GT(server.port(), 0);
+    const UserFeedback feedback{QString::fromUtf8("The <b>stack</b> list is empty\nsecond line é"),
+                                pngBytes()};
+
+    const MailResult result =
+        sendMail(settings(server.port()),
+                 buildFeedbackMail(settings(server.port()), version(), kHeader, feedback));
+    ASSERT_TRUE(result.sent) << result.report;
+    EXPECT_EQ(result.message, "Thank you for your feedback!");
+
+    const auto mail = server.received();
+    ASSERT_TRUE(mail);
+    EXPECT_TRUE((*mail)["tls"].toBool());
+    EXPECT_EQ((*mail)["subject"].toString(), "[FEEDBACK] brima_preprocess 0.0.19");
+    EXPECT_EQ((*mail)["from"].toString(), "brima_preprocess <runner@example.org>");
+    EXPECT_EQ((*mail)["to"].toString(), "support@example.org");
+    EXPECT_EQ((*mail)["cc"].toString(), "first@example.org, second@example.org");
+    const QJsonArray rcpts = (*mail)["rcpts"].toArray();
+    EXPECT_EQ(rcpts.size(), 3);
+
+    // The remark keeps its line breaks in the plain body and stands as text in the HTML.
+    EXPECT_EQ((*mail)["plain"].toString().toStdString(),
+              kHeader + "\r\n\r\nThe <b>stack</b> list is empty\nsecond line é\r\n");
+    const QString html = (*mail)["html"].toString();
+    EXPECT_TRUE(html.startsWith(QString::fromStdString("<p>" + kHeader + "</p><p></p><p>")));
+    EXPECT_TRUE(html.contains("The &lt;b&gt;stack&lt;/b&gt; list is empty\nsecond line é</p>"));
+    EXPECT_TRUE(html.endsWith("<p><img src=\"cid:screenshot@1.0\" alt=\"screenshot\"/></p>"));
+
+    const QJsonArray attachments = (*mail)["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    const QJsonObject png = attachments[0].toObject();
+    EXPECT_EQ(png["filename"].toString(), "screenshot.png");
+    EXPECT_EQ(png["content_type"].toString(), "image/png");
+    EXPECT_EQ(png["content_id"].toString(), "<screenshot@1.0>");
+    EXPECT_EQ(png["disposition"].toString(), "attachment");
+    EXPECT_EQ(QByteArray::fromHex(png["hex"].toString().toLatin1()), feedback.screenshot);
+}
+
+TEST_F(MailTest, EmptyRemarkStillSendsHeaderAndScreenshot) {
+    SmtpServer server(dir_.path(), true);
+    const UserFeedback feedback{QString(), pngBytes()};
+    const MailResult result =
+        sendMail(settings(server.port()),
+                 buildFeedbackMail(settings(server.port()), version(), kHeader, feedback));
+    ASSERT_TRUE(result.sent) << result.report;
+    const auto mail = server.received();
+    ASSERT_TRUE(mail);
+    EXPECT_EQ((*mail)["plain"].toString().toStdString(), kHeader + "\r\n\r\n\r\n");
+    EXPECT_EQ((*mail)["attachments"].toArray().size(), 1);
+}
+
+// Whatever goes wrong with the connection, no mail leaves and the operator reads why.
+TEST_F(MailTest, UnsafeOrMissingServerSendsNothingAndTellsTheOperator) {
+    struct Case {
+        const char* name;
+        bool starttls;
+        const char* ca;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"server without STARTTLS", false, "ca.pem", "STARTTLS"},
+        {"certificate from an untrusted CA", true, "other.pem", "certificate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpServer server(dir_.path(), c.starttls);
+        ASSERT_GT(server.port(), 0);
+        const MailSettings s = settings(server.port(), c.ca);
+        const MailResult result =
+            sendMail(s, buildFeedbackMail(s, version(), kHeader, {"remark", pngBytes()}));
+        EXPECT_FALSE(result.sent);
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_EQ(result.report, "Message not sent: " + result.message);
+        EXPECT_FALSE(server.received()) << "a mail got through";
+        EXPECT_NE(result.message.find(c.why), std::string::npos) << result.message;
+    }
+}
+
+TEST_F(MailTest, RefusedConnectionIsReportedWithinTheTimeout) {
+    // A port nobody listens on: take one from a server and stop it.
+    int port = 0;
+    {
+        SmtpServer server(dir_.path(), true);
+        port = server.port();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    MailSettings s = settings(port);
+    const MailResult result =
+        sendMail(s, buildFeedbackMail(s, version(), kHeader, {"remark", pngBytes()}));
+    EXPECT_FALSE(result.sent);
+    EXPECT_FALSE(result.message.empty());
+    EXPECT_LT(timer.elapsed(), 11000);
+}
+
+TEST_F(MailTest, NothingIsTriedWithoutSettings) {
+    struct Case {
+        const char* name;
+        void (*clear)(MailSettings&);
+    };
+    const Case cases[] = {
+        {"no host", [](MailSettings& s) { s.host.clear(); }},
+        {"no sender", [](MailSettings& s) { s.sender.clear(); }},
+        {"no recipient", [](MailSettings& s) { s.recipient.clear(); }},
+    };
+    SmtpServer server(dir_.path(), true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailSettings s = settings(server.port());
+        c.clear(s);
+        const MailResult result =
+            sendMail(s, buildFeedbackMail(s, version(), kHeader, {"remark", pngBytes()}));
+        EXPECT_FALSE(result.sent);
+        EXPECT_EQ(result.message, kMailNotConfigured);
+    }
+    EXPECT_FALSE(server.received());
+}
+
+TEST_F(MailTest, AddressesThatCouldInjectHeadersAreRefused) {
+    SmtpServer server(dir_.path(), true);
+    const char* bad[] = {"runner@example.org\r\nBcc: x@example.org", "no-at-sign",
+                         "a@example.org>, <b@example.org"};
+    for (const char* address : bad) {
+        SCOPED_TRACE(address);
+        MailSettings s = settings(server.port());
+        s.copyRecipients = {address};
+        const MailResult result =
+            sendMail(s, buildFeedbackMail(s, version(), kHeader, {"remark", pngBytes()}));
+        EXPECT_FALSE(result.sent);
+        EXPECT_EQ(result.message, "The copy mail address is not valid");
+    }
+    EXPECT_FALSE(server.received());
+}
+
+TEST_F(MailTest, CrashMailHasHeaderFailureAndStackAndNoAttachment) {
+    SmtpServer server(dir_.path(), true);
+    const MailSettings s = settings(server.port());
+    const MailResult result = sendMail(
+        s, buildCrashMail(s, version(), kHeader, "first\nsecond <x>\nthird", std::nullopt));
+    ASSERT_TRUE(result.sent) << result.report;
+    const auto mail = server.received();
+    ASSERT_TRUE(mail);
+    EXPECT_EQ((*mail)["subject"].toString(), "[FEEDBACK] brima_preprocess 0.0.19");
+    EXPECT_EQ((*mail)["plain"].toString().toStdString(),
+              kHeader + "\r\n\r\nfirst\nsecond <x>\nthird\r\nnull\r\n");
+    EXPECT_EQ((*mail)["html"].toString().toStdString(),
+              "<p>" + kHeader +
+                  "</p><p></p><p>first</p>\n<p>second &lt;x&gt;</p>\n<p>third</p><p></p>"
+                  "<p>null</p><p></p>");
+    EXPECT_TRUE((*mail)["attachments"].toArray().isEmpty());
+}
+
+TEST_F(MailTest, BackgroundSendReportsOnTheMainThread) {
+    SmtpServer server(dir_.path(), true);
+    std::optional<MailResult> outcome;
+    QThread* thread = nullptr;
+    sendFeedbackMail(settings(server.port()), version(), kHeader, {"remark", pngBytes()}, nullptr,
+                     [&](const MailResult& r) {
+                         outcome = r;
+                         thread = QThread::currentThread();
+                     });
+    // The caller is not held up: the outcome comes later.
+    EXPECT_FALSE(outcome);
+    QElapsedTimer timer;
+    timer.start();
+    while (!outcome && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->sent) << outcome->report;
+    EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+}
+
+TEST_F(MailTest, BackgroundSendSkipsTheCallbackWhenItsContextIsGone) {
+    SmtpServer server(dir_.path(), true);
+    bool called = false;
+    auto context = std::make_unique<QObject>();
+    sendCrashMail(settings(server.port()), version(), kHeader, "failure", "stack", context.get(),
+                  [&](const MailResult&) { called = true; });
+    context.reset();
+    QElapsedTimer timer;
+    timer.start();
+    while (!server.received() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(server.received());
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}
+
+TEST(MailSettingsTest, EnvironmentOverridesSettings) {
+    QSettings settings;
+    settings.beginGroup("mail");
+    settings.setValue("host", "mail.internal");
+    settings.setValue("sender", "runner@internal");
+    settings.setValue("recipient", "support@internal");
+    settings.setValue("copyRecipients", QStringList{"a@internal", "b@internal"});
+    settings.endGroup();
+    settings.sync();
+
+    MailSettings loaded = MailSettings::load();
+    EXPECT_TRUE(loaded.configured());
+    EXPECT_EQ(loaded.host, "mail.internal");
+    EXPECT_EQ(loaded.port, 25);
+    EXPECT_EQ(loaded.copyRecipients, (std::vector<std::string>{"a@internal", "b@internal"}));
+
+    qputenv("QV_MAIL_HOST", "relay.example.org");
+    qputenv("QV_MAIL_PORT", "2525");
+    qputenv("QV_MAIL_CC", "x@example.org, y@example.org");
+    loaded = MailSettings::load();
+    qunsetenv("QV_MAIL_HOST");
+    qunsetenv("QV_MAIL_PORT");
+    qunsetenv("QV_MAIL_CC");
+    EXPECT_EQ(loaded.host, "relay.example.org");
+    EXPECT_EQ(loaded.port, 2525);
+    EXPECT_EQ(loaded.copyRecipients, (std::vector<std::string>{"x@example.org", "y@example.org"}));
+    EXPECT_EQ(loaded.sender, "runner@internal");
+
+    QSettings().remove("mail");
+    EXPECT_FALSE(MailSettings::load().configured());
+}
+
+}  // namespace
