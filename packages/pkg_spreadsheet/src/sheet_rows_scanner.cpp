@@ -284,6 +284,7 @@ private:
     // The children of a <c>: the first direct <v> and the first <t> at any depth keep
     // their direct text.
     bool cellContent(CellXml& cell) {
+        sawReference_ = false;
         std::vector<Open>& open = cellStack_;
         open.clear();
         while (true) {
@@ -294,8 +295,10 @@ private:
                 if (open.empty()) {
                     cell.hasChildNodes = true;
                 } else if (open.back().role == value) {
+                    sawReference_ = sawReference_ || raw.find('&') != std::string_view::npos;
                     if (!appendDecoded(cell.v, raw, false)) return false;
                 } else if (open.back().role == text) {
+                    sawReference_ = sawReference_ || raw.find('&') != std::string_view::npos;
                     if (!appendDecoded(cell.text, raw, false)) return false;
                 }
             }
@@ -304,8 +307,11 @@ private:
             if (!tag(closing, name, selfClosing)) return false;
             if (closing) {
                 if (open.empty()) {
-                    dropCrBeforeLf(cell.v);
-                    dropCrBeforeLf(cell.text);
+                    // Only a character reference can leave a CR in the text.
+                    if (sawReference_) {
+                        dropCrBeforeLf(cell.v);
+                        dropCrBeforeLf(cell.text);
+                    }
                     return name == "c";
                 }
                 if (name != open.back().name) return false;
@@ -335,6 +341,7 @@ private:
     size_t pos_ = 0;
     std::vector<Attribute> attributes_;
     std::vector<Open> cellStack_;
+    bool sawReference_ = false;
     RowXml row_;
 };
 
