@@ -13,7 +13,6 @@ QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, Q
     : QWidget(parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    applyForeground();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 0, 0, 0);
     layout->setSpacing(0);
@@ -35,13 +34,21 @@ QVAppBar::QVAppBar(std::vector<QWidget*> title, std::vector<QWidget*> actions, Q
             wrapper.release(), 0,
             qobject_cast<QVAppBarActionsDivider*>(action) ? Qt::Alignment() : Qt::AlignVCenter);
     }
+    applyForeground();
 }
 
 void QVAppBar::applyForeground() {
-    // Title texts take the bar's foreground.
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, foregroundColor());
-    setPalette(p);
+    // Texts in the bar take its foreground. Set on each one, since an application style
+    // sheet stops palettes from passing down.
+    const QColor foreground = foregroundColor();
+    auto apply = [&](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, foreground);
+        p.setColor(QPalette::Text, foreground);
+        w->setPalette(p);
+    };
+    apply(this);
+    for (QWidget* w : findChildren<QWidget*>()) apply(w);
 }
 
 bool QVAppBar::event(QEvent* event) {

@@ -66,11 +66,12 @@ TEST(QVScaffoldTest, FollowsTheApplicationThemeWhenItSwitches) {
     scaffold.show();
     EXPECT_EQ(scaffold.palette().color(QPalette::Window), QColor(255, 255, 255));
     EXPECT_EQ(bar->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(255, 255, 255));
     QVThemeData::applyToApplication(model.dark());
     QCoreApplication::processEvents();
     EXPECT_EQ(scaffold.palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_EQ(bar->backgroundColor(), model.dark().colorScheme.primary);
-    EXPECT_EQ(bar->palette().color(QPalette::WindowText),
+    EXPECT_EQ(title->palette().color(QPalette::WindowText),
               model.dark().appBarTheme.foregroundColor.value());
     QVThemeData::applyToApplication(QVThemeData::materialLight());
 }
