@@ -46,8 +46,9 @@ TEST(CountryFlags, EveryCountryButAnHasAPicture) {
         // Stretched to fill the box (Nepal's flag alone is not a rectangle).
         const QImage image = flag.toImage();
         EXPECT_GT(qAlpha(image.pixel(0, 0)), 0) << c->isoCode.toStdString();
-        if (c->isoCode != "NP")
+        if (c->isoCode != "NP") {
             EXPECT_GT(qAlpha(image.pixel(29, 19)), 0) << c->isoCode.toStdString();
+        }
     }
     // The Dutch flag: red over white over blue.
     const QImage nl = CountryPickerUtils::flagPixmap("NL").toImage();
