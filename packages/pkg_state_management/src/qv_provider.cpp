@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <QEvent>
 #include <cstdlib>
 
 Q_LOGGING_CATEGORY(lcQVProvider, "QVProvider")
@@ -28,6 +29,19 @@ void QVProviderBase::setChild(QWidget* child) {
     }
     child_ = child;
     if (child_) layout_->addWidget(child_);
+}
+
+bool QVProviderBase::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        try {
+            ensureCreated();
+        } catch (const std::exception& e) {
+            // Not placed where its value can be made yet; a later lookup tries again and
+            // reports the failure to its caller.
+            qCWarning(lcQVProvider) << e.what();
+        }
+    }
+    return QWidget::event(event);
 }
 
 QVProviderBase* QVProviderBase::find(const QObject* context, std::type_index type) {

@@ -260,3 +260,17 @@ TEST(FutureWrapperTest, ThrowingCallbackDoesNotStopTheDrain) {
     settle();
     EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 5}));
 }
+
+TEST(QVProviderTest, MadeWhenPlacedInATree) {
+    int made = 0;
+    QWidget root;
+    auto* provider = new QVProvider<Counter>([&](QWidget*) {
+        ++made;
+        return std::make_shared<Counter>();
+    });
+    EXPECT_EQ(made, 0);
+    provider->setParent(&root);
+    EXPECT_EQ(made, 1);
+    provider->value();
+    EXPECT_EQ(made, 1);
+}

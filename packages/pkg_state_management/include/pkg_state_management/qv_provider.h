@@ -42,6 +42,10 @@ signals:
     // The provided value was replaced by one that is not the same object.
     void valueChanged();
 
+protected:
+    // Makes the value as soon as the provider is placed in a tree or shown.
+    bool event(QEvent* event) override;
+
 private:
     std::type_index type_;
     QWidget* child_ = nullptr;
@@ -67,10 +71,10 @@ public:
 
     void ensureCreated() override {
         if (created_) return;
-        created_ = true;
         // The value is made in the context above this provider, so it can read every
-        // provider that encloses this one.
+        // provider that encloses this one. A failing create leaves it to be tried again.
         value_ = create_ ? create_(parentWidget()) : nullptr;
+        created_ = true;
         if (onCreated_ && value_) onCreated_(*value_);
     }
 
