@@ -213,7 +213,7 @@ int Instance::loadImage(std::string_view type, std::string_view filename, std::s
 }
 
 void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x, double y,
-                            const OptionList& opts)
+                            const OptionList& opts, bool topdown)
 {
     PageBuilder& out = page();
     FitOptions fit = readFitOptions(opts);
@@ -223,7 +223,7 @@ void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, d
     cs.op("q");
     if (x != 0 || y != 0)
         cs.matrix(Matrix::translation(x, y));
-    if (out.topdown())
+    if (topdown)
         cs.matrix(Matrix{1, 0, 0, -1, 0, 0}); // placed objects stay upright
     if (r.clip)
         cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
@@ -247,7 +247,7 @@ void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, d
         double bw = fit.boxSize ? r.boxWidth : r.width, bh = fit.boxSize ? r.boxHeight : r.height;
         double cx[4] = {0, bw, bw, 0}, cy[4] = {0, 0, bh, bh};
         // Kept in page space; answered in the user space current at the query.
-        double sign = out.topdown() ? -1 : 1;
+        double sign = topdown ? -1 : 1;
         for (int i = 0; i < 4; ++i)
             out.state().ctm.apply(x + cx[i], y + sign * cy[i], box.x[i], box.y[i]);
         out.matchboxes.push_back(box);
@@ -260,7 +260,8 @@ void Instance::fitImage(int handle, double x, double y, std::string_view optlist
     auto opts = parseOptions(optlist);
     opts.allowOnly({"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
     Image& img = images_.get(handle);
-    placeXObject(img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight(), x, y, opts);
+    placeXObject(img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight(), x, y, opts,
+                 page().topdown());
 }
 
 double Instance::infoImage(int handle, std::string_view keyword, std::string_view optlist)

@@ -171,7 +171,17 @@ private:
     [[noreturn]] void notImplemented() const;
     // Places an XObject by the fitting rules at (x, y); `unitSquare` for images.
     void placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x, double y,
-                      const OptionList& opts);
+                      const OptionList& opts, bool topdown);
+    const char* fitTextflowIn(int tf, double llx, double lly, double urx, double ury, const OptionList& opts,
+                              bool topdown);
+    // A block of an imported page placed on the current page: its dictionary, its
+    // rectangle and the matrix from the block's space to the current user space.
+    struct PlacedBlock {
+        QPDFObjectHandle dict;
+        Rect rect;
+        Matrix toUser;
+    };
+    PlacedBlock findBlock(int page, std::string_view name, std::string_view subtype);
     void endLayersOnPage();
     void emitPathSegments(const PathObject& path, double dx, double dy, bool close);
 

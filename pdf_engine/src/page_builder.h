@@ -64,6 +64,8 @@ public:
     double subpathX = 0, subpathY = 0;
     int openLayers = 0;
     std::vector<Matchbox> matchboxes;
+    // Latest placement of each imported page handle: its page space -> this page's space.
+    std::map<int, Matrix> pdiPlacements;
 
     // Finishes the page dictionary and adds it to the document.
     void finish();

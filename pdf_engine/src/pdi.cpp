@@ -153,6 +153,7 @@ PdiPage::PdiPage(std::shared_ptr<PdiDocument> doc, int docHandle, int pageNumber
         m = {0, 1, -1, 0, b.ury, -b.llx};
     else
         m = Matrix::translation(-b.llx, -b.lly);
+    formMatrix_ = m;
     if (m.isIdentity())
         form_.getDict().removeKey("/Matrix");
     else

@@ -55,6 +55,10 @@ public:
     bool cloneBoxes() const { return cloneBoxes_; }
     const PageBoxes& boxes() const { return boxes_; }
     const Rect& objectBox() const { return objectBox_; }
+    // The imported page itself, and the form's matrix from its space.
+    QPDFObjectHandle pageObject() const { return doc_->pages().at(static_cast<size_t>(pageNumber_ - 1)); }
+    const Matrix& formMatrix() const { return formMatrix_; }
+    const std::string& path() const { return doc_->path(); }
 
     // Size of the placed object: the chosen box, turned by /Rotate unless the
     // boxes are cloned (then the output page carries the rotation).
@@ -71,6 +75,7 @@ private:
     bool cloneBoxes_;
     PageBoxes boxes_;
     Rect objectBox_;
+    Matrix formMatrix_;
     QPDFObjectHandle form_; // in the source document
     int copiedSerial_ = -1;
     QPDFObjectHandle copied_;

@@ -119,6 +119,7 @@ void Instance::fitPdiPage(int handle, double x, double y, std::string_view optli
             cs.matrix(toPage);
         cs.nameOp(name, "Do");
         cs.op("Q");
+        out.pdiPlacements[handle] = Matrix{};
         return;
     }
     FitResult r = computeFit(pg.width(), pg.height(), fit);
@@ -136,6 +137,10 @@ void Instance::fitPdiPage(int handle, double x, double y, std::string_view optli
         cs.matrix(r.objectToUser);
     cs.nameOp(name, "Do");
     cs.op("Q");
+    Matrix placed = pg.formMatrix() * r.objectToUser;
+    if (out.topdown())
+        placed = placed * Matrix{1, 0, 0, -1, 0, 0};
+    out.pdiPlacements[handle] = placed * Matrix::translation(x, y) * out.state().ctm;
     if (adjust)
         out.setBox("MediaBox", Rect{0, 0, r.width, r.height});
 }

@@ -148,7 +148,7 @@ void Instance::fitGraphics(int handle, double x, double y, std::string_view optl
     auto opts = parseOptions(optlist);
     opts.allowOnly({"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
     Graphics& g = graphics_.get(handle);
-    placeXObject(g.formFor(document()), false, g.width, g.height, x, y, opts);
+    placeXObject(g.formFor(document()), false, g.width, g.height, x, y, opts, page().topdown());
 }
 
 } // namespace pdfe

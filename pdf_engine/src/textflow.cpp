@@ -689,8 +689,13 @@ const char* Instance::fitTextflow(int handle, double llx, double lly, double urx
                                   std::string_view optlist)
 {
     requireScope(InPage);
+    return fitTextflowIn(handle, llx, lly, urx, ury, parseOptions(optlist), page().topdown());
+}
+
+const char* Instance::fitTextflowIn(int handle, double llx, double lly, double urx, double ury,
+                                    const OptionList& opts, bool topdown)
+{
     Textflow& tf = textflows_.get(handle);
-    auto opts = parseOptions(optlist);
     opts.allowOnly({"fitmethod", "minfontsize", "verticalalign", "firstlinedist", "lastlinedist", "showborder",
                     "maxlines"});
     FitSettings fs;
@@ -823,7 +828,7 @@ const char* Instance::fitTextflow(int handle, double llx, double lly, double urx
     auto& cs = pg.content();
     pg.save();
     cs.op("q");
-    if (pg.topdown())
+    if (topdown)
         cs.op({1, 0, 0, -1, 0, y0 + y1}, "cm"); // text upright, first line at the visual top
     if (fs.showBorder) {
         cs.op({0.5}, "w");
