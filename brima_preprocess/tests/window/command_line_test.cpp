@@ -1,0 +1,164 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <demo_project.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "enums/arguments.h"
+
+namespace fs = std::filesystem;
+
+TEST(CommandLine, OptionNamesAndParsing) {
+    EXPECT_EQ(arg(Arguments::withAutoRun), "with-auto-run");
+    EXPECT_EQ(arg(Arguments::promoActionCardsFile), "promo-action-cards-file");
+    const auto parsed = parseArguments({"--promo-store-file", "a b.csv", "--week-number=12", "--reserves", "x",
+                                        "--with-auto-run", "--description="});
+    EXPECT_EQ(parsed[Arguments::promoStoreFile], "a b.csv");
+    EXPECT_EQ(parsed[Arguments::weekNumber], "12");
+    EXPECT_EQ(parsed[Arguments::reserves], "x");
+    EXPECT_EQ(parsed[Arguments::description], "");
+    EXPECT_TRUE(parsed.wasParsed(Arguments::withAutoRun));
+    EXPECT_FALSE(parsed.wasParsed(Arguments::orderNumber));
+    EXPECT_TRUE(parseArguments({"-hv"}).wasParsed(Arguments::version));
+}
+
+TEST(CommandLine, RefusedCommandLinesNameTheOption) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--foo"}, "--foo"},
+        {{"--order-number"}, "--order-number"},
+        {{"--with-auto-run=yes"}, "--with-auto-run"},
+        {{"-x"}, "-x"},
+        {{"stray"}, "stray"},
+    };
+    for (const auto& [args, named] : cases) {
+        try {
+            parseArguments(args);
+            ADD_FAILURE() << named;
+        } catch (const ArgumentError& e) {
+            EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CommandLine, UsageListsTheOptionsInOrderWithTheirHelp) {
+    const std::string text = usage();
+    std::size_t at = 0;
+    for (const char* piece : {"-h, --help", "-v, --version", "--with-auto-run", "--promo-store-file",
+                              "Promo store file", "--promo-action-cards-file", "--promo-overview-file",
+                              "--order-number", "--week-number", "--description", "Omschrijving (topvel allstores)",
+                              "--reserves", "Aantal Reserves pakketten", "--skip-missing-files",
+                              "Skip missing files"}) {
+        const auto found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece;
+        at = found;
+    }
+}
+
+namespace {
+struct Outcome {
+    int code;
+    QString out;
+    QString err;
+    bool finished;
+};
+
+Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString& path = {}) {
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LANG", "en_US.UTF-8");
+    if (!path.isNull()) env.insert("PATH", path);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QV_PROGRAM), args);
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished) process.kill();
+    process.waitForFinished();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()), finished};
+}
+}  // namespace
+
+TEST(Program, HelpVersionAndRefusedOptions) {
+    struct Case {
+        QStringList args;
+        int code;
+        QString out;
+        QString err;
+    };
+    const std::vector<Case> cases{
+        {{"--help"}, 0, "--promo-store-file", ""},
+        {{"-h", "-v"}, 0, "--with-auto-run", ""},
+        {{"--version", "--promo-store-file", "/nowhere.csv"}, 0, "Version 0.0.19\n", ""},
+        {{"--bogus"}, 64, "", "--bogus"},
+        {{"--week-number"}, 64, "", "--week-number"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = runProgram(c.args, 20000);
+        ASSERT_TRUE(o.finished) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o.code, c.code) << c.args.join(' ').toStdString();
+        if (c.out == "Version 0.0.19\n") {
+            EXPECT_EQ(o.out, c.out);
+        } else if (!c.out.isEmpty()) {
+            EXPECT_TRUE(o.out.contains(c.out)) << o.out.toStdString();
+        }
+        if (!c.err.isEmpty()) {
+            EXPECT_TRUE(o.err.contains(c.err)) << o.err.toStdString();
+        }
+    }
+}
+
+TEST(Program, UnattendedRunWithoutStoreFileEndsWithTwo) {
+    const Outcome o = runProgram({"--with-auto-run", "--promo-store-file", "/nowhere/runbestanden/x.csv"});
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_TRUE(o.err.contains("/nowhere/runbestanden/x.csv")) << o.err.toStdString();
+}
+
+TEST(Program, UnattendedRunWithMissingToolEndsWithTwo) {
+    const Outcome o = runProgram({"--with-auto-run"}, 60000, QStringLiteral("/nonexistent"));
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_FALSE(o.err.trimmed().isEmpty());
+}
+
+TEST(Program, UnattendedRunOnTheExampleProject) {
+    QTemporaryDir dir;
+    const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
+    const DemoProject demo = writeDemoProject(project, DemoProjectOptions{});
+    QStringList args{"--with-auto-run"};
+    for (const std::string& a : demo.runArguments) args << QString::fromStdString(a);
+    const Outcome o = runProgram(args, 120000);
+    ASSERT_TRUE(o.finished);
+
+    const fs::path log = project / "runbestanden" / "promo_store_wk12.log";
+    ASSERT_TRUE(fs::exists(log)) << o.err.toStdString();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("  Start\n"), std::string::npos);
+    EXPECT_NE(text.find("  Ready ("), std::string::npos);
+    const bool errors = text.find("  Completed with errors\n") != std::string::npos;
+    EXPECT_EQ(o.code, errors ? 1 : 0) << text;
+    EXPECT_TRUE(fs::is_directory(project / "filiaaletiketten"));
+    if (!errors) {
+        EXPECT_TRUE(fs::exists(project / "filiaaletiketten" / "summary.json"));
+        EXPECT_TRUE(fs::is_directory(project / "output" / "rapport"));
+        EXPECT_TRUE(fs::is_directory(project / "output" / "pdfStacks"));
+    }
+    // Runs from the command line keep no form memory.
+    EXPECT_FALSE(fs::exists(project / "wk12.gui"));
+}
+
+TEST(Program, UnattendedWeekMismatchEndsCleanly) {
+    QTemporaryDir dir;
+    const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
+    const DemoProject demo = writeDemoProject(project, DemoProjectOptions{});
+    const Outcome o = runProgram({"--with-auto-run", "--week-number", "13", "--promo-store-file",
+                                  QString::fromStdString(demo.promoStoreFile.string())});
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_FALSE(fs::exists(project / "filiaaletiketten" / "summary.json"));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include <pkg_core_ui/qv_preferences.h>
+#include <pkg_simple_runner/runner_models.h>
+#include <pkg_simple_runner/simple_runner.h>
+#include <pkg_simple_runner/worker_runner.h>
+
+#include "providers/brima_preprocess_form_parameters_provider.h"
+#include "providers/brima_preprocess_parameters_callback.h"
+#include "widgets/brima_preprocess_form.h"
+
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The job's window (form, runner page) around a worker callback.
+class JobWindow {
+public:
+    explicit JobWindow(WorkerCallback callback, const char* locale = "en_US")
+        : model(std::make_shared<BrimaPreprocessFormParametersProvider>(false)) {
+        QVPreferences::set(QStringLiteral("userlocale"), QString::fromLatin1(locale));
+        WorkerRunner::exitHook() = [this](int code) { exitCodes.push_back(code); };
+        SimpleRunnerOptions options;
+        options.title = QStringLiteral("BRIMA - pre-process");
+        options.setForm(model);
+        options.buildVersion.packageName = "brima_preprocess";
+        options.buildVersion.version = "Version 0.0.19";
+        options.formBuilder = [](QWidget* context) -> QWidget* { return new BrimaPreprocessForm(context); };
+        options.worker = Worker{std::move(callback), brima_preprocessWorkerParametersCallback};
+        window = std::make_unique<RunnerWindow>(options.title);
+        window->layout()->addWidget(buildRunnerRoot(std::move(options), window.get()));
+        window->show();
+        EXPECT_TRUE(waitUntil([this] { return form() != nullptr && runner() != nullptr; }));
+    }
+    ~JobWindow() {
+        waitUntil([] { return !WorkerThread::instance().busy(); });
+        window.reset();
+        QApplication::processEvents();
+    }
+    BrimaPreprocessForm* form() const { return window->findChild<BrimaPreprocessForm*>(); }
+    WorkerRunner* runner() const { return window->findChild<WorkerRunner*>(); }
+    SimpleRunnerPage* page() const { return window->findChild<SimpleRunnerPage*>(); }
+    bool busy() const { return QVProvider<BusyProvider>::of(runner()).busy(); }
+    bool valid() const { return QVProvider<MyFormIsValidProvider>::of(runner()).valid(); }
+    bool runEnded() {
+        return waitUntil([this] { return !runner()->running() && !busy(); }) &&
+               waitUntil([] { return !WorkerThread::instance().busy(); });
+    }
+
+    std::shared_ptr<BrimaPreprocessFormParametersProvider> model;
+    std::unique_ptr<RunnerWindow> window;
+    std::vector<int> exitCodes;
+};
