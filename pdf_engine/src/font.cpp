@@ -290,8 +290,9 @@ std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) con
                     end = info[k].cluster;
                     break;
                 }
+            // The characters actually shown: a missing one reads as its stand-in.
             if (end > start)
-                g.text = std::u32string(text.substr(start, end - start));
+                g.text = chars.substr(start, end - start);
         }
         out.push_back(std::move(g));
     }

@@ -848,8 +848,9 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         double curSize = -1;
         std::optional<Color> curFill;
         for (const auto& line : best.lines) {
-            double x = line.startX;
+            double extraSoFar = 0; // room added after blanks by justify
             for (const auto& run : line.runs) {
+                double x = line.startX + run.x + extraSoFar;
                 const TextStyle& st = tf.styles[static_cast<size_t>(run.style)];
                 Font& f = fonts_.get(st.font);
                 double size = st.fontSize * scale;
@@ -888,7 +889,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
                 if (st.underline)
                     underlines.push_back({x, line.baseline + f.underlinePosition() * size, runWidth,
                                           f.underlineThickness() * size, st.fill});
-                x += runWidth;
+                extraSoFar += runWidth - run.width;
                 info.lastFont = st.font;
                 info.lastFontSize = size;
             }

@@ -301,3 +301,47 @@ TEST_F(ImageTest, PageWithTextImageAndBarcodePassesChecks)
 }
 
 } // namespace
+
+namespace {
+
+// Fonts (fontconfig, harfbuzz) and SVG (librsvg, cairo, GLib) survive the
+// library being opened and closed again, and two live instances stay apart.
+TEST(EngineLifecycle, ReloadsAndInterleavedInstancesWithFontsAndSvg)
+{
+    TempDir tmp;
+    std::string svg = tmp.file("code.svg");
+    writeFile(svg, tp_barcode::BarcodeCode128().toSvg("CYCLE"));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        EngineApi api;
+        PDF* a = api.PDF_new();
+        PDF* b = api.PDF_new();
+        std::string outA = tmp.file("a" + std::to_string(cycle) + ".pdf");
+        std::string outB = tmp.file("b" + std::to_string(cycle) + ".pdf");
+        api.PDF_begin_document(a, outA.c_str(), 0, "");
+        api.PDF_begin_document(b, outB.c_str(), 0, "");
+        api.PDF_set_option(a, ("searchpath={{" + fontsDir + "}}").c_str());
+        api.PDF_set_option(b, ("searchpath={{" + fontsDir + "}}").c_str());
+        EXPECT_EQ(api.PDF_load_font(a, "Arial", 0, "unicode", ""), 0);
+        EXPECT_EQ(api.PDF_load_font(b, "Liberation Mono", 0, "unicode", ""), 0);
+        api.PDF_begin_page_ext(a, 300, 100, "");
+        api.PDF_begin_page_ext(b, 300, 100, "");
+        api.PDF_setfont(a, 0, 12);
+        api.PDF_setfont(b, 0, 12);
+        api.PDF_show_xy(a, "eerste", 10, 50);
+        api.PDF_show_xy(b, "tweede", 10, 50);
+        int g = api.PDF_load_graphics(a, "auto", svg.c_str(), 0, "");
+        api.PDF_fit_graphics(a, g, 0, 0, "boxsize={100 40} fitmethod=meet");
+        for (PDF* p : {a, b}) {
+            api.PDF_end_page_ext(p, "");
+            api.PDF_end_document(p, "");
+            api.PDF_delete(p);
+        }
+        expectQpdfCheckOk(outA);
+        expectQpdfCheckOk(outB);
+        EXPECT_EQ(runTool({"pdftotext", "-raw", outA, "-"}).output.substr(0, 6), "eerste");
+        EXPECT_EQ(runTool({"pdftotext", "-raw", outB, "-"}).output, "tweede\n\f");
+        EXPECT_NE(runTool({"pdffonts", outB}).output.find("LiberationMono"), std::string::npos);
+    }
+}
+
+} // namespace

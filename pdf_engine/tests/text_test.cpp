@@ -454,3 +454,68 @@ TEST_F(TextTest, MissingOrBrokenFontsNameTheFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextTest, TopdownPagesPutTheFirstLineAtTheVisualTopUpright)
+{
+    loadArial();
+    out_ = tmp.file("td.pdf");
+    api->PDF_begin_document(p, out_.c_str(), 0, "");
+    api->PDF_begin_page_ext(p, 300, 200, "topdown=true");
+    int tf = api->PDF_create_textflow(p, "<fontname=ArialRegular encoding=unicode fontsize=12>boven\nonder", 0, "");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 10, 10, 200, 60, ""), "_stop");
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), "boven\nonder\n\f");
+    auto list = words(pdf, tmp);
+    ASSERT_EQ(list.size(), 2u);
+    // First baseline 12 pt below the visual top (y = 10 from the top edge).
+    EXPECT_NEAR(200 - list[0].y0 - 0.212 * 12, 22, 0.05);
+    EXPECT_NEAR(list[0].y0 - list[1].y0, 12, 0.01);
+    EXPECT_NEAR(list[0].x0, 10, 0.01);
+}
+
+TEST_F(TextTest, ARestGoesOnInTheNextBox)
+{
+    loadArial();
+    begin(300, 300);
+    int tf = api->PDF_create_textflow(
+        p, "<fontname=ArialRegular encoding=unicode fontsize=10>een\ntwee\ndrie\nvier\nvijf", 0, "");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 10, 250, 100, 282, ""), "_boxfull");
+    EXPECT_EQ(api->PDF_info_textflow(p, tf, "boxlinecount"), 3);
+    EXPECT_NEAR(api->PDF_info_textflow(p, tf, "used"), 14.0 / 23.0, 1e-9);
+    int fitted = static_cast<int>(api->PDF_info_textflow(p, tf, "fittext"));
+    EXPECT_EQ(std::string(api->PDF_get_string(p, fitted, "")), "een\ntwee\ndrie\n");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 150, 250, 250, 282, ""), "_stop");
+    int reason = static_cast<int>(api->PDF_info_textflow(p, tf, "returnreason"));
+    EXPECT_EQ(std::string(api->PDF_get_string(p, reason, "")), "_stop");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 150, 150, 250, 182, ""), "_stop");
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), "een\ntwee\ndrie\nvier\nvijf\n\f");
+}
+
+TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs)
+{
+    loadArial();
+    begin(300, 300);
+    int tf = api->PDF_create_textflow(p,
+                                      "<fontname=ArialRegular encoding=unicode fontsize=10>a\tb\x13"
+                                      "c <underline=true>onder<underline=false> d\xE4\xB8\xAD"
+                                      "e",
+                                      0, "");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 20, 100, 280, 280, ""), "_stop");
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), "a b\nc onder d?e\n\f");
+    auto list = words(pdf, tmp);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_NEAR(list[1].x0, 20 + 36, 0.01); // b at the first tab stop
+    EXPECT_NEAR(list[0].y0 - list[2].y0, 10, 0.01);
+    // The underline is a filled rectangle under "onder" only.
+    std::smatch m;
+    std::string qdf = qdfText(pdf);
+    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(ET\n[^]*?([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+) re f)")));
+    EXPECT_NEAR(std::stod(m[1]), list[3].x0, 0.01);
+    EXPECT_NEAR(std::stod(m[3]), list[3].x1 - list[3].x0, 0.05);
+}
+
+} // namespace
