@@ -51,6 +51,8 @@ public:
     static FeedbackColorScheme baselineScheme(FeedbackBrightness brightness, const QColor& surface);
     // Palette of the overlay's inner widgets (cards in the sheet colour).
     QPalette palette() const;
+
+    friend bool operator==(const FeedbackThemeData&, const FeedbackThemeData&) = default;
 };
 
 // The theme the overlay uses: dark for mode dark, or for mode system on a dark platform;
