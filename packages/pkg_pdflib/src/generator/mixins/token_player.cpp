@@ -1,6 +1,7 @@
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/token_player.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -167,10 +168,9 @@ std::string TokenPlayer::resolveResourceName(const std::string& name, bool force
     const std::string rewritten = doCleanFilename(forcePdf ? forcePdfExtension(based) : based);
     if (rewritten == based) return rewritten;
     // The rewriting (extension, percent escapes) must not lose a file that exists
-    // under the name as written.
-    if (!controller().canLocateFileResource(rewritten) &&
-        controller().canLocateFileResource(based)) {
-        return based;
-    }
+    // under the name as written. Only the file system is asked, not the engine.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(rewritten, ec)) return rewritten;
+    if (std::filesystem::is_regular_file(based, ec)) return based;
     return rewritten;
 }
