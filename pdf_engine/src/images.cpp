@@ -157,6 +157,13 @@ int Instance::loadImage(std::string_view type, std::string_view filename, std::s
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
             failFile(std::string("broken PNG data (") + image.message + ")");
+        // The header's size is checked before any buffer is made for it.
+        constexpr unsigned long long maxSamples = 1ull << 30;
+        if (static_cast<unsigned long long>(image.width) * image.height * 4 > maxSamples) {
+            png_image_free(&image);
+            failFile("the image is too large (" + std::to_string(image.width) + " x " +
+                     std::to_string(image.height) + " pixels)");
+        }
         bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
         bool color = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
         image.format = color ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB) : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);

@@ -202,6 +202,15 @@ public:
                 word.parts[i].trailingWidth = 0;
                 word.parts[i].trailingSpaces = 0;
             }
+        if (!word.text.empty() && word.text.back() == 0xAD && !runs_.empty()) {
+            TextFragment frag;
+            frag.style = runs_.back().first;
+            const TextStyle& st = tf_.styles[static_cast<size_t>(frag.style)];
+            frag.glyphs = in_.font(st.font).shape(U"-");
+            for (const auto& g : frag.glyphs)
+                frag.width += g.advance * st.fontSize;
+            word.hyphen.push_back(std::move(frag));
+        }
         runs_.clear();
         wordOpen_ = false;
         afterBreak_ = false;
@@ -391,8 +400,17 @@ public:
             if (!started)
                 line.style = e.parts.front().style;
             double avail = available(tf_.styles[static_cast<size_t>(line.style)]);
-            if (started && x + w - trailing > avail + 1e-6 && !first.avoidBreak)
+            if (started && x + w - trailing > avail + 1e-6 && !first.avoidBreak) {
+                // Breaking at a soft hyphen shows it.
+                if (p > 0 && els[p - 1].kind == TextElement::Kind::Word && !els[p - 1].hyphen.empty()) {
+                    const TextFragment& h = els[p - 1].hyphen.front();
+                    double hw = h.width * scale_;
+                    line.runs.push_back(PlacedRun{h.style, &h.glyphs, 0, h.glyphs.size(), x, hw});
+                    x += hw;
+                    line.width = x;
+                }
                 break;
+            }
             if (!started && w - trailing > avail + 1e-6 && !first.avoidBreak) {
                 // A word wider than the line is split by characters.
                 size_t taken = splitWord(e, partSkip, avail, line, x);

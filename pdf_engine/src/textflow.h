@@ -43,6 +43,8 @@ struct TextElement {
     int style = 0;                     // for breaks and tabs: the style in effect
     std::vector<TextFragment> parts;   // Word only
     std::u32string text;               // Word only: what it stands for (fittext)
+    // A word ending in a soft hyphen shows a hyphen when the line breaks there.
+    std::vector<TextFragment> hyphen;
 };
 
 // Results of the latest fit, for info_textflow.

@@ -367,6 +367,7 @@ TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign)
         {"alignment=right", "aaa bbb ccc", "aaa bbb\nccc\n"},
         {"alignment=justify", "aaa bbb ccc ddd", "aaa bbb\nccc ddd\n"},
         {"alignment=center", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaa\naaaaaaaaaaaaaa\n"},
+        {"alignment=left", "aaa\xC2\xAD" "bbbb\xC2\xAD" "cccc", "aaabbbb-\ncccc\n"},
     };
     double y = 280;
     std::string expected;
@@ -397,6 +398,8 @@ TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign)
         return Word{0, 0, 0, 0, ""};
     };
     EXPECT_EQ(find("bbb-", 280).text, "bbb-");
+    EXPECT_EQ(find("aaabbbb-", 60).text, "aaabbbb-"); // a soft hyphen shows where the line breaks
+    EXPECT_EQ(find("cccc", 60).text, "cccc");
     EXPECT_NEAR(find("bbb", 220).x1, 50 + width, 0.05); // right
     EXPECT_NEAR(find("bbb", 160).x1, 50 + width, 0.05); // justify spreads the first line
     EXPECT_NEAR(find("ddd", 160).x0, find("bbb", 160).x0 - (find("aaa", 160).x0 - 50), 40); // last line left
