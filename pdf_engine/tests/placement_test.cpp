@@ -34,6 +34,31 @@ std::string stripes(char axis)
     return svg + "</svg>";
 }
 
+uint32_t crc32(const std::string& data)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : data) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string be32(uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A PNG whose header claims `w` x `h` RGBA pixels and that has no image data.
+std::string pngHeaderOnly(uint32_t w, uint32_t h)
+{
+    std::string ihdr = "IHDR" + be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5);
+    std::string iend = "IEND";
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + iend +
+           be32(crc32(iend));
+}
+
 class PlacementTest : public EngineTest {
 protected:
     void begin(double w, double h)
@@ -165,13 +190,14 @@ TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile)
     writeFile(tmp.file("text.png"), "not a picture at all");
     writeFile(tmp.file("cut.png"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     writeFile(tmp.file("cut.jpg"), std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10));
+    writeFile(tmp.file("huge.png"), pngHeaderOnly(100000, 100000));
     struct Case {
         bool graphics;
         std::string file;
     } cases[] = {
         {true, tmp.file("missing.svg")}, {true, tmp.file("broken.svg")}, {true, tmp.file("empty.svg")},
         {true, tmp.file("text.png")},    {false, tmp.file("missing.png")}, {false, tmp.file("text.png")},
-        {false, tmp.file("cut.png")},    {false, tmp.file("cut.jpg")},
+        {false, tmp.file("cut.png")},    {false, tmp.file("cut.jpg")},     {false, tmp.file("huge.png")},
     };
     for (const auto& c : cases) {
         auto load = [&](const char* opts) {
