@@ -112,6 +112,7 @@ QVSingleFileSelector* BrimaPreprocessForm::makeSelector(int which) {
     auto* fresh = new QVSingleFileSelector(options);
     if (slot) {
         selectors_->replaceWidget(slot, fresh);
+        slot->hide();
         slot->deleteLater();
     } else {
         selectors_->addWidget(fresh);

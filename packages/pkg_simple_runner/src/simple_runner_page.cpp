@@ -123,7 +123,6 @@ WorkerProgress::WorkerProgress(SimpleRunnerPageModel& model, QWidget* parent) : 
     primaryCounter_ = new QLabel;
     for (QLabel* label : {messageLine_, secondaryCounter_, primaryCounter_}) {
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: white;"));
     }
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
@@ -142,7 +141,18 @@ WorkerProgress::WorkerProgress(SimpleRunnerPageModel& model, QWidget* parent) : 
     refresh();
 }
 
+QColor WorkerProgress::fillColor() const {
+    const QVThemeData& theme = QVThemeData::of(this);
+    const QColor base = theme.colorScheme.primaryContainer.isValid() ? theme.colorScheme.primaryContainer
+                                                                     : theme.colorScheme.primary;
+    return ColorExtension::darken(base, 30);
+}
+
 void WorkerProgress::refresh() {
+    const QString textColor = ColorExtension::mostContrastingBlackOrWhite(fillColor()).name();
+    for (QLabel* label : {messageLine_, secondaryCounter_, primaryCounter_}) {
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(textColor));
+    }
     messageLine_->setText(model_.message().value_or(QString()));
     const int ts = model_.totalSecondary();
     secondaryCounter_->setVisible(ts > 1 && ts < 5000);
@@ -156,9 +166,7 @@ void WorkerProgress::refresh() {
 
 void WorkerProgress::paintEvent(QPaintEvent*) {
     const QVThemeData& theme = QVThemeData::of(this);
-    QColor fill = theme.colorScheme.primaryContainer.isValid() ? theme.colorScheme.primaryContainer
-                                                               : theme.colorScheme.primary;
-    fill = ColorExtension::darken(fill, 30);
+    const QColor fill = fillColor();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(theme.colorScheme.primary, 1));
@@ -231,11 +239,8 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
         localePicker_ = new QVLocalePicker(*locale, busy.busy(), QVLocaleModel::kPreferenceKey);
         headerRow->addWidget(localePicker_);
     }
+    // The dark-mode switch follows the language picker once the kit has it.
     appBar->addAction(headerPart);
-    auto* darkModeSlot = new QWidget;
-    darkModeSlot->setObjectName("DarkModeSlot");
-    darkModeSlot->setFixedSize(24, 24);
-    appBar->addAction(darkModeSlot);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

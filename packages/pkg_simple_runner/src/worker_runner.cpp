@@ -138,6 +138,7 @@ WorkerRunner::WorkerRunner(bool busy, QWidget* parent) : QWidget(parent), busy_(
     bar->setContentsMargins(10, 6, 10, 6);
     bar->setSpacing(20);
     bar->addWidget(crumbBar_, 1);
+    bar->addStretch();
     bar->addWidget(abort_, 0, Qt::AlignVCenter);
     bar->addWidget(start_, 0, Qt::AlignVCenter);
     auto* inner = new QVBoxLayout(frame);

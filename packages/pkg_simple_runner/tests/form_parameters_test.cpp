@@ -200,3 +200,23 @@ TEST(CrashHandler, WritesTwoLinesToStandardError) {
     crashMailHook() = nullptr;
 }
 
+
+namespace {
+class Throwing : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("handler failed");
+        return QObject::event(e);
+    }
+};
+}  // namespace
+
+TEST(CrashHandler, FailureInAnEventHandlerIsReportedAndTheLoopGoesOn) {
+    Throwing target;
+    testing::internal::CaptureStderr();
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("handler failed\n", 0), 0u) << err;
+    EXPECT_GT(err.size(), std::string("handler failed\n").size());
+}

@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "pkg_simple_runner/simple_runner.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     qputenv("USER", "ann");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object, so its crash handling is under test too.
+    QVRunnerApplication app(argc, argv);
     QCoreApplication::setOrganizationName("qv_tests");
     QCoreApplication::setApplicationName("pkg_simple_runner_tests");
     ::testing::InitGoogleTest(&argc, argv);

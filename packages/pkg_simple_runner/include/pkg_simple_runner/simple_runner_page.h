@@ -96,6 +96,8 @@ public:
     QLabel* primaryCounter() const { return primaryCounter_; }
     RunnerProgressBar* primaryBar() const { return primaryBar_; }
     QWidget* animationSlot() const { return animationSlot_; }
+    // The primary container colour (else the primary) darkened by 30.
+    QColor fillColor() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
