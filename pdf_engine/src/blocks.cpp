@@ -2,7 +2,6 @@
 // the latest placement of that page on the current page, receives a text flow,
 // an image or another imported page. The block's own properties are defaults.
 #include "instance.h"
-
 #include "pcos.h"
 #include "text_util.h"
 
@@ -10,42 +9,35 @@ namespace pdfe {
 namespace {
 
 const std::initializer_list<std::string_view> textFitKeys = {
-    "fitmethod", "minfontsize", "verticalalign", "firstlinedist", "lastlinedist", "showborder", "maxlines"};
-const std::initializer_list<std::string_view> placeKeys = {"fitmethod", "position", "orientate", "scale",
-                                                           "showborder", "matchbox"};
+    "fitmethod",    "minfontsize", "verticalalign", "firstlinedist",
+    "lastlinedist", "showborder",  "maxlines"};
+const std::initializer_list<std::string_view> placeKeys = {"fitmethod", "position",   "orientate",
+                                                           "scale",     "showborder", "matchbox"};
 
-bool isOneOf(const std::string& key, std::initializer_list<std::string_view> keys)
-{
+bool isOneOf(const std::string& key, std::initializer_list<std::string_view> keys) {
     for (auto k : keys)
-        if (equalsIgnoreCase(key, k))
-            return true;
+        if (equalsIgnoreCase(key, k)) return true;
     return false;
 }
 
 // A block property as option-list text: numbers, names, strings, [n unit] pairs
 // and number lists; anything else gives "".
-std::string propertyText(QPDFObjectHandle v)
-{
-    if (v.isNumber())
-        return formatNumber(v.getNumericValue());
-    if (v.isName())
-        return v.getName().substr(1);
-    if (v.isString())
-        return "{" + v.getUTF8Value() + "}";
-    if (v.isBool())
-        return v.getBoolValue() ? "true" : "false";
+std::string propertyText(QPDFObjectHandle v) {
+    if (v.isNumber()) return formatNumber(v.getNumericValue());
+    if (v.isName()) return v.getName().substr(1);
+    if (v.isString()) return "{" + v.getUTF8Value() + "}";
+    if (v.isBool()) return v.getBoolValue() ? "true" : "false";
     if (v.isArray()) {
         auto items = v.getArrayAsVector();
-        if (items.size() == 2 && items[0].isNumber() && items[1].isString() && items[1].getUTF8Value() == "%")
+        if (items.size() == 2 && items[0].isNumber() && items[1].isString() &&
+            items[1].getUTF8Value() == "%")
             return formatNumber(items[0].getNumericValue()) + "%";
         std::string out = "{";
         for (auto& item : items) {
-            if (!item.isNumber())
-                return {};
+            if (!item.isNumber()) return {};
             out += formatNumber(item.getNumericValue()) + " ";
         }
-        if (out.size() > 1)
-            out.pop_back();
+        if (out.size() > 1) out.pop_back();
         return out + "}";
     }
     return {};
@@ -53,24 +45,21 @@ std::string propertyText(QPDFObjectHandle v)
 
 // Options from the block's properties named in `keys`, then the caller's list.
 std::string withBlockDefaults(QPDFObjectHandle block, std::initializer_list<std::string_view> keys,
-                              std::string_view optlist)
-{
+                              std::string_view optlist) {
     std::string out;
     for (auto key : keys) {
         auto v = block.getKey("/" + std::string(key));
-        if (v.isNull())
-            continue;
+        if (v.isNull()) continue;
         std::string text = propertyText(v);
-        if (!text.empty())
-            out += std::string(key) + "=" + text + " ";
+        if (!text.empty()) out += std::string(key) + "=" + text + " ";
     }
     return out + std::string(optlist);
 }
 
-} // namespace
+}  // namespace
 
-Instance::PlacedBlock Instance::findBlock(int page, std::string_view name, std::string_view subtype)
-{
+Instance::PlacedBlock Instance::findBlock(int page, std::string_view name,
+                                          std::string_view subtype) {
     requireScope(InPage);
     PdiPage& pg = pdiPages_.get(page);
     std::string where = "on page " + std::to_string(pg.pageNumber()) + " of '" + pg.path() + "'";
@@ -82,8 +71,8 @@ Instance::PlacedBlock Instance::findBlock(int page, std::string_view name, std::
     auto type = block.getKey("/Subtype");
     std::string actual = type.isName() ? type.getName().substr(1) : "";
     if (!equalsIgnoreCase(actual, subtype))
-        failReturnable("Block '" + std::string(name) + "' " + where + " is of type '" + actual + "', not '" +
-                       std::string(subtype) + "'");
+        failReturnable("Block '" + std::string(name) + "' " + where + " is of type '" + actual +
+                       "', not '" + std::string(subtype) + "'");
     auto rect = block.getKey("/Rect");
     if (!rect.isArray() || rect.getArrayNItems() != 4)
         failReturnable("Block '" + std::string(name) + "' " + where + " has no rectangle");
@@ -98,28 +87,27 @@ Instance::PlacedBlock Instance::findBlock(int page, std::string_view name, std::
     auto placed = out.pdiPlacements.find(page);
     if (placed == out.pdiPlacements.end())
         fail("Page " + std::to_string(pg.pageNumber()) + " of '" + pg.path() +
-             "' must be placed on the current page before its blocks are filled (" + function_ + ")");
+             "' must be placed on the current page before its blocks are filled (" + function_ +
+             ")");
     PlacedBlock b;
     b.dict = block;
-    b.rect = Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+    b.rect = Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
+                  std::max(v[1], v[3])};
     b.toUser = placed->second * out.state().ctm.inverted();
     return b;
 }
 
-int Instance::fillTextblock(int page, std::string_view block, std::string_view text, std::string_view optlist)
-{
+int Instance::fillTextblock(int page, std::string_view block, std::string_view text,
+                            std::string_view optlist) {
     auto opts = parseOptions(optlist);
-    if (opts.has("errorpolicy"))
-        returnPolicyOverride(opts);
+    if (opts.has("errorpolicy")) returnPolicyOverride(opts);
     PlacedBlock b = findBlock(page, block, "Text");
     // The caller's list splits into fit options and text options.
     std::string fitText, textOptions;
     for (const auto& item : opts.items()) {
-        if (equalsIgnoreCase(item.key, "errorpolicy"))
-            continue;
+        if (equalsIgnoreCase(item.key, "errorpolicy")) continue;
         std::string part = item.key;
-        if (!item.bare)
-            part += item.braced ? "={" + item.value + "}" : "=" + item.value;
+        if (!item.bare) part += item.braced ? "={" + item.value + "}" : "=" + item.value;
         (isOneOf(item.key, textFitKeys) ? fitText : textOptions) += part + " ";
     }
     // A leading "<...>" list (always with '<' and '>') may set the begin character.
@@ -144,8 +132,10 @@ int Instance::fillTextblock(int page, std::string_view block, std::string_view t
         }
     }
     static const std::initializer_list<std::string_view> textProps = {
-        "fontname", "fontsize", "encoding", "alignment", "lastalignment", "leading", "leftindent", "rightindent"};
-    int tf = createTextflow(body, withBlockDefaults(b.dict, textProps, "") + createOptions + textOptions);
+        "fontname",      "fontsize", "encoding",   "alignment",
+        "lastalignment", "leading",  "leftindent", "rightindent"};
+    int tf = createTextflow(body,
+                            withBlockDefaults(b.dict, textProps, "") + createOptions + textOptions);
     auto fitOpts = parseOptions(withBlockDefaults(b.dict, {"fitmethod"}, fitText));
     auto& cs = this->page().content();
     cs.op("q");
@@ -155,36 +145,39 @@ int Instance::fillTextblock(int page, std::string_view block, std::string_view t
     return tf;
 }
 
-int Instance::fillImageblock(int page, std::string_view block, int image, std::string_view optlist)
-{
+int Instance::fillImageblock(int page, std::string_view block, int image,
+                             std::string_view optlist) {
     auto opts = parseOptions(optlist);
-    if (opts.has("errorpolicy"))
-        returnPolicyOverride(opts);
-    opts.allowOnly({"fitmethod", "position", "orientate", "scale", "showborder", "matchbox", "errorpolicy"});
+    if (opts.has("errorpolicy")) returnPolicyOverride(opts);
+    opts.allowOnly(
+        {"fitmethod", "position", "orientate", "scale", "showborder", "matchbox", "errorpolicy"});
     PlacedBlock b = findBlock(page, block, "Image");
     Image& img = images_.get(image);
     QPDFObjectHandle xobj = img.xobjectFor(document());
-    auto fit = parseOptions(withBlockDefaults(b.dict, {"fitmethod", "position", "orientate"}, optlist) +
-                            " boxsize={" + formatNumber(b.rect.width()) + " " + formatNumber(b.rect.height()) + "}");
+    auto fit = parseOptions(
+        withBlockDefaults(b.dict, {"fitmethod", "position", "orientate"}, optlist) + " boxsize={" +
+        formatNumber(b.rect.width()) + " " + formatNumber(b.rect.height()) + "}");
     auto& cs = this->page().content();
     cs.op("q");
     cs.matrix(b.toUser);
-    placeXObject(xobj, true, img.naturalWidth(), img.naturalHeight(), b.rect.llx, b.rect.lly, fit, false);
+    placeXObject(xobj, true, img.naturalWidth(), img.naturalHeight(), b.rect.llx, b.rect.lly, fit,
+                 false);
     cs.op("Q");
     return 1;
 }
 
-int Instance::fillPdfblock(int page, std::string_view block, int contents, std::string_view optlist)
-{
+int Instance::fillPdfblock(int page, std::string_view block, int contents,
+                           std::string_view optlist) {
     auto opts = parseOptions(optlist);
-    if (opts.has("errorpolicy"))
-        returnPolicyOverride(opts);
-    opts.allowOnly({"fitmethod", "position", "orientate", "scale", "showborder", "matchbox", "errorpolicy"});
+    if (opts.has("errorpolicy")) returnPolicyOverride(opts);
+    opts.allowOnly(
+        {"fitmethod", "position", "orientate", "scale", "showborder", "matchbox", "errorpolicy"});
     PlacedBlock b = findBlock(page, block, "PDF");
     PdiPage& pg = pdiPages_.get(contents);
     QPDFObjectHandle form = pg.formFor(document());
-    auto fit = parseOptions(withBlockDefaults(b.dict, {"fitmethod", "position", "orientate"}, optlist) +
-                            " boxsize={" + formatNumber(b.rect.width()) + " " + formatNumber(b.rect.height()) + "}");
+    auto fit = parseOptions(
+        withBlockDefaults(b.dict, {"fitmethod", "position", "orientate"}, optlist) + " boxsize={" +
+        formatNumber(b.rect.width()) + " " + formatNumber(b.rect.height()) + "}");
     auto& cs = this->page().content();
     cs.op("q");
     cs.matrix(b.toUser);
@@ -193,4 +186,4 @@ int Instance::fillPdfblock(int page, std::string_view block, int contents, std::
     return 1;
 }
 
-} // namespace pdfe
+}  // namespace pdfe

@@ -1,10 +1,5 @@
 #include "font.h"
 
-#include "engine_error.h"
-#include "output_document.h"
-#include "page_builder.h"
-#include "text_util.h"
-
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -14,24 +9,25 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine_error.h"
+#include "output_document.h"
+#include "page_builder.h"
+#include "text_util.h"
+
 namespace pdfe {
 namespace {
 
-std::string readWholeFile(const std::string& path, bool& ok)
-{
+std::string readWholeFile(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
-    if (!ok)
-        return {};
+    if (!ok) return {};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string nameEntry(hb_face_t* face, hb_ot_name_id_t id)
-{
+std::string nameEntry(hb_face_t* face, hb_ot_name_id_t id) {
     unsigned len = 0;
     len = hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, nullptr, nullptr);
-    if (len == 0)
-        return {};
+    if (len == 0) return {};
     std::string out(len + 1, '\0');
     unsigned size = len + 1;
     hb_ot_name_get_utf8(face, id, HB_LANGUAGE_INVALID, &size, out.data());
@@ -39,18 +35,18 @@ std::string nameEntry(hb_face_t* face, hb_ot_name_id_t id)
     return out;
 }
 
-unsigned readU16(const char* p) { return (static_cast<unsigned char>(p[0]) << 8) | static_cast<unsigned char>(p[1]); }
+unsigned readU16(const char* p) {
+    return (static_cast<unsigned char>(p[0]) << 8) | static_cast<unsigned char>(p[1]);
+}
 int readS16(const char* p) { return static_cast<int16_t>(readU16(p)); }
 
-std::string hex4(unsigned v)
-{
+std::string hex4(unsigned v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFFu);
     return buf;
 }
 
-std::string utf16Hex(std::u32string_view text)
-{
+std::string utf16Hex(std::u32string_view text) {
     std::string out;
     for (char32_t c : text) {
         if (c >= 0x10000) {
@@ -64,11 +60,9 @@ std::string utf16Hex(std::u32string_view text)
     return out;
 }
 
-std::string subsetTag(const std::map<unsigned, std::u32string>& used, int serial)
-{
+std::string subsetTag(const std::map<unsigned, std::u32string>& used, int serial) {
     unsigned long h = 5381u + static_cast<unsigned long>(serial);
-    for (const auto& [gid, text] : used)
-        h = h * 33u + gid;
+    for (const auto& [gid, text] : used) h = h * 33u + gid;
     std::string tag(6, 'A');
     for (char& c : tag) {
         c = static_cast<char>('A' + h % 26);
@@ -77,8 +71,7 @@ std::string subsetTag(const std::map<unsigned, std::u32string>& used, int serial
     return tag;
 }
 
-std::string toUnicodeCMap(const std::map<unsigned, std::u32string>& used)
-{
+std::string toUnicodeCMap(const std::map<unsigned, std::u32string>& used) {
     std::ostringstream s;
     s << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -86,8 +79,7 @@ std::string toUnicodeCMap(const std::map<unsigned, std::u32string>& used)
          "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::pair<unsigned, std::u32string>> entries;
     for (const auto& [gid, text] : used)
-        if (!text.empty())
-            entries.emplace_back(gid, text);
+        if (!text.empty()) entries.emplace_back(gid, text);
     for (size_t i = 0; i < entries.size(); i += 100) {
         size_t n = std::min<size_t>(100, entries.size() - i);
         s << n << " beginbfchar\n";
@@ -99,10 +91,9 @@ std::string toUnicodeCMap(const std::map<unsigned, std::u32string>& used)
     return s.str();
 }
 
-} // namespace
+}  // namespace
 
-std::u32string decodeUtf8(std::string_view text)
-{
+std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -151,8 +142,7 @@ std::u32string decodeUtf8(std::string_view text)
     return out;
 }
 
-std::string encodeUtf8(std::u32string_view text)
-{
+std::string encodeUtf8(std::u32string_view text) {
     std::string out;
     for (char32_t c : text) {
         if (c < 0x80) {
@@ -175,14 +165,16 @@ std::string encodeUtf8(std::u32string_view text)
 }
 
 Font::Font(std::string path, std::string requestedName, std::string encoding)
-    : path_(std::move(path)), requestedName_(std::move(requestedName)), encoding_(std::move(encoding))
-{
+    : path_(std::move(path)),
+      requestedName_(std::move(requestedName)),
+      encoding_(std::move(encoding)) {
     bool ok = false;
     data_ = readWholeFile(path_, ok);
     if (!ok)
-        failReturnable("Couldn't load font '" + requestedName_ + "': file '" + path_ + "' not found or unreadable");
-    blob_ = hb_blob_create(data_.data(), static_cast<unsigned>(data_.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                           nullptr);
+        failReturnable("Couldn't load font '" + requestedName_ + "': file '" + path_ +
+                       "' not found or unreadable");
+    blob_ = hb_blob_create(data_.data(), static_cast<unsigned>(data_.size()),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     face_ = hb_face_create(blob_, 0);
     if (hb_face_get_glyph_count(face_) == 0) {
         hb_face_destroy(face_);
@@ -194,11 +186,11 @@ Font::Font(std::string path, std::string requestedName, std::string encoding)
     }
     font_ = hb_font_create(face_);
     upem_ = hb_face_get_upem(face_);
-    if (upem_ == 0)
-        upem_ = 1000;
+    if (upem_ == 0) upem_ = 1000;
     auto metric = [&](hb_ot_metrics_tag_t tag, double fallback) {
         hb_position_t v = 0;
-        return hb_ot_metrics_get_position(font_, tag, &v) ? static_cast<double>(v) / upem_ : fallback;
+        return hb_ot_metrics_get_position(font_, tag, &v) ? static_cast<double>(v) / upem_
+                                                          : fallback;
     };
     ascender_ = metric(HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, 0.8);
     descender_ = metric(HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, -0.2);
@@ -212,11 +204,10 @@ Font::Font(std::string path, std::string requestedName, std::string encoding)
     familyName_ = nameEntry(face_, HB_OT_NAME_ID_FONT_FAMILY);
     styleName_ = nameEntry(face_, HB_OT_NAME_ID_FONT_SUBFAMILY);
     postscriptName_ = nameEntry(face_, HB_OT_NAME_ID_POSTSCRIPT_NAME);
-    if (postscriptName_.empty())
-        postscriptName_ = familyName_.empty() ? "Font" : familyName_;
+    if (postscriptName_.empty()) postscriptName_ = familyName_.empty() ? "Font" : familyName_;
     for (char& c : postscriptName_)
-        if (c == ' ' || c == '/' || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' ||
-            c == '{' || c == '}' || c == '%' || c == '#')
+        if (c == ' ' || c == '/' || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' ||
+            c == ']' || c == '{' || c == '}' || c == '%' || c == '#')
             c = '-';
     hb_blob_t* cff = hb_face_reference_table(face_, HB_TAG('C', 'F', 'F', ' '));
     cff_ = hb_blob_get_length(cff) > 0;
@@ -230,45 +221,36 @@ Font::Font(std::string path, std::string requestedName, std::string encoding)
     hb_blob_destroy(head);
     hb_blob_t* post = hb_face_reference_table(face_, HB_TAG('p', 'o', 's', 't'));
     const char* p = hb_blob_get_data(post, &len);
-    if (len >= 16)
-        fixedPitch_ = readU16(p + 12) != 0 || readU16(p + 14) != 0;
+    if (len >= 16) fixedPitch_ = readU16(p + 12) != 0 || readU16(p + 14) != 0;
     hb_blob_destroy(post);
     hb_codepoint_t q = 0;
-    if (hb_font_get_nominal_glyph(font_, '?', &q))
-        questionGlyph_ = q;
+    if (hb_font_get_nominal_glyph(font_, '?', &q)) questionGlyph_ = q;
 }
 
-Font::~Font()
-{
-    if (font_)
-        hb_font_destroy(font_);
-    if (face_)
-        hb_face_destroy(face_);
-    if (blob_)
-        hb_blob_destroy(blob_);
+Font::~Font() {
+    if (font_) hb_font_destroy(font_);
+    if (face_) hb_face_destroy(face_);
+    if (blob_) hb_blob_destroy(blob_);
 }
 
-std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) const
-{
+std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) const {
     std::vector<ShapedGlyph> out;
-    if (text.empty())
-        return out;
+    if (text.empty()) return out;
     std::u32string chars(text);
     for (char32_t& c : chars) {
         hb_codepoint_t g = 0;
         if (!hb_font_get_nominal_glyph(font_, c, &g)) {
-            if (missing)
-                ++*missing;
-            if (questionGlyph_)
-                c = U'?';
+            if (missing) ++*missing;
+            if (questionGlyph_) c = U'?';
         }
     }
     hb_buffer_t* buf = hb_buffer_create();
-    hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(chars.data()), static_cast<int>(chars.size()), 0,
-                        static_cast<int>(chars.size()));
+    hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(chars.data()),
+                        static_cast<int>(chars.size()), 0, static_cast<int>(chars.size()));
     hb_buffer_guess_segment_properties(buf);
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-    static const char* const featureTexts[] = {"-kern", "-liga", "-clig", "-dlig", "-hlig", "-calt"};
+    static const char* const featureTexts[] = {"-kern", "-liga", "-clig",
+                                               "-dlig", "-hlig", "-calt"};
     hb_feature_t features[std::size(featureTexts)];
     for (size_t i = 0; i < std::size(featureTexts); ++i)
         hb_feature_from_string(featureTexts[i], -1, &features[i]);
@@ -291,8 +273,7 @@ std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) con
                     break;
                 }
             // The characters actually shown: a missing one reads as its stand-in.
-            if (end > start)
-                g.text = chars.substr(start, end - start);
+            if (end > start) g.text = chars.substr(start, end - start);
         }
         out.push_back(std::move(g));
     }
@@ -300,16 +281,13 @@ std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) con
     return out;
 }
 
-double Font::textWidth(std::u32string_view text) const
-{
+double Font::textWidth(std::u32string_view text) const {
     double w = 0;
-    for (const auto& g : shape(text))
-        w += g.advance;
+    for (const auto& g : shape(text)) w += g.advance;
     return w;
 }
 
-QPDFObjectHandle Font::use(OutputDocument& doc, const std::vector<ShapedGlyph>& glyphs)
-{
+QPDFObjectHandle Font::use(OutputDocument& doc, const std::vector<ShapedGlyph>& glyphs) {
     if (docSerial_ != doc.serial()) {
         docSerial_ = doc.serial();
         used_.clear();
@@ -317,24 +295,19 @@ QPDFObjectHandle Font::use(OutputDocument& doc, const std::vector<ShapedGlyph>& 
     }
     for (const auto& g : glyphs) {
         auto [it, inserted] = used_.emplace(g.gid, g.text);
-        if (!inserted && it->second.empty() && !g.text.empty())
-            it->second = g.text;
+        if (!inserted && it->second.empty() && !g.text.empty()) it->second = g.text;
     }
     return dict_;
 }
 
-void Font::finish(OutputDocument& doc)
-{
-    if (docSerial_ != doc.serial() || used_.empty())
-        return;
+void Font::finish(OutputDocument& doc) {
+    if (docSerial_ != doc.serial() || used_.empty()) return;
     QPDF& pdf = doc.pdf();
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    if (!input)
-        fail("Out of memory while subsetting font '" + requestedName_ + "'");
+    if (!input) fail("Out of memory while subsetting font '" + requestedName_ + "'");
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
-    for (const auto& [gid, text] : used_)
-        hb_set_add(glyphs, gid);
+    for (const auto& [gid, text] : used_) hb_set_add(glyphs, gid);
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
     hb_face_t* subset = hb_subset_or_fail(face_, input);
     hb_subset_input_destroy(input);
@@ -347,30 +320,28 @@ void Font::finish(OutputDocument& doc)
         hb_blob_destroy(blob);
         hb_face_destroy(subset);
     }
-    if (fontData.empty())
-        fontData = data_; // whole file rather than no font at all
+    if (fontData.empty()) fontData = data_;  // whole file rather than no font at all
 
     std::string baseName = subsetTag(used_, docSerial_) + "+" + postscriptName_;
     auto fontFile = QPDFObjectHandle::newStream(&pdf, fontData);
     if (cff_) {
         fontFile.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
     } else {
-        fontFile.getDict().replaceKey("/Length1",
-                                      QPDFObjectHandle::newInteger(static_cast<long long>(fontData.size())));
+        fontFile.getDict().replaceKey(
+            "/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(fontData.size())));
     }
 
     auto descriptor = QPDFObjectHandle::newDictionary();
     descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
     descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + baseName));
-    int flags = 32; // non-symbolic
-    if (fixedPitch_)
-        flags |= 1;
-    if (italicAngle_ != 0)
-        flags |= 64;
+    int flags = 32;  // non-symbolic
+    if (fixedPitch_) flags |= 1;
+    if (italicAngle_ != 0) flags |= 64;
     descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(flags));
-    descriptor.replaceKey("/FontBBox", makeRectArray(Rect{static_cast<double>(bbox_[0]), static_cast<double>(bbox_[1]),
-                                                          static_cast<double>(bbox_[2]),
-                                                          static_cast<double>(bbox_[3])}));
+    descriptor.replaceKey(
+        "/FontBBox",
+        makeRectArray(Rect{static_cast<double>(bbox_[0]), static_cast<double>(bbox_[1]),
+                           static_cast<double>(bbox_[2]), static_cast<double>(bbox_[3])}));
     descriptor.replaceKey("/ItalicAngle", makeNumber(italicAngle_));
     descriptor.replaceKey("/Ascent", makeNumber(std::round(ascender_ * 1000)));
     descriptor.replaceKey("/Descent", makeNumber(std::round(descender_ * 1000)));
@@ -382,16 +353,15 @@ void Font::finish(OutputDocument& doc)
     auto widths = QPDFObjectHandle::newArray();
     std::vector<std::pair<unsigned, double>> w;
     for (const auto& [gid, text] : used_)
-        w.emplace_back(gid, std::round(static_cast<double>(hb_font_get_glyph_h_advance(font_, gid)) * 1000.0 /
-                                       upem_ * 1000) /
-                                1000);
+        w.emplace_back(
+            gid, std::round(static_cast<double>(hb_font_get_glyph_h_advance(font_, gid)) * 1000.0 /
+                            upem_ * 1000) /
+                     1000);
     for (size_t i = 0; i < w.size();) {
         size_t j = i + 1;
-        while (j < w.size() && w[j].first == w[j - 1].first + 1)
-            ++j;
+        while (j < w.size() && w[j].first == w[j - 1].first + 1) ++j;
         auto list = QPDFObjectHandle::newArray();
-        for (size_t k = i; k < j; ++k)
-            list.appendItem(makeNumber(w[k].second));
+        for (size_t k = i; k < j; ++k) list.appendItem(makeNumber(w[k].second));
         widths.appendItem(QPDFObjectHandle::newInteger(w[i].first));
         widths.appendItem(list);
         i = j;
@@ -409,8 +379,7 @@ void Font::finish(OutputDocument& doc)
     cid.replaceKey("/CIDSystemInfo", sysInfo);
     cid.replaceKey("/FontDescriptor", pdf.makeIndirectObject(descriptor));
     cid.replaceKey("/W", widths);
-    if (!cff_)
-        cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+    if (!cff_) cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
 
     dict_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
     dict_.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
@@ -424,13 +393,11 @@ void Font::finish(OutputDocument& doc)
     used_.clear();
 }
 
-std::string Font::hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to)
-{
+std::string Font::hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to) {
     std::string out = "<";
-    for (size_t i = from; i < to && i < glyphs.size(); ++i)
-        out += hex4(glyphs[i].gid);
+    for (size_t i = from; i < to && i < glyphs.size(); ++i) out += hex4(glyphs[i].gid);
     out += '>';
     return out;
 }
 
-} // namespace pdfe
+}  // namespace pdfe

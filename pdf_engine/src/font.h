@@ -1,9 +1,8 @@
 #pragma once
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <map>
 #include <memory>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,7 @@ class OutputDocument;
 struct ShapedGlyph {
     unsigned gid = 0;
     double advance = 0;
-    std::u32string text; // the characters this glyph stands for (may be empty)
+    std::u32string text;  // the characters this glyph stands for (may be empty)
 };
 
 // A TrueType/OpenType font file opened with harfbuzz. It is written into each
@@ -41,7 +40,7 @@ public:
     // Shapes `text` with kerning and ligatures off. Characters the font lacks
     // become '?' (or .notdef); `missing` counts them.
     std::vector<ShapedGlyph> shape(std::u32string_view text, int* missing = nullptr) const;
-    double textWidth(std::u32string_view text) const; // per 1 pt
+    double textWidth(std::u32string_view text) const;  // per 1 pt
 
     // Metrics per 1 pt of font size; descender is negative.
     double ascender() const { return ascender_; }
@@ -90,4 +89,4 @@ private:
 std::u32string decodeUtf8(std::string_view text);
 std::string encodeUtf8(std::u32string_view text);
 
-} // namespace pdfe
+}  // namespace pdfe

@@ -1,10 +1,4 @@
 // Raster images (PNG, JPEG), placement of XObjects by the fitting rules, and matchboxes.
-#include "instance.h"
-
-#include "fitting.h"
-#include "placed_objects.h"
-#include "text_util.h"
-
 #include <jpeglib.h>
 #include <png.h>
 
@@ -13,6 +7,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "fitting.h"
+#include "instance.h"
+#include "placed_objects.h"
+#include "text_util.h"
 
 namespace pdfe {
 namespace {
@@ -29,8 +28,7 @@ struct JpegErrorManager {
     std::jmp_buf jump;
 };
 
-void jpegErrorExit(j_common_ptr cinfo)
-{
+void jpegErrorExit(j_common_ptr cinfo) {
     auto* mgr = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     std::longjmp(mgr->jump, 1);
 }
@@ -39,8 +37,7 @@ void jpegSilent(j_common_ptr) {}
 
 // Reads the header only; the compressed stream is embedded unchanged.
 // Plain C data only here: the error path leaves through longjmp.
-bool readJpegHeader(const unsigned char* data, unsigned long size, JpegHeader& out)
-{
+bool readJpegHeader(const unsigned char* data, unsigned long size, JpegHeader& out) {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -65,8 +62,7 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, JpegHeader& o
     return true;
 }
 
-unsigned long be32(const std::string& s, size_t at)
-{
+unsigned long be32(const std::string& s, size_t at) {
     return (static_cast<unsigned long>(static_cast<unsigned char>(s[at])) << 24) |
            (static_cast<unsigned long>(static_cast<unsigned char>(s[at + 1])) << 16) |
            (static_cast<unsigned long>(static_cast<unsigned char>(s[at + 2])) << 8) |
@@ -74,8 +70,7 @@ unsigned long be32(const std::string& s, size_t at)
 }
 
 // Resolution from the pHYs chunk, when it is given per metre.
-void pngResolution(const std::string& data, double& rx, double& ry)
-{
+void pngResolution(const std::string& data, double& rx, double& ry) {
     size_t pos = 8;
     while (pos + 12 <= data.size()) {
         unsigned long len = be32(data, pos);
@@ -87,18 +82,15 @@ void pngResolution(const std::string& data, double& rx, double& ry)
             }
             return;
         }
-        if (type == "IDAT" || type == "IEND")
-            return;
+        if (type == "IDAT" || type == "IEND") return;
         pos += 12 + len;
     }
 }
 
-} // namespace
+}  // namespace
 
-QPDFObjectHandle Image::xobjectFor(OutputDocument& out)
-{
-    if (copiedSerial == out.serial())
-        return copied;
+QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
+    if (copiedSerial == out.serial()) return copied;
     QPDF& pdf = out.pdf();
     auto makeImage = [&](const std::string& samples, int comps) {
         auto stream = QPDFObjectHandle::newStream(&pdf, samples);
@@ -116,7 +108,8 @@ QPDFObjectHandle Image::xobjectFor(OutputDocument& out)
     QPDFObjectHandle image;
     if (type == "jpeg") {
         image = makeImage("", components);
-        image.replaceStreamData(data, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+        image.replaceStreamData(data, QPDFObjectHandle::newName("/DCTDecode"),
+                                QPDFObjectHandle::newNull());
         if (components == 4 && adobeInverted)
             image.getDict().replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
     } else {
@@ -131,12 +124,11 @@ QPDFObjectHandle Image::xobjectFor(OutputDocument& out)
     return copied;
 }
 
-int Instance::loadImage(std::string_view type, std::string_view filename, std::string_view optlist)
-{
+int Instance::loadImage(std::string_view type, std::string_view filename,
+                        std::string_view optlist) {
     auto opts = parseOptions(optlist);
     opts.allowOnly({"errorpolicy"});
-    if (opts.has("errorpolicy"))
-        returnPolicyOverride(opts);
+    if (opts.has("errorpolicy")) returnPolicyOverride(opts);
     std::string t = toLower(type);
     if (t != "auto" && t != "png" && t != "jpeg" && t != "jpg")
         fail("Unsupported image type '" + std::string(type) + "' in " + function_);
@@ -145,8 +137,7 @@ int Instance::loadImage(std::string_view type, std::string_view filename, std::s
         failReturnable("Couldn't load image file '" + std::string(filename) + "': " + why);
     };
     std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in)
-        failFile("file not found");
+    if (path.empty() || !in) failFile("file not found");
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto img = std::make_unique<Image>();
     img->path = path;
@@ -166,7 +157,8 @@ int Instance::loadImage(std::string_view type, std::string_view filename, std::s
         }
         bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
         bool color = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
-        image.format = color ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB) : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);
+        image.format = color ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB)
+                             : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);
         std::string pixels(PNG_IMAGE_SIZE(image), '\0');
         if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
             std::string msg = image.message;
@@ -186,7 +178,8 @@ int Instance::loadImage(std::string_view type, std::string_view filename, std::s
                 for (int c = 0; c < comps; ++c)
                     img->data[i * static_cast<size_t>(comps) + static_cast<size_t>(c)] =
                         pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(c)];
-                img->alpha[i] = pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(comps)];
+                img->alpha[i] =
+                    pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(comps)];
             }
             img->hasAlpha = img->alpha.find_first_not_of('\xff') != std::string::npos;
         } else {
@@ -194,13 +187,16 @@ int Instance::loadImage(std::string_view type, std::string_view filename, std::s
         }
         pngResolution(data, img->resX, img->resY);
     } else if (data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
-               static_cast<unsigned char>(data[1]) == 0xD8 && static_cast<unsigned char>(data[2]) == 0xFF) {
+               static_cast<unsigned char>(data[1]) == 0xD8 &&
+               static_cast<unsigned char>(data[2]) == 0xFF) {
         img->type = "jpeg";
         JpegHeader header;
-        if (!readJpegHeader(reinterpret_cast<const unsigned char*>(data.data()), data.size(), header))
+        if (!readJpegHeader(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                            header))
             failFile(std::string("broken JPEG data (") + header.message + ")");
         if (header.components != 1 && header.components != 3 && header.components != 4)
-            failFile("JPEG with " + std::to_string(header.components) + " colour components is not supported");
+            failFile("JPEG with " + std::to_string(header.components) +
+                     " colour components is not supported");
         img->width = header.width;
         img->height = header.height;
         img->components = header.components;
@@ -214,39 +210,31 @@ int Instance::loadImage(std::string_view type, std::string_view filename, std::s
     } else {
         failFile("Unsupported image type (only PNG and JPEG are read)");
     }
-    if (img->width <= 0 || img->height <= 0)
-        failFile("the image has no pixels");
+    if (img->width <= 0 || img->height <= 0) failFile("the image has no pixels");
     return images_.add(std::move(img));
 }
 
-void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x, double y,
-                            const OptionList& opts, bool topdown)
-{
+void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x,
+                            double y, const OptionList& opts, bool topdown) {
     PageBuilder& out = page();
     FitOptions fit = readFitOptions(opts);
     FitResult r = computeFit(w0, h0, fit);
     std::string name = out.resourceName("XObject", xobj);
     auto& cs = out.content();
     cs.op("q");
-    if (x != 0 || y != 0)
-        cs.matrix(Matrix::translation(x, y));
-    if (topdown)
-        cs.matrix(Matrix{1, 0, 0, -1, 0, 0}); // placed objects stay upright
-    if (r.clip)
-        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
+    if (x != 0 || y != 0) cs.matrix(Matrix::translation(x, y));
+    if (topdown) cs.matrix(Matrix{1, 0, 0, -1, 0, 0});  // placed objects stay upright
+    if (r.clip) cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
     if (fit.showBorder) {
         cs.op({0.5}, "w");
         cs.op({0, 0, r.boxWidth, r.boxHeight}, "re S");
     }
-    if (!r.objectToUser.isIdentity())
-        cs.matrix(r.objectToUser);
-    if (unitSquare)
-        cs.op({w0, 0, 0, h0, 0, 0}, "cm");
+    if (!r.objectToUser.isIdentity()) cs.matrix(r.objectToUser);
+    if (unitSquare) cs.op({w0, 0, 0, h0, 0, 0}, "cm");
     cs.nameOp(name, "Do");
     cs.op("Q");
     if (const OptionItem* item = opts.find("matchbox")) {
-        if (item->bare)
-            opts.badValue(*item, "expected {name={...}}");
+        if (item->bare) opts.badValue(*item, "expected {name={...}}");
         OptionList nested = opts.getNested("matchbox");
         nested.allowOnly({"name"});
         Matchbox box;
@@ -261,79 +249,60 @@ void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, d
     }
 }
 
-void Instance::fitImage(int handle, double x, double y, std::string_view optlist)
-{
+void Instance::fitImage(int handle, double x, double y, std::string_view optlist) {
     requireScope(InPage);
     auto opts = parseOptions(optlist);
-    opts.allowOnly({"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
+    opts.allowOnly(
+        {"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
     Image& img = images_.get(handle);
-    placeXObject(img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight(), x, y, opts,
-                 page().topdown());
+    placeXObject(img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight(), x, y,
+                 opts, page().topdown());
 }
 
-double Instance::infoImage(int handle, std::string_view keyword, std::string_view optlist)
-{
+double Instance::infoImage(int handle, std::string_view keyword, std::string_view optlist) {
     parseOptions(optlist).allowOnly({});
     Image& img = images_.get(handle);
     std::string k = toLower(keyword);
-    if (k == "imagewidth" || k == "width")
-        return img.width;
-    if (k == "imageheight" || k == "height")
-        return img.height;
-    if (k == "resx")
-        return img.resX;
-    if (k == "resy")
-        return img.resY;
-    if (k == "orientation")
-        return 1;
-    if (k == "transparent")
-        return img.hasAlpha ? 1 : 0;
-    if (k == "imagemask" || k == "mirroringx" || k == "mirroringy" || k == "infomode" || k == "checkcolorspace")
+    if (k == "imagewidth" || k == "width") return img.width;
+    if (k == "imageheight" || k == "height") return img.height;
+    if (k == "resx") return img.resX;
+    if (k == "resy") return img.resY;
+    if (k == "orientation") return 1;
+    if (k == "transparent") return img.hasAlpha ? 1 : 0;
+    if (k == "imagemask" || k == "mirroringx" || k == "mirroringy" || k == "infomode" ||
+        k == "checkcolorspace")
         return 0;
-    if (k == "strips")
-        return 1;
-    if (k == "clippingpath" || k == "iccprofile" || k == "xid")
-        return -1;
-    if (k == "filename")
-        return makeString(img.path);
-    if (k == "imagetype")
-        return makeString(img.type);
+    if (k == "strips") return 1;
+    if (k == "clippingpath" || k == "iccprofile" || k == "xid") return -1;
+    if (k == "filename") return makeString(img.path);
+    if (k == "imagetype") return makeString(img.type);
     fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
 }
 
-double Instance::infoMatchbox(std::string_view name, int num, std::string_view keyword)
-{
+double Instance::infoMatchbox(std::string_view name, int num, std::string_view keyword) {
     std::string k = toLower(keyword);
     std::vector<const Matchbox*> boxes;
     if (page_)
         for (const auto& b : page_->matchboxes)
-            if (name == "*" || b.name == name)
-                boxes.push_back(&b);
-    if (k == "count")
-        return static_cast<double>(boxes.size());
-    const Matchbox* box = num >= 1 && static_cast<size_t>(num) <= boxes.size() ? boxes[static_cast<size_t>(num - 1)]
-                          : num == 0 && !boxes.empty()                         ? boxes.front()
-                                                                               : nullptr;
-    if (k == "exists")
-        return box ? 1 : 0;
-    if (k == "boundingbox" || k == "rectangle")
-        return -1;
-    if (k == "name")
-        return box ? makeString(box->name) : -1;
+            if (name == "*" || b.name == name) boxes.push_back(&b);
+    if (k == "count") return static_cast<double>(boxes.size());
+    const Matchbox* box = num >= 1 && static_cast<size_t>(num) <= boxes.size()
+                              ? boxes[static_cast<size_t>(num - 1)]
+                          : num == 0 && !boxes.empty() ? boxes.front()
+                                                       : nullptr;
+    if (k == "exists") return box ? 1 : 0;
+    if (k == "boundingbox" || k == "rectangle") return -1;
+    if (k == "name") return box ? makeString(box->name) : -1;
     bool coordinate = k.size() == 2 && (k[0] == 'x' || k[0] == 'y') && k[1] >= '1' && k[1] <= '4';
     if (k != "width" && k != "height" && !coordinate)
         fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
-    if (!box)
-        return 0;
+    if (!box) return 0;
     Matrix toUser = page_->state().ctm.inverted();
     double ux[4], uy[4];
-    for (int i = 0; i < 4; ++i)
-        toUser.apply(box->x[i], box->y[i], ux[i], uy[i]);
-    if (k == "width")
-        return std::hypot(ux[1] - ux[0], uy[1] - uy[0]);
-    if (k == "height")
-        return std::hypot(ux[3] - ux[0], uy[3] - uy[0]);
+    for (int i = 0; i < 4; ++i) toUser.apply(box->x[i], box->y[i], ux[i], uy[i]);
+    if (k == "width") return std::hypot(ux[1] - ux[0], uy[1] - uy[0]);
+    if (k == "height") return std::hypot(ux[3] - ux[0], uy[3] - uy[0]);
     return k[0] == 'x' ? ux[k[1] - '1'] : uy[k[1] - '1'];
 }
 
-} // namespace pdfe
+}  // namespace pdfe

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-
-#include <memory>
 #include <string>
 
 namespace pdfe {
@@ -13,14 +12,14 @@ class OutputDocument;
 // A raster image read from a PNG or JPEG file, written once per document.
 struct Image {
     std::string path;
-    std::string type; // "png" or "jpeg"
+    std::string type;  // "png" or "jpeg"
     int width = 0, height = 0;
     int components = 3;
-    double resX = 0, resY = 0; // dpi, 0 when the file gives none
+    double resX = 0, resY = 0;  // dpi, 0 when the file gives none
     bool adobeInverted = false;
     bool hasAlpha = false;
-    std::string data;  // DCT stream (jpeg) or raw samples (png)
-    std::string alpha; // raw 8-bit alpha samples (png with transparency)
+    std::string data;   // DCT stream (jpeg) or raw samples (png)
+    std::string alpha;  // raw 8-bit alpha samples (png with transparency)
 
     int copiedSerial = -1;
     QPDFObjectHandle copied;
@@ -33,13 +32,13 @@ struct Image {
 // A vector graphics file (SVG) turned into a one-page PDF, placed as a form.
 struct Graphics {
     std::string path;
-    double width = 0, height = 0; // natural size in points
+    double width = 0, height = 0;  // natural size in points
     std::shared_ptr<QPDF> source;
-    QPDFObjectHandle form; // in `source`
+    QPDFObjectHandle form;  // in `source`
 
     int copiedSerial = -1;
     QPDFObjectHandle copied;
     QPDFObjectHandle formFor(OutputDocument& out);
 };
 
-} // namespace pdfe
+}  // namespace pdfe

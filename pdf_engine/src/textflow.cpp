@@ -1,12 +1,12 @@
 // Text flows: inline option lists, macros, line breaking, fitting into boxes.
 #include "textflow.h"
 
-#include "instance.h"
-#include "text_util.h"
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+#include "instance.h"
+#include "text_util.h"
 
 namespace pdfe {
 namespace {
@@ -24,11 +24,11 @@ public:
     std::map<std::string, std::string> macros;
 
     // `flowOptions`: the list given to create_textflow itself.
-    void applyOptions(const OptionList& opts, int depth = 0, bool flowOptions = false)
-    {
+    void applyOptions(const OptionList& opts, int depth = 0, bool flowOptions = false) {
         for (const auto& item : opts.items()) {
             std::string key = toLower(item.key);
-            if (flowOptions && (key == "begoptlistchar" || key == "errorpolicy" || key == "textlen"))
+            if (flowOptions &&
+                (key == "begoptlistchar" || key == "errorpolicy" || key == "textlen"))
                 continue;
             if (!item.key.empty() && item.key[0] == '&') {
                 std::string name = item.key.substr(1);
@@ -41,33 +41,28 @@ public:
                 continue;
             }
             if (key == "macro") {
-                if (item.bare)
-                    opts.badValue(item, "expected {name {options} ...}");
+                if (item.bare) opts.badValue(item, "expected {name {options} ...}");
                 auto parts = splitListItems(item.value);
-                if (parts.size() % 2 != 0)
-                    opts.badValue(item, "expected {name {options} ...}");
-                for (size_t i = 0; i < parts.size(); i += 2)
-                    macros[parts[i]] = parts[i + 1];
+                if (parts.size() % 2 != 0) opts.badValue(item, "expected {name {options} ...}");
+                for (size_t i = 0; i < parts.size(); i += 2) macros[parts[i]] = parts[i + 1];
             } else if (key == "fontname" || key == "encoding") {
                 // Resolved together below, once both are known.
             } else if (key == "fontsize") {
                 double v = opts.getNumber(item.key, 0);
-                if (!(v > 0))
-                    opts.badValue(item, "must be positive");
+                if (!(v > 0)) opts.badValue(item, "must be positive");
                 current.fontSize = v;
             } else if (key == "leading") {
                 auto [v, pct] = opts.getNumberOrPercent(item.key, {100, true});
-                if (!(v > 0))
-                    opts.badValue(item, "must be positive");
+                if (!(v > 0)) opts.badValue(item, "must be positive");
                 current.leading = v;
                 current.leadingPercent = pct;
             } else if (key == "alignment") {
-                current.alignment = opts.getKeyword(item.key, "left", {"left", "center", "right", "justify"});
+                current.alignment =
+                    opts.getKeyword(item.key, "left", {"left", "center", "right", "justify"});
             } else if (key == "lastalignment") {
-                current.lastAlignment =
-                    opts.getKeyword(item.key, "auto", {"left", "center", "right", "justify", "auto"});
-                if (current.lastAlignment == "auto")
-                    current.lastAlignment.clear();
+                current.lastAlignment = opts.getKeyword(
+                    item.key, "auto", {"left", "center", "right", "justify", "auto"});
+                if (current.lastAlignment == "auto") current.lastAlignment.clear();
             } else if (key == "leftindent") {
                 auto [v, pct] = opts.getNumberOrPercent(item.key, {0, false});
                 current.leftIndent = v;
@@ -88,17 +83,14 @@ public:
                 current.stroke = in_.parseColorOption(opts, item.key);
             } else if (key == "hortabsize") {
                 double v = opts.getNumber(item.key, 36);
-                if (!(v > 0))
-                    opts.badValue(item, "must be positive");
+                if (!(v > 0)) opts.badValue(item, "must be positive");
                 current.tabSize = v;
             } else if (key == "nextline") {
-                if (opts.getBool(item.key, true))
-                    breakElement(TextElement::Kind::Line);
+                if (opts.getBool(item.key, true)) breakElement(TextElement::Kind::Line);
             } else if (key == "nextparagraph") {
-                if (opts.getBool(item.key, true))
-                    breakElement(TextElement::Kind::Paragraph);
+                if (opts.getBool(item.key, true)) breakElement(TextElement::Kind::Paragraph);
             } else if (key == "maxspacing" || key == "minspacing") {
-                opts.getNumberOrPercent(item.key, {0, false}); // justify spreads blanks freely
+                opts.getNumberOrPercent(item.key, {0, false});  // justify spreads blanks freely
             } else if (key == "leader" || key == "kerning" || key == "embedding") {
                 // accepted, no effect
             } else {
@@ -108,12 +100,10 @@ public:
         if (opts.has("fontname") || opts.has("encoding")) {
             if (opts.has("fontname")) {
                 std::string name = opts.getString("fontname", "");
-                if (name.empty())
-                    fail("Empty font name in " + opts.function());
+                if (name.empty()) fail("Empty font name in " + opts.function());
                 fontName_ = name;
             }
-            if (opts.has("encoding"))
-                encoding_ = opts.getString("encoding", "unicode");
+            if (opts.has("encoding")) encoding_ = opts.getString("encoding", "unicode");
             if (!fontName_.empty()) {
                 try {
                     current.font = in_.findOrLoadFont(fontName_, encoding_);
@@ -124,19 +114,16 @@ public:
         }
     }
 
-    void addChar(char32_t c)
-    {
+    void addChar(char32_t c) {
         if (c == U'\t') {
             breakElement(TextElement::Kind::Tab);
             return;
         }
-        if (c < 0x20 || c == 0x7F)
-            return;
+        if (c < 0x20 || c == 0x7F) return;
         if (current.font < 0)
             fail("No font specified for the text in " + std::string(in_.function()));
         int style = styleIndex();
-        if (wordOpen_ && afterBreak_ && !isBreakBlank(c))
-            closeWord();
+        if (wordOpen_ && afterBreak_ && !isBreakBlank(c)) closeWord();
         if (!wordOpen_) {
             tf_.elements.push_back({});
             wordOpen_ = true;
@@ -150,8 +137,7 @@ public:
         afterBreak_ = isBreakBlank(c) || c == U'-' || c == 0xAD;
     }
 
-    void breakElement(TextElement::Kind kind)
-    {
+    void breakElement(TextElement::Kind kind) {
         closeWord();
         TextElement e;
         e.kind = kind;
@@ -160,10 +146,8 @@ public:
         ++tf_.totalChars;
     }
 
-    void closeWord()
-    {
-        if (!wordOpen_)
-            return;
+    void closeWord() {
+        if (!wordOpen_) return;
         auto& word = tf_.elements.back();
         for (auto& [style, text] : runs_) {
             TextFragment frag;
@@ -173,23 +157,21 @@ public:
             // A soft hyphen is only a break point; it is not drawn.
             std::u32string visible;
             for (char32_t c : text)
-                if (c != 0xAD)
-                    visible += c;
+                if (c != 0xAD) visible += c;
             int missing = 0;
             frag.glyphs = font.shape(visible, &missing);
             if (missing)
-                in_.log().line("[warning] " + std::to_string(missing) + " characters not in font '" +
-                               font.requestedName() + "'");
-            for (const auto& g : frag.glyphs)
-                frag.width += g.advance * st.fontSize;
+                in_.log().line("[warning] " + std::to_string(missing) +
+                               " characters not in font '" + font.requestedName() + "'");
+            for (const auto& g : frag.glyphs) frag.width += g.advance * st.fontSize;
             // Trailing blanks do not count at the end of a line.
-            for (auto it = frag.glyphs.rbegin(); it != frag.glyphs.rend() && it->text == U" "; ++it) {
+            for (auto it = frag.glyphs.rbegin(); it != frag.glyphs.rend() && it->text == U" ";
+                 ++it) {
                 frag.trailingWidth += it->advance * st.fontSize;
                 ++frag.trailingSpaces;
             }
             for (const auto& g : frag.glyphs)
-                if (g.text == U" ")
-                    ++frag.spaces;
+                if (g.text == U" ") ++frag.spaces;
             word.parts.push_back(std::move(frag));
         }
         // Only the blanks at the very end of the word trail it.
@@ -207,8 +189,7 @@ public:
             frag.style = runs_.back().first;
             const TextStyle& st = tf_.styles[static_cast<size_t>(frag.style)];
             frag.glyphs = in_.font(st.font).shape(U"-");
-            for (const auto& g : frag.glyphs)
-                frag.width += g.advance * st.fontSize;
+            for (const auto& g : frag.glyphs) frag.width += g.advance * st.fontSize;
             word.hyphen.push_back(std::move(frag));
         }
         runs_.clear();
@@ -217,22 +198,19 @@ public:
     }
 
 private:
-    int styleIndex()
-    {
+    int styleIndex() {
         auto& styles = tf_.styles;
-        if (styles.empty() || !sameStyle(styles.back(), current))
-            styles.push_back(current);
+        if (styles.empty() || !sameStyle(styles.back(), current)) styles.push_back(current);
         return static_cast<int>(styles.size() - 1);
     }
-    static bool sameStyle(const TextStyle& a, const TextStyle& b)
-    {
+    static bool sameStyle(const TextStyle& a, const TextStyle& b) {
         return a.font == b.font && a.fontSize == b.fontSize && a.leading == b.leading &&
                a.leadingPercent == b.leadingPercent && a.alignment == b.alignment &&
                a.lastAlignment == b.lastAlignment && a.leftIndent == b.leftIndent &&
                a.rightIndent == b.rightIndent && a.leftIndentPercent == b.leftIndentPercent &&
                a.rightIndentPercent == b.rightIndentPercent && a.avoidBreak == b.avoidBreak &&
-               a.charref == b.charref && a.underline == b.underline && a.fill == b.fill && a.stroke == b.stroke &&
-               a.tabSize == b.tabSize;
+               a.charref == b.charref && a.underline == b.underline && a.fill == b.fill &&
+               a.stroke == b.stroke && a.tabSize == b.tabSize;
     }
 
     Instance& in_;
@@ -245,17 +223,14 @@ private:
 };
 
 // "&#NNN;", "&#xHHHH;" and the five XML names plus nbsp/shy; 0 when none.
-size_t decodeCharref(std::u32string_view s, size_t i, char32_t& out)
-{
+size_t decodeCharref(std::u32string_view s, size_t i, char32_t& out) {
     size_t semi = s.find(U';', i);
-    if (semi == std::u32string_view::npos || semi - i > 12)
-        return 0;
+    if (semi == std::u32string_view::npos || semi - i > 12) return 0;
     std::u32string_view body = s.substr(i + 1, semi - i - 1);
     if (body.size() >= 2 && body[0] == U'#') {
         bool hex = body[1] == U'x' || body[1] == U'X';
         size_t start = hex ? 2 : 1;
-        if (start >= body.size())
-            return 0;
+        if (start >= body.size()) return 0;
         unsigned long v = 0;
         for (size_t k = start; k < body.size(); ++k) {
             char32_t c = body[k];
@@ -269,15 +244,14 @@ size_t decodeCharref(std::u32string_view s, size_t i, char32_t& out)
             else
                 return 0;
             v = v * (hex ? 16 : 10) + static_cast<unsigned long>(d);
-            if (v > 0x10FFFF)
-                return 0;
+            if (v > 0x10FFFF) return 0;
         }
         out = static_cast<char32_t>(v);
         return semi - i + 1;
     }
     static const std::pair<std::u32string_view, char32_t> names[] = {
-        {U"amp", U'&'}, {U"lt", U'<'}, {U"gt", U'>'}, {U"quot", U'"'}, {U"apos", U'\''}, {U"nbsp", 0xA0},
-        {U"shy", 0xAD}};
+        {U"amp", U'&'},   {U"lt", U'<'},   {U"gt", U'>'}, {U"quot", U'"'},
+        {U"apos", U'\''}, {U"nbsp", 0xA0}, {U"shy", 0xAD}};
     for (const auto& [name, c] : names)
         if (body == name) {
             out = c;
@@ -286,31 +260,26 @@ size_t decodeCharref(std::u32string_view s, size_t i, char32_t& out)
     return 0;
 }
 
-char32_t parseBeginChar(const OptionList& opts)
-{
+char32_t parseBeginChar(const OptionList& opts) {
     const OptionItem* item = opts.find("begoptlistchar");
-    if (!item)
-        return U'<';
+    if (!item) return U'<';
     std::string v(stripBraces(item->value));
-    if (item->bare || v.empty())
-        opts.badValue(*item);
-    if (equalsIgnoreCase(v, "none"))
-        return 0;
+    if (item->bare || v.empty()) opts.badValue(*item);
+    if (equalsIgnoreCase(v, "none")) return 0;
     if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
         unsigned long code = 0;
         for (size_t i = 2; i < v.size(); ++i) {
             char c = static_cast<char>(std::tolower(static_cast<unsigned char>(v[i])));
-            if (!std::isxdigit(static_cast<unsigned char>(c)))
-                opts.badValue(*item);
-            code = code * 16 + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
-            if (code > 0x10FFFF)
-                opts.badValue(*item);
+            if (!std::isxdigit(static_cast<unsigned char>(c))) opts.badValue(*item);
+            code = code * 16 +
+                   static_cast<unsigned long>(
+                       std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
+            if (code > 0x10FFFF) opts.badValue(*item);
         }
         return static_cast<char32_t>(code);
     }
     std::u32string chars = decodeUtf8(v);
-    if (chars.size() != 1)
-        opts.badValue(*item);
+    if (chars.size() != 1) opts.badValue(*item);
     return chars[0];
 }
 
@@ -320,18 +289,18 @@ struct PlacedRun {
     int style;
     const std::vector<ShapedGlyph>* glyphs;
     size_t from, to;
-    double x = 0;     // offset from the line start (before alignment)
-    double width = 0; // scaled
+    double x = 0;      // offset from the line start (before alignment)
+    double width = 0;  // scaled
 };
 
 struct Line {
     std::vector<PlacedRun> runs;
-    double width = 0;     // without trailing blanks, scaled
-    double leading = 0;   // scaled
+    double width = 0;    // without trailing blanks, scaled
+    double leading = 0;  // scaled
     double maxAscender = 0, maxCap = 0, maxXHeight = 0, minDescender = 0;
-    int spaces = 0;       // blanks between words
-    int style = 0;        // style for indents and alignment
-    bool last = false;    // ends its paragraph or is forced
+    int spaces = 0;     // blanks between words
+    int style = 0;      // style for indents and alignment
+    bool last = false;  // ends its paragraph or is forced
     bool paragraphEnd = false;
     bool overflow = false;
     double baseline = 0;
@@ -342,18 +311,15 @@ struct Line {
 class Layout {
 public:
     Layout(Instance& in, Textflow& tf, double scale, double boxWidth)
-        : in_(in), tf_(tf), scale_(scale), boxWidth_(boxWidth), pos_(tf.next)
-    {
-    }
+        : in_(in), tf_(tf), scale_(scale), boxWidth_(boxWidth), pos_(tf.next) {}
 
-    double leadingOf(const TextStyle& st) const
-    {
+    double leadingOf(const TextStyle& st) const {
         return st.leadingPercent ? st.leading / 100 * st.fontSize * scale_ : st.leading * scale_;
     }
     double indent(double v, bool pct) const { return pct ? v / 100 * boxWidth_ : v; }
-    double available(const TextStyle& st) const
-    {
-        return boxWidth_ - indent(st.leftIndent, st.leftIndentPercent) - indent(st.rightIndent, st.rightIndentPercent);
+    double available(const TextStyle& st) const {
+        return boxWidth_ - indent(st.leftIndent, st.leftIndentPercent) -
+               indent(st.rightIndent, st.rightIndentPercent);
     }
 
     bool atEnd() const { return pos_ >= tf_.elements.size(); }
@@ -362,8 +328,7 @@ public:
 
     // The next line from the current position; `consumed` false leaves the
     // position unchanged (used when the line does not fit vertically).
-    Line next()
-    {
+    Line next() {
         Line line;
         bool started = false;
         double x = 0;
@@ -373,9 +338,10 @@ public:
         while (p < els.size()) {
             TextElement& e = els[p];
             if (e.kind == TextElement::Kind::Line || e.kind == TextElement::Kind::Paragraph) {
-                if (!started)
-                    line.style = e.style;
-                line.leading = std::max(line.leading, started ? 0.0 : leadingOf(tf_.styles[static_cast<size_t>(e.style)]));
+                if (!started) line.style = e.style;
+                line.leading =
+                    std::max(line.leading,
+                             started ? 0.0 : leadingOf(tf_.styles[static_cast<size_t>(e.style)]));
                 line.last = true;
                 line.paragraphEnd = e.kind == TextElement::Kind::Paragraph;
                 ++p;
@@ -397,12 +363,12 @@ public:
             double w = 0, trailing = 0;
             measure(e, partSkip, w, trailing);
             const TextStyle& first = tf_.styles[static_cast<size_t>(e.parts.front().style)];
-            if (!started)
-                line.style = e.parts.front().style;
+            if (!started) line.style = e.parts.front().style;
             double avail = available(tf_.styles[static_cast<size_t>(line.style)]);
             if (started && x + w - trailing > avail + 1e-6 && !first.avoidBreak) {
                 // Breaking at a soft hyphen shows it.
-                if (p > 0 && els[p - 1].kind == TextElement::Kind::Word && !els[p - 1].hyphen.empty()) {
+                if (p > 0 && els[p - 1].kind == TextElement::Kind::Word &&
+                    !els[p - 1].hyphen.empty()) {
                     const TextFragment& h = els[p - 1].hyphen.front();
                     double hw = h.width * scale_;
                     line.runs.push_back(PlacedRun{h.style, &h.glyphs, 0, h.glyphs.size(), x, hw});
@@ -434,8 +400,7 @@ public:
         return line;
     }
 
-    void restore(size_t pos, size_t partOffset)
-    {
+    void restore(size_t pos, size_t partOffset) {
         pos_ = pos;
         partOffset_ = partOffset;
     }
@@ -443,24 +408,21 @@ public:
 
 private:
     // Glyph index `skip` counts across all parts of the word.
-    void measure(const TextElement& e, size_t skip, double& w, double& trailing) const
-    {
+    void measure(const TextElement& e, size_t skip, double& w, double& trailing) const {
         w = 0;
         trailing = 0;
         size_t index = 0;
         for (const auto& part : e.parts) {
             const TextStyle& st = tf_.styles[static_cast<size_t>(part.style)];
             for (const auto& g : part.glyphs) {
-                if (index++ < skip)
-                    continue;
+                if (index++ < skip) continue;
                 w += g.advance * st.fontSize * scale_;
             }
             trailing += part.trailingWidth * scale_;
         }
     }
 
-    void place(const TextElement& e, size_t skip, Line& line, double& x)
-    {
+    void place(const TextElement& e, size_t skip, Line& line, double& x) {
         size_t index = 0;
         for (const auto& part : e.parts) {
             const TextStyle& st = tf_.styles[static_cast<size_t>(part.style)];
@@ -469,8 +431,7 @@ private:
                 ++from;
                 ++index;
             }
-            if (from >= part.glyphs.size())
-                continue;
+            if (from >= part.glyphs.size()) continue;
             PlacedRun run{part.style, &part.glyphs, from, part.glyphs.size(), x, 0};
             for (size_t k = from; k < part.glyphs.size(); ++k)
                 run.width += part.glyphs[k].advance * st.fontSize * scale_;
@@ -479,16 +440,14 @@ private:
         }
     }
 
-    size_t splitWord(const TextElement& e, size_t skip, double avail, Line& line, double& x)
-    {
+    size_t splitWord(const TextElement& e, size_t skip, double avail, Line& line, double& x) {
         size_t index = 0, taken = 0;
         for (const auto& part : e.parts) {
             const TextStyle& st = tf_.styles[static_cast<size_t>(part.style)];
             PlacedRun run{part.style, &part.glyphs, 0, 0, x, 0};
             bool any = false;
             for (size_t k = 0; k < part.glyphs.size(); ++k, ++index) {
-                if (index < skip)
-                    continue;
+                if (index < skip) continue;
                 double gw = part.glyphs[k].advance * st.fontSize * scale_;
                 if (taken > 0 && x + gw > avail + 1e-6) {
                     if (any) {
@@ -507,15 +466,13 @@ private:
                 x += gw;
                 ++taken;
             }
-            if (any)
-                line.runs.push_back(run);
+            if (any) line.runs.push_back(run);
         }
         line.width = x;
         return taken;
     }
 
-    void finishLine(Line& line)
-    {
+    void finishLine(Line& line) {
         for (const auto& run : line.runs) {
             const TextStyle& st = tf_.styles[static_cast<size_t>(run.style)];
             Font& f = in_.font(st.font);
@@ -527,14 +484,14 @@ private:
             line.minDescender = std::min(line.minDescender, f.descender() * size);
         }
         if (line.runs.empty() && line.leading == 0)
-            line.leading = leadingOf(tf_.styles.empty() ? TextStyle{} : tf_.styles[static_cast<size_t>(line.style)]);
+            line.leading = leadingOf(
+                tf_.styles.empty() ? TextStyle{} : tf_.styles[static_cast<size_t>(line.style)]);
         // Blanks inside the line (not the trailing ones) take the extra space of justify.
         int spaces = 0;
         double end = line.width;
         for (const auto& run : line.runs)
             for (size_t k = run.from; k < run.to; ++k)
-                if ((*run.glyphs)[k].text == U" ")
-                    ++spaces;
+                if ((*run.glyphs)[k].text == U" ") ++spaces;
         int trailing = 0;
         for (auto r = line.runs.rbegin(); r != line.runs.rend(); ++r) {
             bool allBlank = true;
@@ -546,11 +503,11 @@ private:
                     break;
                 }
             }
-            if (!allBlank)
-                break;
+            if (!allBlank) break;
         }
         line.spaces = spaces - trailing;
-        double avail = available(tf_.styles.empty() ? TextStyle{} : tf_.styles[static_cast<size_t>(line.style)]);
+        double avail = available(tf_.styles.empty() ? TextStyle{}
+                                                    : tf_.styles[static_cast<size_t>(line.style)]);
         line.overflow = end > avail + 1e-6;
     }
 
@@ -585,9 +542,8 @@ struct Attempt {
     double firstDist = 0, lastDist = 0;
 };
 
-Attempt tryLayout(Instance& in, Textflow& tf, double scale, double x0, double y0, double x1, double y1,
-                  const FitSettings& fs, size_t startPart)
-{
+Attempt tryLayout(Instance& in, Textflow& tf, double scale, double x0, double y0, double x1,
+                  double y1, const FitSettings& fs, size_t startPart) {
     Attempt a;
     Layout layout(in, tf, scale, x1 - x0);
     layout.restore(tf.next, startPart);
@@ -618,8 +574,7 @@ Attempt tryLayout(Instance& in, Textflow& tf, double scale, double x0, double y0
             layout.restore(pos, part);
             break;
         }
-        if (first)
-            a.firstDist = step;
+        if (first) a.firstDist = step;
         a.lastDist = lastDist;
         baseline = b;
         line.baseline = b;
@@ -635,19 +590,15 @@ Attempt tryLayout(Instance& in, Textflow& tf, double scale, double x0, double y0
     return a;
 }
 
-std::string alignmentFor(const TextStyle& st, const Line& line)
-{
-    if (!line.last)
-        return st.alignment;
-    if (!st.lastAlignment.empty())
-        return st.lastAlignment;
+std::string alignmentFor(const TextStyle& st, const Line& line) {
+    if (!line.last) return st.alignment;
+    if (!st.lastAlignment.empty()) return st.lastAlignment;
     return st.alignment == "justify" ? "left" : st.alignment;
 }
 
-} // namespace
+}  // namespace
 
-int Instance::createTextflow(std::string_view text, std::string_view optlist)
-{
+int Instance::createTextflow(std::string_view text, std::string_view optlist) {
     auto opts = parseOptions(optlist);
     char32_t begin = parseBeginChar(opts);
     auto tf = std::make_unique<Textflow>();
@@ -685,8 +636,7 @@ int Instance::createTextflow(std::string_view text, std::string_view optlist)
             }
         }
         if (c == U'\r') {
-            if (i + 1 < n && chars[i + 1] == U'\n')
-                ++i;
+            if (i + 1 < n && chars[i + 1] == U'\n') ++i;
             builder.breakElement(TextElement::Kind::Paragraph);
         } else if (c == U'\n' || c == 0x2029) {
             builder.breakElement(TextElement::Kind::Paragraph);
@@ -704,24 +654,22 @@ int Instance::createTextflow(std::string_view text, std::string_view optlist)
 }
 
 const char* Instance::fitTextflow(int handle, double llx, double lly, double urx, double ury,
-                                  std::string_view optlist)
-{
+                                  std::string_view optlist) {
     requireScope(InPage);
     return fitTextflowIn(handle, llx, lly, urx, ury, parseOptions(optlist), page().topdown());
 }
 
 const char* Instance::fitTextflowIn(int handle, double llx, double lly, double urx, double ury,
-                                    const OptionList& opts, bool topdown)
-{
+                                    const OptionList& opts, bool topdown) {
     Textflow& tf = textflows_.get(handle);
-    opts.allowOnly({"fitmethod", "minfontsize", "verticalalign", "firstlinedist", "lastlinedist", "showborder",
-                    "maxlines"});
+    opts.allowOnly({"fitmethod", "minfontsize", "verticalalign", "firstlinedist", "lastlinedist",
+                    "showborder", "maxlines"});
     FitSettings fs;
     fs.method = opts.getKeyword("fitmethod", "nofit", {"nofit", "clip", "auto"});
     fs.minFontSize = opts.getNumber("minfontsize", 0.1);
-    if (!(fs.minFontSize > 0))
-        opts.badValue(*opts.find("minfontsize"), "must be positive");
-    fs.verticalAlign = opts.getKeyword("verticalalign", "top", {"top", "center", "bottom", "justify"});
+    if (!(fs.minFontSize > 0)) opts.badValue(*opts.find("minfontsize"), "must be positive");
+    fs.verticalAlign =
+        opts.getKeyword("verticalalign", "top", {"top", "center", "bottom", "justify"});
     if (const OptionItem* item = opts.find("firstlinedist")) {
         double v = 0;
         std::string kw = toLower(stripBraces(item->value));
@@ -763,8 +711,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
     };
     if (!(x1 - x0 > 0) || !(y1 - y0 > 0) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
         return finishWith("_boxempty");
-    if (tf.next >= tf.elements.size())
-        return finishWith("_stop");
+    if (tf.next >= tf.elements.size()) return finishWith("_stop");
 
     auto fits = [](const Attempt& a) { return a.complete && !a.overflow; };
     double scale = 1;
@@ -804,7 +751,8 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
     // Vertical alignment of the block of lines.
     double shift = 0;
     if (!best.lines.empty()) {
-        double span = best.firstDist + (best.lines.front().baseline - best.lines.back().baseline) + best.lastDist;
+        double span = best.firstDist + (best.lines.front().baseline - best.lines.back().baseline) +
+                      best.lastDist;
         double free = (y1 - y0) - span;
         if (free > 0) {
             if (fs.verticalAlign == "center")
@@ -818,13 +766,11 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
             }
         }
     }
-    for (auto& line : best.lines)
-        line.baseline -= shift;
+    for (auto& line : best.lines) line.baseline -= shift;
 
     // Horizontal placement.
     for (auto& line : best.lines) {
-        if (tf.styles.empty())
-            break;
+        if (tf.styles.empty()) break;
         const TextStyle& st = tf.styles[static_cast<size_t>(line.style)];
         double boxW = x1 - x0;
         double left = st.leftIndentPercent ? st.leftIndent / 100 * boxW : st.leftIndent;
@@ -847,14 +793,13 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
     pg.save();
     cs.op("q");
     if (topdown)
-        cs.op({1, 0, 0, -1, 0, y0 + y1}, "cm"); // text upright, first line at the visual top
+        cs.op({1, 0, 0, -1, 0, y0 + y1}, "cm");  // text upright, first line at the visual top
     if (fs.showBorder) {
         cs.op({0.5}, "w");
         cs.op({0, 0, 0}, "RG");
         cs.op({x0, y0, x1 - x0, y1 - y0}, "re S");
     }
-    if (fs.method == "clip" || shrinkFailed)
-        cs.op({x0, y0, x1 - x0, y1 - y0}, "re W n");
+    if (fs.method == "clip" || shrinkFailed) cs.op({x0, y0, x1 - x0, y1 - y0}, "re W n");
     struct Underline {
         double x, y, w, t;
         Color color;
@@ -866,7 +811,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         double curSize = -1;
         std::optional<Color> curFill;
         for (const auto& line : best.lines) {
-            double extraSoFar = 0; // room added after blanks by justify
+            double extraSoFar = 0;  // room added after blanks by justify
             for (const auto& run : line.runs) {
                 double x = line.startX + run.x + extraSoFar;
                 const TextStyle& st = tf.styles[static_cast<size_t>(run.style)];
@@ -874,8 +819,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
                 double size = st.fontSize * scale;
                 std::vector<ShapedGlyph> glyphs(run.glyphs->begin() + static_cast<long>(run.from),
                                                 run.glyphs->begin() + static_cast<long>(run.to));
-                if (glyphs.empty())
-                    continue;
+                if (glyphs.empty()) continue;
                 std::string name = pg.resourceName("Font", f.use(document(), glyphs));
                 if (curFont != st.font || curSize != size) {
                     cs.raw("/" + name + " " + formatNumber(size) + " Tf\n");
@@ -930,8 +874,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
     info.lastLineDist = best.lastDist;
     bool firstPara = true;
     for (const auto& line : best.lines) {
-        if (firstPara)
-            ++info.firstParaLines;
+        if (firstPara) ++info.firstParaLines;
         if (line.paragraphEnd) {
             firstPara = false;
             info.lastParaLines = 0;
@@ -968,7 +911,8 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
     size_t consumed = 0;
     for (size_t i = 0; i < best.endPos && i < tf.elements.size(); ++i)
         consumed += tf.elements[i].kind == TextElement::Kind::Word ? tf.elements[i].text.size() : 1;
-    info.used = tf.totalChars ? static_cast<double>(consumed) / static_cast<double>(tf.totalChars) : 1;
+    info.used =
+        tf.totalChars ? static_cast<double>(consumed) / static_cast<double>(tf.totalChars) : 1;
 
     bool nothingPlaced = best.lines.empty();
     tf.next = best.endPos;
@@ -980,79 +924,50 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
             size_t n = std::min(skip, part.glyphs.size());
             part.glyphs.erase(part.glyphs.begin(), part.glyphs.begin() + static_cast<long>(n));
             skip -= n;
-            part.trailingSpaces = std::min(part.trailingSpaces, static_cast<int>(part.glyphs.size()));
+            part.trailingSpaces =
+                std::min(part.trailingSpaces, static_cast<int>(part.glyphs.size()));
         }
         std::erase_if(e.parts, [](const TextFragment& f) { return f.glyphs.empty(); });
     }
-    if (nothingPlaced)
-        return finishWith("_boxempty");
-    if (!best.complete || shrinkFailed)
-        return finishWith("_boxfull");
+    if (nothingPlaced) return finishWith("_boxempty");
+    if (!best.complete || shrinkFailed) return finishWith("_boxfull");
     return finishWith("_stop");
 }
 
-double Instance::infoTextflow(int handle, std::string_view keyword)
-{
+double Instance::infoTextflow(int handle, std::string_view keyword) {
     Textflow& tf = textflows_.get(handle);
     const TextflowInfo& i = tf.info;
     std::string k = toLower(keyword);
-    if (k == "boxlinecount")
-        return i.lines;
-    if (k == "firstparalinecount")
-        return i.firstParaLines;
-    if (k == "lastparalinecount")
-        return i.lastParaLines;
-    if (k == "firstlinedist")
-        return i.firstLineDist;
-    if (k == "lastlinedist")
-        return i.lastLineDist;
-    if (k == "leading")
-        return i.leading;
-    if (k == "fontscale")
-        return i.fontScale;
-    if (k == "lastfont")
-        return i.lastFont;
-    if (k == "lastfontsize")
-        return i.lastFontSize;
-    if (k == "lastmark")
-        return -1;
-    if (k == "leftlinex")
-        return i.leftLineX;
-    if (k == "leftliney")
-        return i.leftLineY;
-    if (k == "rightlinex")
-        return i.rightLineX;
-    if (k == "rightliney")
-        return i.rightLineY;
-    if (k == "textendx")
-        return i.textEndX;
-    if (k == "textendy")
-        return i.textEndY;
-    if (k == "maxlinelength")
-        return i.maxLineLength;
-    if (k == "minlinelength")
-        return i.minLineLength;
-    if (k == "maxliney")
-        return i.maxLineY;
-    if (k == "minliney")
-        return i.minLineY;
-    if (k == "textwidth")
-        return i.textWidth;
-    if (k == "textheight")
-        return i.textHeight;
-    if (k == "split")
-        return i.split ? 1 : 0;
-    if (k == "used")
-        return i.used;
-    if (k == "boundingbox")
-        return -1;
+    if (k == "boxlinecount") return i.lines;
+    if (k == "firstparalinecount") return i.firstParaLines;
+    if (k == "lastparalinecount") return i.lastParaLines;
+    if (k == "firstlinedist") return i.firstLineDist;
+    if (k == "lastlinedist") return i.lastLineDist;
+    if (k == "leading") return i.leading;
+    if (k == "fontscale") return i.fontScale;
+    if (k == "lastfont") return i.lastFont;
+    if (k == "lastfontsize") return i.lastFontSize;
+    if (k == "lastmark") return -1;
+    if (k == "leftlinex") return i.leftLineX;
+    if (k == "leftliney") return i.leftLineY;
+    if (k == "rightlinex") return i.rightLineX;
+    if (k == "rightliney") return i.rightLineY;
+    if (k == "textendx") return i.textEndX;
+    if (k == "textendy") return i.textEndY;
+    if (k == "maxlinelength") return i.maxLineLength;
+    if (k == "minlinelength") return i.minLineLength;
+    if (k == "maxliney") return i.maxLineY;
+    if (k == "minliney") return i.minLineY;
+    if (k == "textwidth") return i.textWidth;
+    if (k == "textheight") return i.textHeight;
+    if (k == "split") return i.split ? 1 : 0;
+    if (k == "used") return i.used;
+    if (k == "boundingbox") return -1;
     if (k.size() == 2 && (k[0] == 'x' || k[0] == 'y') && k[1] >= '1' && k[1] <= '4')
         return k[0] == 'x' ? i.x[k[1] - '1'] : i.y[k[1] - '1'];
-    if (k == "fittext")
-        return makeString(encodeUtf8(i.fitText));
-    if (k == "returnreason")
-        return makeString(i.result);
+    if (k == "fittext") return makeString(encodeUtf8(i.fitText));
+    if (k == "returnreason") return makeString(i.result);
     fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
 }
 
-} // namespace pdfe
+}  // namespace pdfe

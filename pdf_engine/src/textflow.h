@@ -1,11 +1,11 @@
 #pragma once
 
-#include "color.h"
-#include "font.h"
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "color.h"
+#include "font.h"
 
 namespace pdfe {
 
@@ -16,14 +16,14 @@ struct TextStyle {
     double leading = 100;
     bool leadingPercent = true;
     std::string alignment = "left";
-    std::string lastAlignment; // "" = follow alignment (justify -> left)
+    std::string lastAlignment;  // "" = follow alignment (justify -> left)
     double leftIndent = 0, rightIndent = 0;
     bool leftIndentPercent = false, rightIndentPercent = false;
     bool avoidBreak = false;
     bool charref = false;
     bool underline = false;
-    Color fill;   // gray 0
-    Color stroke; // kept for stroking render modes
+    Color fill;    // gray 0
+    Color stroke;  // kept for stroking render modes
     double tabSize = 36;
 };
 
@@ -32,17 +32,17 @@ struct TextStyle {
 struct TextFragment {
     int style = 0;
     std::vector<ShapedGlyph> glyphs;
-    double width = 0;         // at scale 1 (points)
-    double trailingWidth = 0; // width of the trailing blanks included in `width`
-    int spaces = 0;           // blank glyphs, trailing ones included
+    double width = 0;          // at scale 1 (points)
+    double trailingWidth = 0;  // width of the trailing blanks included in `width`
+    int spaces = 0;            // blank glyphs, trailing ones included
     int trailingSpaces = 0;
 };
 
 struct TextElement {
     enum class Kind { Word, Line, Paragraph, Tab } kind = Kind::Word;
-    int style = 0;                     // for breaks and tabs: the style in effect
-    std::vector<TextFragment> parts;   // Word only
-    std::u32string text;               // Word only: what it stands for (fittext)
+    int style = 0;                    // for breaks and tabs: the style in effect
+    std::vector<TextFragment> parts;  // Word only
+    std::u32string text;              // Word only: what it stands for (fittext)
     // A word ending in a soft hyphen shows a hyphen when the line breaks there.
     std::vector<TextFragment> hyphen;
 };
@@ -66,9 +66,9 @@ struct TextflowInfo {
 struct Textflow {
     std::vector<TextStyle> styles;
     std::vector<TextElement> elements;
-    size_t next = 0; // first element not yet placed
+    size_t next = 0;  // first element not yet placed
     size_t totalChars = 0;
     TextflowInfo info;
 };
 
-} // namespace pdfe
+}  // namespace pdfe

@@ -1,10 +1,10 @@
 // SVG graphics and raster images placed by the fitting rules, checked with
 // pdfimages, pdftoppm, ZXingReader and qpdf.
-#include "test_support.h"
-
 #include <tp_barcode/barcode_code128.h>
 
 #include <fstream>
+
+#include "test_support.h"
 
 using namespace pdfe_test;
 
@@ -12,71 +12,67 @@ namespace {
 
 const std::string fontsDir = PDFE_FONTS_DIR;
 
-void writeFile(const std::string& path, const std::string& data)
-{
+void writeFile(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
 }
 
 // Four stripes, each 50 units, running along `axis`: "x" gives vertical stripes
 // black, white, black, white in a 200x100 picture; "y" horizontal stripes black,
 // white, white, black (from the top) in a 100x200 picture.
-std::string stripes(char axis)
-{
-    std::string svg = axis == 'x' ? R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
-                                  : R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="200" viewBox="0 0 100 200">)";
+std::string stripes(char axis) {
+    std::string svg =
+        axis == 'x'
+            ? R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+            : R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="200" viewBox="0 0 100 200">)";
     svg += R"(<rect x="0" y="0" width="200" height="200" fill="#ffffff"/>)";
     for (int i : {0, axis == 'x' ? 2 : 3}) {
         if (axis == 'x')
-            svg += "<rect x=\"" + std::to_string(i * 50) + R"(" y="0" width="50" height="100" fill="#000000"/>)";
+            svg += "<rect x=\"" + std::to_string(i * 50) +
+                   R"(" y="0" width="50" height="100" fill="#000000"/>)";
         else
-            svg += "<rect x=\"0\" y=\"" + std::to_string(i * 50) + R"(" width="100" height="50" fill="#000000"/>)";
+            svg += "<rect x=\"0\" y=\"" + std::to_string(i * 50) +
+                   R"(" width="100" height="50" fill="#000000"/>)";
     }
     return svg + "</svg>";
 }
 
-uint32_t crc32(const std::string& data)
-{
+uint32_t crc32(const std::string& data) {
     uint32_t c = 0xFFFFFFFFu;
     for (unsigned char b : data) {
         c ^= b;
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
     }
     return c ^ 0xFFFFFFFFu;
 }
 
-std::string be32(uint32_t v)
-{
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+std::string be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 // A PNG whose header claims `w` x `h` RGBA pixels and that has no image data.
-std::string pngHeaderOnly(uint32_t w, uint32_t h)
-{
+std::string pngHeaderOnly(uint32_t w, uint32_t h) {
     std::string ihdr = "IHDR" + be32(w) + be32(h) + std::string("\x08\x06\0\0\0", 5);
     std::string iend = "IEND";
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + iend +
-           be32(crc32(iend));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) +
+           iend + be32(crc32(iend));
 }
 
 class PlacementTest : public EngineTest {
 protected:
-    void begin(double w, double h)
-    {
+    void begin(double w, double h) {
         out_ = tmp.file("place.pdf");
         api->PDF_begin_document(p, out_.c_str(), 0, "optimize=true");
         api->PDF_begin_page_ext(p, w, h, "");
     }
-    std::string finish()
-    {
+    std::string finish() {
         api->PDF_end_page_ext(p, "");
         api->PDF_end_document(p, "");
         expectQpdfCheckOk(out_);
         return out_;
     }
     // Mean grey of a rectangle of the 72-dpi raster, in PDF coordinates.
-    static double mean(const Raster& r, double x0, double y0, double x1, double y1)
-    {
+    static double mean(const Raster& r, double x0, double y0, double x1, double y1) {
         double sum = 0;
         int n = 0;
         for (int y = static_cast<int>(r.height - y1); y < static_cast<int>(r.height - y0); ++y)
@@ -89,8 +85,7 @@ protected:
     std::string out_;
 };
 
-TEST_F(PlacementTest, BarcodeStaysVectorAndDecodes)
-{
+TEST_F(PlacementTest, BarcodeStaysVectorAndDecodes) {
     const std::string data = "STORE-0042/A-12";
     std::string svg = tmp.file("code.svg");
     writeFile(svg, tp_barcode::BarcodeCode128().toSvg(data));
@@ -106,16 +101,17 @@ TEST_F(PlacementTest, BarcodeStaysVectorAndDecodes)
 
     auto images = runTool({"pdfimages", "-list", pdf});
     ASSERT_EQ(images.exitCode, 0);
-    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 2) << images.output; // header only
+    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 2)
+        << images.output;  // header only
 
     std::string prefix = tmp.file("code");
     ASSERT_EQ(runTool({"pdftoppm", "-png", "-r", "300", "-singlefile", pdf, prefix}).exitCode, 0);
-    auto decoded = runTool({"ZXingReader", "-format", "Code128", "-noscale", "-bytes", prefix + ".png"});
+    auto decoded =
+        runTool({"ZXingReader", "-format", "Code128", "-noscale", "-bytes", prefix + ".png"});
     EXPECT_EQ(decoded.output, data);
 }
 
-TEST_F(PlacementTest, SliceCoversTheBoxAndClipsToIt)
-{
+TEST_F(PlacementTest, SliceCoversTheBoxAndClipsToIt) {
     // A 2:1 picture in a 1:1 box shows its middle half; a 1:2 picture shows
     // its top or bottom half as `position` says. Nothing shows outside the box.
     struct Case {
@@ -150,11 +146,15 @@ TEST_F(PlacementTest, SliceCoversTheBoxAndClipsToIt)
         auto white = [](double v) { return v > 200; };
         // Inside the box, away from the stripe edges.
         if (c.axis == 'x') {
-            EXPECT_TRUE(c.leftBlack ? black(mean(r, 105, 105, 145, 195)) : white(mean(r, 105, 105, 145, 195)));
-            EXPECT_TRUE(c.rightBlack ? black(mean(r, 155, 105, 195, 195)) : white(mean(r, 155, 105, 195, 195)));
+            EXPECT_TRUE(c.leftBlack ? black(mean(r, 105, 105, 145, 195))
+                                    : white(mean(r, 105, 105, 145, 195)));
+            EXPECT_TRUE(c.rightBlack ? black(mean(r, 155, 105, 195, 195))
+                                     : white(mean(r, 155, 105, 195, 195)));
         } else {
-            EXPECT_TRUE(c.topBlack ? black(mean(r, 105, 155, 195, 195)) : white(mean(r, 105, 155, 195, 195)));
-            EXPECT_TRUE(c.bottomBlack ? black(mean(r, 105, 105, 195, 145)) : white(mean(r, 105, 105, 195, 145)));
+            EXPECT_TRUE(c.topBlack ? black(mean(r, 105, 155, 195, 195))
+                                   : white(mean(r, 105, 155, 195, 195)));
+            EXPECT_TRUE(c.bottomBlack ? black(mean(r, 105, 105, 195, 145))
+                                      : white(mean(r, 105, 105, 195, 145)));
         }
         // Outside the box all is white: slice clips.
         EXPECT_TRUE(white(mean(r, 0, 0, 300, 98)));
@@ -164,8 +164,7 @@ TEST_F(PlacementTest, SliceCoversTheBoxAndClipsToIt)
     }
 }
 
-TEST_F(PlacementTest, OneFormPerGraphicsHandle)
-{
+TEST_F(PlacementTest, OneFormPerGraphicsHandle) {
     std::string svg = tmp.file("s.svg");
     writeFile(svg, stripes('x'));
     begin(300, 300);
@@ -178,13 +177,13 @@ TEST_F(PlacementTest, OneFormPerGraphicsHandle)
     }
     std::string qdf = qdfText(finish());
     size_t forms = 0;
-    for (size_t pos = qdf.find("/Subtype /Form"); pos != std::string::npos; pos = qdf.find("/Subtype /Form", pos + 1))
+    for (size_t pos = qdf.find("/Subtype /Form"); pos != std::string::npos;
+         pos = qdf.find("/Subtype /Form", pos + 1))
         ++forms;
     EXPECT_EQ(forms, 1u);
 }
 
-TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile)
-{
+TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile) {
     writeFile(tmp.file("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
     writeFile(tmp.file("empty.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
     writeFile(tmp.file("text.png"), "not a picture at all");
@@ -195,9 +194,11 @@ TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile)
         bool graphics;
         std::string file;
     } cases[] = {
-        {true, tmp.file("missing.svg")}, {true, tmp.file("broken.svg")}, {true, tmp.file("empty.svg")},
-        {true, tmp.file("text.png")},    {false, tmp.file("missing.png")}, {false, tmp.file("text.png")},
-        {false, tmp.file("cut.png")},    {false, tmp.file("cut.jpg")},     {false, tmp.file("huge.png")},
+        {true, tmp.file("missing.svg")},  {true, tmp.file("broken.svg")},
+        {true, tmp.file("empty.svg")},    {true, tmp.file("text.png")},
+        {false, tmp.file("missing.png")}, {false, tmp.file("text.png")},
+        {false, tmp.file("cut.png")},     {false, tmp.file("cut.jpg")},
+        {false, tmp.file("huge.png")},
     };
     for (const auto& c : cases) {
         auto load = [&](const char* opts) {
@@ -205,7 +206,8 @@ TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile)
                               : api->PDF_load_image(p, "auto", c.file.c_str(), 0, opts);
         };
         EXPECT_ANY_THROW(load("")) << c.file;
-        EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find(c.file), std::string::npos) << api->PDF_get_errmsg(p);
+        EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find(c.file), std::string::npos)
+            << api->PDF_get_errmsg(p);
         EXPECT_EQ(load("errorpolicy=return"), -1) << c.file;
     }
 }
@@ -214,8 +216,7 @@ TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile)
 // a white page, 40 x 20 px at 72 dpi, as PNG, RGB JPEG and CMYK JPEG.
 class ImageTest : public PlacementTest {
 protected:
-    std::string makeRaster(const std::string& format)
-    {
+    std::string makeRaster(const std::string& format) {
         std::string src = tmp.file("src.pdf");
         PDF* a = api->PDF_new();
         api->PDF_begin_document(a, src.c_str(), 0, "");
@@ -230,16 +231,16 @@ protected:
         api->PDF_end_document(a, "");
         api->PDF_delete(a);
         std::string prefix = tmp.file("raster_" + format.substr(1));
-        EXPECT_EQ(runTool({"pdftoppm", format, "-r", "72", "-singlefile", src, prefix}).exitCode, 0);
+        EXPECT_EQ(runTool({"pdftoppm", format, "-r", "72", "-singlefile", src, prefix}).exitCode,
+                  0);
         return prefix + (format == "-png" ? ".png" : ".jpg");
     }
 };
 
-TEST_F(ImageTest, PngAndJpegArePlacedWithTheirColours)
-{
+TEST_F(ImageTest, PngAndJpegArePlacedWithTheirColours) {
     struct Case {
         const char* format;
-        const char* encoding; // pdfimages -list "enc" column
+        const char* encoding;  // pdfimages -list "enc" column
         const char* color;
     } cases[] = {{"-png", "image", "rgb"}, {"-jpeg", "jpeg", "rgb"}, {"-jpegcmyk", "jpeg", "cmyk"}};
     for (const auto& c : cases) {
@@ -252,7 +253,9 @@ TEST_F(ImageTest, PngAndJpegArePlacedWithTheirColours)
         EXPECT_EQ(api->PDF_info_image(p, img, "imageheight", ""), 20);
         api->PDF_save(p);
         api->PDF_translate(p, 20, 20);
-        api->PDF_fit_image(p, img, 0, 0, "fitmethod=meet boxsize={160 60} position={center} matchbox={name={logo}}");
+        api->PDF_fit_image(
+            p, img, 0, 0,
+            "fitmethod=meet boxsize={160 60} position={center} matchbox={name={logo}}");
         api->PDF_restore(p);
         EXPECT_EQ(api->PDF_info_matchbox(p, "logo", 0, 1, "exists"), 1);
         EXPECT_EQ(api->PDF_info_matchbox(p, "*", 0, 0, "count"), 1);
@@ -264,7 +267,8 @@ TEST_F(ImageTest, PngAndJpegArePlacedWithTheirColours)
         EXPECT_NE(list.output.find(c.color), std::string::npos) << list.output;
         // Scaled by 3 to 120 x 60 and centred: red on the left half of the image, white right.
         std::string prefix = tmp.file("check");
-        ASSERT_EQ(runTool({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, prefix}).exitCode, 0);
+        ASSERT_EQ(runTool({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, prefix}).exitCode,
+                  0);
         std::string ppm = tmp.file("check_rgb");
         ASSERT_EQ(runTool({"pdftoppm", "-r", "72", "-singlefile", pdf, ppm}).exitCode, 0);
         std::string data = readFile(ppm + ".ppm");
@@ -275,7 +279,8 @@ TEST_F(ImageTest, PngAndJpegArePlacedWithTheirColours)
                 ++fields;
         auto pixel = [&](int x, int yTop) {
             size_t at = header + static_cast<size_t>((yTop * 200 + x) * 3);
-            return std::array<int, 3>{static_cast<unsigned char>(data[at]), static_cast<unsigned char>(data[at + 1]),
+            return std::array<int, 3>{static_cast<unsigned char>(data[at]),
+                                      static_cast<unsigned char>(data[at + 1]),
                                       static_cast<unsigned char>(data[at + 2])};
         };
         auto red = pixel(70, 50), white = pixel(130, 50), outside = pixel(10, 50);
@@ -287,8 +292,7 @@ TEST_F(ImageTest, PngAndJpegArePlacedWithTheirColours)
     }
 }
 
-TEST_F(ImageTest, PageWithTextImageAndBarcodePassesChecks)
-{
+TEST_F(ImageTest, PageWithTextImageAndBarcodePassesChecks) {
     std::string png = makeRaster("-png");
     std::string svg = tmp.file("code.svg");
     writeFile(svg, tp_barcode::BarcodeCode128().toSvg("A-12"));
@@ -296,11 +300,13 @@ TEST_F(ImageTest, PageWithTextImageAndBarcodePassesChecks)
     api->PDF_set_option(p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
     api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true");
     begin(232.440945, 300);
-    int tf = api->PDF_create_textflow(
-        p, "<fontname=ArialBold encoding=unicode fontsize=20 alignment=center>Filiaal 1234\n<fontname=Arial "
-           "fontsize=10>Dorpsstraat 1 · 1234 AB Ergens · € 5,00",
-        0, "begoptlistchar=0x3c ");
-    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 15, 200, 217, 280, "fitmethod=auto verticalalign=center showborder=true"),
+    int tf = api->PDF_create_textflow(p,
+                                      "<fontname=ArialBold encoding=unicode fontsize=20 "
+                                      "alignment=center>Filiaal 1234\n<fontname=Arial "
+                                      "fontsize=10>Dorpsstraat 1 · 1234 AB Ergens · € 5,00",
+                                      0, "begoptlistchar=0x3c ");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 15, 200, 217, 280,
+                                       "fitmethod=auto verticalalign=center showborder=true"),
                  "_stop");
     int img = api->PDF_load_image(p, "auto", png.c_str(), 0, "");
     api->PDF_save(p);
@@ -311,29 +317,33 @@ TEST_F(ImageTest, PageWithTextImageAndBarcodePassesChecks)
     api->PDF_save(p);
     api->PDF_translate(p, 53.858268, 20);
     api->PDF_rotate(p, 0.0);
-    api->PDF_fit_graphics(p, g, 0, 0, "fitmethod=slice position={center bottom} boxsize={124.724409 48.188976}");
+    api->PDF_fit_graphics(
+        p, g, 0, 0, "fitmethod=slice position={center bottom} boxsize={124.724409 48.188976}");
     api->PDF_restore(p);
     std::string pdf = finish();
     auto text = runTool({"pdftotext", "-raw", pdf, "-"});
     EXPECT_EQ(text.output.substr(0, text.output.find("\n", text.output.find("\n") + 1)),
               "Filiaal 1234\nDorpsstraat 1 · 1234 AB Ergens · € 5,00");
     auto images = runTool({"pdfimages", "-list", pdf});
-    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 3) << images.output; // the PNG only
+    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 3)
+        << images.output;  // the PNG only
     std::string prefix = tmp.file("page");
     ASSERT_EQ(runTool({"pdftoppm", "-png", "-r", "300", "-singlefile", pdf, prefix}).exitCode, 0);
-    EXPECT_EQ(runTool({"ZXingReader", "-format", "Code128", "-noscale", "-bytes", prefix + ".png"}).output, "A-12");
+    EXPECT_EQ(runTool({"ZXingReader", "-format", "Code128", "-noscale", "-bytes", prefix + ".png"})
+                  .output,
+              "A-12");
     if (const char* keep = std::getenv("PDFE_KEEP_RENDER"))
-        std::filesystem::copy_file(prefix + ".png", keep, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(prefix + ".png", keep,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Fonts (fontconfig, harfbuzz) and SVG (librsvg, cairo, GLib) survive the
 // library being opened and closed again, and two live instances stay apart.
-TEST(EngineLifecycle, ReloadsAndInterleavedInstancesWithFontsAndSvg)
-{
+TEST(EngineLifecycle, ReloadsAndInterleavedInstancesWithFontsAndSvg) {
     TempDir tmp;
     std::string svg = tmp.file("code.svg");
     writeFile(svg, tp_barcode::BarcodeCode128().toSvg("CYCLE"));
@@ -370,4 +380,4 @@ TEST(EngineLifecycle, ReloadsAndInterleavedInstancesWithFontsAndSvg)
     }
 }
 
-} // namespace
+}  // namespace

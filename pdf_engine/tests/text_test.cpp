@@ -1,11 +1,11 @@
 // Fonts, single text lines and text flows, checked with poppler's pdffonts
 // and pdftotext.
-#include "test_support.h"
-
 #include <cmath>
 #include <map>
 #include <regex>
 #include <set>
+
+#include "test_support.h"
 
 using namespace pdfe_test;
 
@@ -15,44 +15,58 @@ const std::string fontsDir = PDFE_FONTS_DIR;
 
 // The stack top sheet's macro block and text (size 162x65, store 1234, TUE).
 const char* const stackText =
-    "<macro {\npc {fontname=ArialRegular fontsize=18 leading=95% encoding=unicode charref=true alignment=left "
+    "<macro {\npc {fontname=ArialRegular fontsize=18 leading=95% encoding=unicode charref=true "
+    "alignment=left "
     "leftindent=8 rightindent=8 avoidbreak=true} pcb {fontname=ArialBold fontsize=18 leading=95% "
-    "encoding=unicode charref=true alignment=left leftindent=8 rightindent=8 avoidbreak=true}\n}><&pc>"
-    "<fontname=ArialRegular encoding=unicode fontsize=18>12345 Brima weekpakket 7\n\n<&pcb><fontname=ArialBold "
-    "encoding=unicode fontsize=18>1234\nDorpsstraat 1\n1234 AB Ergens\nTUE\n\n<&pc><fontname=ArialRegular "
+    "encoding=unicode charref=true alignment=left leftindent=8 rightindent=8 "
+    "avoidbreak=true}\n}><&pc>"
+    "<fontname=ArialRegular encoding=unicode fontsize=18>12345 Brima weekpakket "
+    "7\n\n<&pcb><fontname=ArialBold "
+    "encoding=unicode fontsize=18>1234\nDorpsstraat 1\n1234 AB "
+    "Ergens\nTUE\n\n<&pc><fontname=ArialRegular "
     "encoding=unicode fontsize=18>2 kaarten 162x65";
 
 const char* const stackFit =
-    "minfontsize=5 showborder=false verticalalign=center fitmethod=auto firstlinedist=leading lastlinedist=10";
+    "minfontsize=5 showborder=false verticalalign=center fitmethod=auto firstlinedist=leading "
+    "lastlinedist=10";
 
 // The label style sheet as the label builder sends it.
 const std::string labelMacros =
-    "<macro {\nfiliaalnr {fontname=Arial fontsize=24 leading=12 encoding=unicode charref=true alignment=center} "
-    "weeknummer {fontname=Arial fontsize=10 leading=24 encoding=unicode charref=true alignment=center} "
-    "picklocatie {fontname=ArialBold fontsize=30 leading=30 encoding=unicode charref=true alignment=center} "
-    "filiaaladr {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center} "
-    "dag {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center fillcolor={cmyk 0 "
-    "0 0 1}} dagbold {fontname=ArialBold fontsize=10 leading=12 encoding=unicode charref=true alignment=center} "
+    "<macro {\nfiliaalnr {fontname=Arial fontsize=24 leading=12 encoding=unicode charref=true "
+    "alignment=center} "
+    "weeknummer {fontname=Arial fontsize=10 leading=24 encoding=unicode charref=true "
+    "alignment=center} "
+    "picklocatie {fontname=ArialBold fontsize=30 leading=30 encoding=unicode charref=true "
+    "alignment=center} "
+    "filiaaladr {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true "
+    "alignment=center} "
+    "dag {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true alignment=center "
+    "fillcolor={cmyk 0 "
+    "0 0 1}} dagbold {fontname=ArialBold fontsize=10 leading=12 encoding=unicode charref=true "
+    "alignment=center} "
     "nextline {nextline} nbsp {fontname=Arial fontsize=10 leading=12 encoding=unicode charref=true "
-    "alignment=center fillcolor={cmyk 0 0 0 0}} p {fontname=Arial fontsize=13 leading=18 encoding=unicode "
+    "alignment=center fillcolor={cmyk 0 0 0 0}} p {fontname=Arial fontsize=13 leading=18 "
+    "encoding=unicode "
     "charref=true alignment=left} pean {fontsize=20 leading=24} b {fontname=ArialBold}\n}>";
 
 struct Word {
-    double x0, y0, x1, y1; // PDF user space of the page, y up
+    double x0, y0, x1, y1;  // PDF user space of the page, y up
     std::string text;
 };
 
-std::string unescapeXml(std::string s)
-{
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+std::string unescapeXml(std::string s) {
+    for (auto [from, to] : {std::pair{"&lt;", "<"},
+                            {"&gt;", ">"},
+                            {"&quot;", "\""},
+                            {"&apos;", "'"},
+                            {"&amp;", "&"}}) {
         for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + 1))
             s.replace(pos, std::string(from).size(), to);
     }
     return s;
 }
 
-std::vector<Word> words(const std::string& pdf, const TempDir& tmp)
-{
+std::vector<Word> words(const std::string& pdf, const TempDir& tmp) {
     std::string out = tmp.file("words.html");
     auto r = runTool({"pdftotext", "-bbox", pdf, out});
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -62,15 +76,16 @@ std::vector<Word> words(const std::string& pdf, const TempDir& tmp)
     if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)" height="([\d.]+)")re")))
         pageHeight = std::stod(m[2]);
     std::vector<Word> list;
-    std::regex wordRe(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), wordRe); it != std::sregex_iterator(); ++it)
+    std::regex wordRe(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), wordRe);
+         it != std::sregex_iterator(); ++it)
         list.push_back({std::stod((*it)[1]), pageHeight - std::stod((*it)[4]), std::stod((*it)[3]),
                         pageHeight - std::stod((*it)[2]), unescapeXml((*it)[5])});
     return list;
 }
 
-std::string rawText(const std::string& pdf)
-{
+std::string rawText(const std::string& pdf) {
     auto r = runTool({"pdftotext", "-raw", pdf, "-"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
@@ -78,41 +93,42 @@ std::string rawText(const std::string& pdf)
 
 class TextTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         api->PDF_set_option(p, "filenamehandling=unicode");
         api->PDF_set_option(p, "stringformat=utf8");
         api->PDF_set_option(p, ("searchpath={{" + tmp.path().string() + "}}").c_str());
         api->PDF_set_option(p, ("searchpath={{" + fontsDir + "}}").c_str());
     }
-    void begin(double w = 488.976378, double h = 212.598425)
-    {
+    void begin(double w = 488.976378, double h = 212.598425) {
         out_ = tmp.file("t.pdf");
-        api->PDF_begin_document(p, out_.c_str(), 0, "compatibility=1.7 optimize=true linearize=true objectstreams={other}");
+        api->PDF_begin_document(
+            p, out_.c_str(), 0,
+            "compatibility=1.7 optimize=true linearize=true objectstreams={other}");
         api->PDF_begin_page_ext(p, w, h, "topdown=false");
     }
-    std::string finish()
-    {
+    std::string finish() {
         api->PDF_end_page_ext(p, "");
         api->PDF_end_document(p, "");
         expectQpdfCheckOk(out_);
         return out_;
     }
-    void loadArial()
-    {
-        api->PDF_set_option(p, ("fontoutline={{ArialRegular}={" + fontsDir + "/Arial.ttf}}").c_str());
+    void loadArial() {
+        api->PDF_set_option(p,
+                            ("fontoutline={{ArialRegular}={" + fontsDir + "/Arial.ttf}}").c_str());
         EXPECT_GE(api->PDF_load_font(p, "ArialRegular", 0, "unicode", "embedding=true"), 0);
-        api->PDF_set_option(p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
+        api->PDF_set_option(
+            p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
         EXPECT_GE(api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true"), 0);
     }
     // Fits `body` (after the label style sheet) into a label frame of height h at (23.244094, y).
-    std::string labelFrame(const std::string& body, double h, const char* fit = "showborder=false")
-    {
+    std::string labelFrame(const std::string& body, double h,
+                           const char* fit = "showborder=false") {
         api->PDF_save(p);
         api->PDF_translate(p, 23.244094, 221.102362);
         api->PDF_rotate(p, 0.0);
-        int tf = api->PDF_create_textflow(p, (labelMacros + body).c_str(), 0, "begoptlistchar=0x3c ");
+        int tf =
+            api->PDF_create_textflow(p, (labelMacros + body).c_str(), 0, "begoptlistchar=0x3c ");
         std::string result = api->PDF_fit_textflow(p, tf, 0.0, 0.0, 184.251969, h, fit);
         api->PDF_restore(p);
         return result;
@@ -121,8 +137,7 @@ protected:
 };
 
 // Every font in the file is embedded as a subset, with a ToUnicode map.
-void expectAllFontsSubset(const std::string& pdf, size_t expected)
-{
+void expectAllFontsSubset(const std::string& pdf, size_t expected) {
     auto r = runTool({"pdffonts", pdf});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::istringstream lines(r.output);
@@ -130,17 +145,17 @@ void expectAllFontsSubset(const std::string& pdf, size_t expected)
     size_t fonts = 0;
     int n = 0;
     while (std::getline(lines, line)) {
-        if (++n <= 2)
-            continue;
+        if (++n <= 2) continue;
         ++fonts;
         EXPECT_TRUE(std::regex_search(line, std::regex(R"(^[A-Z]{6}\+)"))) << line;
-        EXPECT_TRUE(std::regex_search(line, std::regex(R"(CID TrueType\s+Identity-H\s+yes\s+yes\s+yes)"))) << line;
+        EXPECT_TRUE(
+            std::regex_search(line, std::regex(R"(CID TrueType\s+Identity-H\s+yes\s+yes\s+yes)")))
+            << line;
     }
     EXPECT_EQ(fonts, expected) << r.output;
 }
 
-TEST_F(TextTest, StackTopSheetIsCentredAndExtractsExactly)
-{
+TEST_F(TextTest, StackTopSheetIsCentredAndExtractsExactly) {
     loadArial();
     begin();
     api->PDF_save(p);
@@ -148,23 +163,26 @@ TEST_F(TextTest, StackTopSheetIsCentredAndExtractsExactly)
     api->PDF_rotate(p, 0.0);
     int tf = api->PDF_create_textflow(p, stackText, 0, "begoptlistchar=0x3c ");
     ASSERT_GE(tf, 0);
-    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 14.173228, 14.173228, 463.464567, 187.086615, stackFit), "_stop");
+    EXPECT_STREQ(
+        api->PDF_fit_textflow(p, tf, 14.173228, 14.173228, 463.464567, 187.086615, stackFit),
+        "_stop");
     EXPECT_EQ(api->PDF_info_textflow(p, tf, "boxlinecount"), 8);
     EXPECT_DOUBLE_EQ(api->PDF_info_textflow(p, tf, "fontscale"), 1);
     api->PDF_restore(p);
     std::string pdf = finish();
     expectAllFontsSubset(pdf, 2);
-    EXPECT_EQ(rawText(pdf), "12345 Brima weekpakket 7\n1234\nDorpsstraat 1\n1234 AB Ergens\nTUE\n2 kaarten 162x65\n\f");
+    EXPECT_EQ(
+        rawText(pdf),
+        "12345 Brima weekpakket 7\n1234\nDorpsstraat 1\n1234 AB Ergens\nTUE\n2 kaarten 162x65\n\f");
 
     // Baselines 17.1 apart; the block (17.1 + 7 x 17.1 + 10) centred in the 172.9 pt box.
     auto list = words(pdf, tmp);
     ASSERT_FALSE(list.empty());
     std::map<std::string, double> bottom;
-    for (const auto& w : list)
-        bottom.emplace(w.text, w.y0);
+    for (const auto& w : list) bottom.emplace(w.text, w.y0);
     double top = 5.669291 + 187.086615;
     double firstBaseline = top - (172.913387 - 146.8) / 2 - 17.1;
-    double descent = 0.212 * 18; // Liberation Sans descender at 18 pt, as poppler measures words
+    double descent = 0.212 * 18;  // Liberation Sans descender at 18 pt, as poppler measures words
     EXPECT_NEAR(bottom["12345"] + descent, firstBaseline, 0.3);
     EXPECT_NEAR(bottom["12345"] - bottom["1234"], 2 * 17.1, 0.01);
     EXPECT_NEAR(bottom["1234"] - bottom["Dorpsstraat"], 17.1, 0.01);
@@ -176,8 +194,7 @@ TEST_F(TextTest, StackTopSheetIsCentredAndExtractsExactly)
         }
 }
 
-TEST_F(TextTest, LongTextShrinksUntilEveryWordIsInsideTheBox)
-{
+TEST_F(TextTest, LongTextShrinksUntilEveryWordIsInsideTheBox) {
     loadArial();
     begin(300, 300);
     std::string body = "<fontname=ArialRegular encoding=unicode fontsize=18 leading=120%>";
@@ -185,7 +202,8 @@ TEST_F(TextTest, LongTextShrinksUntilEveryWordIsInsideTheBox)
         body += "Pakket nummer " + std::to_string(i) + " gaat met de bus naar het filiaal. ";
     int tf = api->PDF_create_textflow(p, body.c_str(), 0, "begoptlistchar=0x3c ");
     const double box[4] = {20, 30, 220, 180};
-    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, box[0], box[1], box[2], box[3], "fitmethod=auto minfontsize=4"),
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, box[0], box[1], box[2], box[3],
+                                       "fitmethod=auto minfontsize=4"),
                  "_stop");
     double scale = api->PDF_info_textflow(p, tf, "fontscale");
     EXPECT_LT(scale, 1);
@@ -204,14 +222,16 @@ TEST_F(TextTest, LongTextShrinksUntilEveryWordIsInsideTheBox)
     EXPECT_EQ(list.back().text, "filiaal.");
 }
 
-TEST_F(TextTest, TextThatCannotFitAtTheSmallestSizeReportsBoxfullAndStaysInsideTheBox)
-{
+TEST_F(TextTest, TextThatCannotFitAtTheSmallestSizeReportsBoxfullAndStaysInsideTheBox) {
     loadArial();
     begin(300, 200);
     std::string body = "<fontname=ArialBold encoding=unicode fontsize=18 avoidbreak=true>";
-    body += "Een regel die veel te lang is voor dit kleine vak, ook op de kleinste maat\nen nog een\nen nog een";
+    body +=
+        "Een regel die veel te lang is voor dit kleine vak, ook op de kleinste maat\nen nog "
+        "een\nen nog een";
     int tf = api->PDF_create_textflow(p, body.c_str(), 0, "begoptlistchar=0x3c ");
-    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 100, 100, 160, 120, "fitmethod=auto minfontsize=6"), "_boxfull");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 100, 100, 160, 120, "fitmethod=auto minfontsize=6"),
+                 "_boxfull");
     EXPECT_DOUBLE_EQ(api->PDF_info_textflow(p, tf, "lastfontsize"), 6);
     std::string pdf = finish();
     // Nothing is painted outside the box (rendered at 72 dpi: one pixel per point).
@@ -222,25 +242,25 @@ TEST_F(TextTest, TextThatCannotFitAtTheSmallestSizeReportsBoxfullAndStaysInsideT
         for (int x = 0; x < r.width; ++x) {
             bool dark = r.pixels[static_cast<size_t>(y * r.width + x)] < 200;
             bool inBox = x >= 99 && x <= 161 && y >= 200 - 121 && y <= 200 - 99;
-            if (dark && !inBox)
-                ADD_FAILURE() << "ink outside the box at " << x << "," << y;
+            if (dark && !inBox) ADD_FAILURE() << "ink outside the box at " << x << "," << y;
             inside += dark && inBox;
-            if (dark && !inBox)
-                return;
+            if (dark && !inBox) return;
         }
     EXPECT_GT(inside, 20);
 }
 
-TEST_F(TextTest, LabelAddressFrameUsesBoldAndArialFoundByName)
-{
+TEST_F(TextTest, LabelAddressFrameUsesBoldAndArialFoundByName) {
     api->PDF_set_option(p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
     api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true");
     begin(232.440945, 507.401575);
-    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel adres<&nextline>"
-                         "<&filiaaladr><fontname=Arial encoding=unicode fontsize=10>Dorpsstraat 1<&nextline>1234 "
-                         "AB Ergens",
-                         49.606299),
-              "_stop");
+    EXPECT_EQ(
+        labelFrame(
+            "<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel adres<&nextline>"
+            "<&filiaaladr><fontname=Arial encoding=unicode fontsize=10>Dorpsstraat "
+            "1<&nextline>1234 "
+            "AB Ergens",
+            49.606299),
+        "_stop");
     std::string pdf = finish();
     expectAllFontsSubset(pdf, 2);
     auto r = runTool({"pdffonts", pdf});
@@ -250,7 +270,7 @@ TEST_F(TextTest, LabelAddressFrameUsesBoldAndArialFoundByName)
     auto list = words(pdf, tmp);
     double top = 221.102362 + 49.606299, centre = 23.244094 + 184.251969 / 2;
     // Baselines 12, 24 and 36 below the top; each line centred.
-    std::map<double, std::pair<double, double>> lines; // bottom -> extent
+    std::map<double, std::pair<double, double>> lines;  // bottom -> extent
     for (const auto& w : list) {
         auto it = lines.emplace(std::round(w.y0 * 100) / 100, std::pair{w.x0, w.x1}).first;
         it->second.first = std::min(it->second.first, w.x0);
@@ -265,24 +285,25 @@ TEST_F(TextTest, LabelAddressFrameUsesBoldAndArialFoundByName)
     }
 }
 
-TEST_F(TextTest, LabelDayLineHasAWhiteColonBetweenBlackWords)
-{
+TEST_F(TextTest, LabelDayLineHasAWhiteColonBetweenBlackWords) {
     loadArial();
     begin(232.440945, 507.401575);
-    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Afleverdag:<&nbsp>"
-                         "<fontname=Arial encoding=unicode fontsize=10>:<&dag><fontname=Arial encoding=unicode "
-                         "fontsize=10>TUE",
-                         23.811024, "showborder=false verticalalign=center"),
-              "_stop");
+    EXPECT_EQ(
+        labelFrame(
+            "<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Afleverdag:<&nbsp>"
+            "<fontname=Arial encoding=unicode fontsize=10>:<&dag><fontname=Arial encoding=unicode "
+            "fontsize=10>TUE",
+            23.811024, "showborder=false verticalalign=center"),
+        "_stop");
     std::string pdf = finish();
     std::string qdf = qdfText(pdf);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(0 g\n[^]*?0 0 0 0 k\n[^]*?0 0 0 1 k\n)"))) << qdf;
+    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(0 g\n[^]*?0 0 0 0 k\n[^]*?0 0 0 1 k\n)")))
+        << qdf;
     EXPECT_EQ(rawText(pdf), "Afleverdag::TUE\n\f");
 }
 
-TEST_F(TextTest, LabelFramesAllFitWithoutShrinking)
-{
+TEST_F(TextTest, LabelFramesAllFitWithoutShrinking) {
     loadArial();
     begin(232.440945, 507.401575);
     struct Frame {
@@ -295,14 +316,12 @@ TEST_F(TextTest, LabelFramesAllFitWithoutShrinking)
         {"<&filiaalnr><fontname=Arial encoding=unicode fontsize=24>1234", 42.519685},
         {"<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel nr.", 14.173228},
     };
-    for (const auto& f : frames)
-        EXPECT_EQ(labelFrame(f.body, f.h), "_stop") << f.body;
+    for (const auto& f : frames) EXPECT_EQ(labelFrame(f.body, f.h), "_stop") << f.body;
     std::string pdf = finish();
     EXPECT_EQ(rawText(pdf), "A-12\nActiepakket week\n7\n1234\nWinkel nr.\n\f");
 }
 
-TEST_F(TextTest, TextFlowEdgeCases)
-{
+TEST_F(TextTest, TextFlowEdgeCases) {
     loadArial();
     begin(300, 300);
     const std::string font = "<fontname=ArialRegular encoding=unicode fontsize=12 charref=true>";
@@ -316,12 +335,12 @@ TEST_F(TextTest, TextFlowEdgeCases)
         {"", "begoptlistchar=0x3c ", 100, 50, "_stop", ""},
         {font + "Jansen &amp; Zn &#8364; &#x20AC; &foo;", "begoptlistchar=0x3c ", 280, 30, "_stop",
          "Jansen & Zn € € &foo;"},
-        {";fontname=ArialRegular encoding=unicode fontsize=12>a <b> c", "begoptlistchar=0x3b ", 280, 30, "_stop",
-         "a <b> c"},
+        {";fontname=ArialRegular encoding=unicode fontsize=12>a <b> c", "begoptlistchar=0x3b ", 280,
+         30, "_stop", "a <b> c"},
         {font + "Café déjà vu: 5 € — ÀÉÎÕÜ ß", "begoptlistchar=0x3c ", 280, 30, "_stop",
          "Café déjà vu: 5 € — ÀÉÎÕÜ ß"},
-        {font + "een twee drie vier vijf zes zeven acht negen tien", "begoptlistchar=0x3c ", 100, 16, "_boxfull",
-         "een twee drie vier"},
+        {font + "een twee drie vier vijf zes zeven acht negen tien", "begoptlistchar=0x3c ", 100,
+         16, "_boxfull", "een twee drie vier"},
     };
     double y = 10;
     std::string expected;
@@ -330,15 +349,13 @@ TEST_F(TextTest, TextFlowEdgeCases)
         ASSERT_GE(tf, 0) << c.text;
         EXPECT_EQ(api->PDF_fit_textflow(p, tf, 10, y, 10 + c.w, y + c.h, ""), c.result) << c.text;
         y += c.h + 5;
-        if (!c.extracted.empty())
-            expected += c.extracted + "\n";
+        if (!c.extracted.empty()) expected += c.extracted + "\n";
     }
     std::string pdf = finish();
     EXPECT_EQ(rawText(pdf), expected + "\f");
 }
 
-TEST_F(TextTest, BadTextFlowsThrowWithAMessage)
-{
+TEST_F(TextTest, BadTextFlowsThrowWithAMessage) {
     loadArial();
     const char* bad[] = {
         "<fontname=ArialRegular encoding=unicode fontsize=12>x<&zz>y",
@@ -352,11 +369,11 @@ TEST_F(TextTest, BadTextFlowsThrowWithAMessage)
         EXPECT_STRNE(api->PDF_get_errmsg(p), "") << text;
     }
     EXPECT_ANY_THROW(api->PDF_create_textflow(p, bad[0], 0, "begoptlistchar=0x3c "));
-    EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find("Macro 'zz' not defined"), std::string::npos);
+    EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find("Macro 'zz' not defined"),
+              std::string::npos);
 }
 
-TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign)
-{
+TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign) {
     loadArial();
     begin(400, 300);
     struct Case {
@@ -367,15 +384,21 @@ TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign)
         {"alignment=right", "aaa bbb ccc", "aaa bbb\nccc\n"},
         {"alignment=justify", "aaa bbb ccc ddd", "aaa bbb\nccc ddd\n"},
         {"alignment=center", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaa\naaaaaaaaaaaaaa\n"},
-        {"alignment=left", "aaa\xC2\xAD" "bbbb\xC2\xAD" "cccc", "aaabbbb-\ncccc\n"},
+        {"alignment=left",
+         "aaa\xC2\xAD"
+         "bbbb\xC2\xAD"
+         "cccc",
+         "aaabbbb-\ncccc\n"},
     };
     double y = 280;
     std::string expected;
     for (const auto& c : cases) {
-        std::string text = "<fontname=ArialRegular encoding=unicode fontsize=10 " + c.opts + ">" + c.text;
+        std::string text =
+            "<fontname=ArialRegular encoding=unicode fontsize=10 " + c.opts + ">" + c.text;
         int tf = api->PDF_create_textflow(p, text.c_str(), 0, "");
-        double width = 10 * 0.556 * 8.5; // a little over seven letters of 'a' plus a blank
-        EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 50, y - 40, 50 + width, y, ""), "_stop") << c.opts;
+        double width = 10 * 0.556 * 8.5;  // a little over seven letters of 'a' plus a blank
+        EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 50, y - 40, 50 + width, y, ""), "_stop")
+            << c.opts;
         y -= 60;
         expected += c.lines;
         if (c.opts == "alignment=center") {
@@ -393,20 +416,19 @@ TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign)
     }
     auto find = [&](const std::string& t, double below) {
         for (const auto& w : list)
-            if (w.text == t && w.y0 < below)
-                return w;
+            if (w.text == t && w.y0 < below) return w;
         return Word{0, 0, 0, 0, ""};
     };
     EXPECT_EQ(find("bbb-", 280).text, "bbb-");
-    EXPECT_EQ(find("aaabbbb-", 60).text, "aaabbbb-"); // a soft hyphen shows where the line breaks
+    EXPECT_EQ(find("aaabbbb-", 60).text, "aaabbbb-");  // a soft hyphen shows where the line breaks
     EXPECT_EQ(find("cccc", 60).text, "cccc");
-    EXPECT_NEAR(find("bbb", 220).x1, 50 + width, 0.05); // right
-    EXPECT_NEAR(find("bbb", 160).x1, 50 + width, 0.05); // justify spreads the first line
-    EXPECT_NEAR(find("ddd", 160).x0, find("bbb", 160).x0 - (find("aaa", 160).x0 - 50), 40); // last line left
+    EXPECT_NEAR(find("bbb", 220).x1, 50 + width, 0.05);  // right
+    EXPECT_NEAR(find("bbb", 160).x1, 50 + width, 0.05);  // justify spreads the first line
+    EXPECT_NEAR(find("ddd", 160).x0, find("bbb", 160).x0 - (find("aaa", 160).x0 - 50),
+                40);  // last line left
 }
 
-TEST_F(TextTest, FontsAreFoundByOutlineFileNameAndFamily)
-{
+TEST_F(TextTest, FontsAreFoundByOutlineFileNameAndFamily) {
     // Same name twice gives the same handle; a bare name finds "<name>.ttf" on the search path.
     loadArial();
     EXPECT_EQ(api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true"), 1);
@@ -433,11 +455,8 @@ TEST_F(TextTest, FontsAreFoundByOutlineFileNameAndFamily)
     expectAllFontsSubset(pdf, 2);
 }
 
-TEST_F(TextTest, MissingOrBrokenFontsNameTheFile)
-{
-    {
-        std::ofstream(tmp.file("Broken.ttf")) << "this is not a font";
-    }
+TEST_F(TextTest, MissingOrBrokenFontsNameTheFile) {
+    { std::ofstream(tmp.file("Broken.ttf")) << "this is not a font"; }
     struct Case {
         std::string outline, name, mentions;
     } cases[] = {
@@ -446,27 +465,28 @@ TEST_F(TextTest, MissingOrBrokenFontsNameTheFile)
         {"", "NoSuchFontFamilyXyz", "NoSuchFontFamilyXyz"},
     };
     for (const auto& c : cases) {
-        if (!c.outline.empty())
-            api->PDF_set_option(p, ("fontoutline={" + c.outline + "}").c_str());
-        EXPECT_ANY_THROW(api->PDF_load_font(p, c.name.c_str(), 0, "unicode", "embedding=true")) << c.name;
+        if (!c.outline.empty()) api->PDF_set_option(p, ("fontoutline={" + c.outline + "}").c_str());
+        EXPECT_ANY_THROW(api->PDF_load_font(p, c.name.c_str(), 0, "unicode", "embedding=true"))
+            << c.name;
         EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find(c.mentions), std::string::npos)
             << api->PDF_get_errmsg(p);
-        EXPECT_EQ(api->PDF_load_font(p, c.name.c_str(), 0, "unicode", "errorpolicy=return"), -1) << c.name;
+        EXPECT_EQ(api->PDF_load_font(p, c.name.c_str(), 0, "unicode", "errorpolicy=return"), -1)
+            << c.name;
     }
     EXPECT_ANY_THROW(api->PDF_load_font(p, "ArialRegular", 0, "ebcdic", ""));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
-TEST_F(TextTest, TopdownPagesPutTheFirstLineAtTheVisualTopUpright)
-{
+TEST_F(TextTest, TopdownPagesPutTheFirstLineAtTheVisualTopUpright) {
     loadArial();
     out_ = tmp.file("td.pdf");
     api->PDF_begin_document(p, out_.c_str(), 0, "");
     api->PDF_begin_page_ext(p, 300, 200, "topdown=true");
-    int tf = api->PDF_create_textflow(p, "<fontname=ArialRegular encoding=unicode fontsize=12>boven\nonder", 0, "");
+    int tf = api->PDF_create_textflow(
+        p, "<fontname=ArialRegular encoding=unicode fontsize=12>boven\nonder", 0, "");
     EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 10, 10, 200, 60, ""), "_stop");
     std::string pdf = finish();
     EXPECT_EQ(rawText(pdf), "boven\nonder\n\f");
@@ -478,12 +498,12 @@ TEST_F(TextTest, TopdownPagesPutTheFirstLineAtTheVisualTopUpright)
     EXPECT_NEAR(list[0].x0, 10, 0.01);
 }
 
-TEST_F(TextTest, ARestGoesOnInTheNextBox)
-{
+TEST_F(TextTest, ARestGoesOnInTheNextBox) {
     loadArial();
     begin(300, 300);
     int tf = api->PDF_create_textflow(
-        p, "<fontname=ArialRegular encoding=unicode fontsize=10>een\ntwee\ndrie\nvier\nvijf", 0, "");
+        p, "<fontname=ArialRegular encoding=unicode fontsize=10>een\ntwee\ndrie\nvier\nvijf", 0,
+        "");
     EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 10, 250, 100, 282, ""), "_boxfull");
     EXPECT_EQ(api->PDF_info_textflow(p, tf, "boxlinecount"), 3);
     EXPECT_NEAR(api->PDF_info_textflow(p, tf, "used"), 14.0 / 23.0, 1e-9);
@@ -497,8 +517,7 @@ TEST_F(TextTest, ARestGoesOnInTheNextBox)
     EXPECT_EQ(rawText(pdf), "een\ntwee\ndrie\nvier\nvijf\n\f");
 }
 
-TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs)
-{
+TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs) {
     loadArial();
     begin(300, 300);
     int tf = api->PDF_create_textflow(p,
@@ -511,14 +530,15 @@ TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs)
     EXPECT_EQ(rawText(pdf), "a b\nc onder d?e\n\f");
     auto list = words(pdf, tmp);
     ASSERT_EQ(list.size(), 5u);
-    EXPECT_NEAR(list[1].x0, 20 + 36, 0.01); // b at the first tab stop
+    EXPECT_NEAR(list[1].x0, 20 + 36, 0.01);  // b at the first tab stop
     EXPECT_NEAR(list[0].y0 - list[2].y0, 10, 0.01);
     // The underline is a filled rectangle under "onder" only.
     std::smatch m;
     std::string qdf = qdfText(pdf);
-    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(ET\n[^]*?([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+) re f)")));
+    ASSERT_TRUE(std::regex_search(
+        qdf, m, std::regex(R"(ET\n[^]*?([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+) re f)")));
     EXPECT_NEAR(std::stod(m[1]), list[3].x0, 0.01);
     EXPECT_NEAR(std::stod(m[3]), list[3].x1 - list[3].x0, 0.05);
 }
 
-} // namespace
+}  // namespace
