@@ -217,3 +217,45 @@ TEST_F(PlayerTest, GridLinesEveryStepFromTheTop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, MergeCopiesTextAnnotationsAndPlaysItsChildrenOnEveryPage) {
+    writeFile(folder.path() / "n.pdf", "x");
+    const std::string e = "pages[0]/annots[0]";
+    for (const auto& [path, answer] :
+         std::vector<std::pair<std::string, std::string>>{{"length:pages[0]/annots", "1"},
+                                                          {e + "/Subtype", "Text"},
+                                                          {"type:" + e + "/Rect", "array"},
+                                                          {"length:" + e + "/Rect", "4"},
+                                                          {e + "/Rect[0]", "1"},
+                                                          {e + "/Rect[1]", "2"},
+                                                          {e + "/Rect[2]", "30.5"},
+                                                          {e + "/Rect[3]", "40"},
+                                                          {"type:" + e + "/Contents", "string"},
+                                                          {e + "/Contents", "Check bleed"},
+                                                          {"type:" + e + "/T", "string"},
+                                                          {e + "/T", "Proof"}}) {
+        engine().set("pcos:" + path, answer);
+    }
+    LogCapture log("Mergepdf");
+    play(oneDocument(
+        {tokens::Mergepdf::make({.filename = (folder.path() / "n.pdf").string(),
+                                 .page = 1,
+                                 .allpages = false,
+                                 .withAnnotations = true,
+                                 .mergeoptions = "",
+                                 .children = {tokens::Translate::make({.tx = 2, .ty = 3})}})}));
+    EXPECT_EQ(engine().callsOf("PDF_create_annotation"),
+              std::vector<std::string>{
+                  "PDF_create_annotation(1, 2, 30.5, 40, \"Text\", \"contents={Check bleed} name= "
+                  "title={Proof} annotcolor={rgb 0.0 0.0 0.0}\")"});
+    EXPECT_TRUE(log.contains("No name found for annotation 0"));
+    EXPECT_TRUE(log.contains("No color found for annotation 0"));
+    // The child draws on the imported page, between placing it and ending it.
+    const auto trace = traceOf({"PDF_fit_pdi_page", "PDF_translate", "PDF_end_page_ext"});
+    EXPECT_EQ(trace, (std::vector<std::string>{"PDF_fit_pdi_page(0, 0, 0, \"\")",
+                                               "PDF_translate(2, 3)", "PDF_end_page_ext(\"\")"}));
+}
+
+}  // namespace
