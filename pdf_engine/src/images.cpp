@@ -1,10 +1,13 @@
 // Raster images (PNG, JPEG), placement of XObjects by the fitting rules, and matchboxes.
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
 #include <jpeglib.h>
 #include <png.h>
 
 #include <cmath>
 #include <csetjmp>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
