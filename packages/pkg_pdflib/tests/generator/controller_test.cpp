@@ -5,6 +5,11 @@
 #include <pkg_pdflib/generator/tokens/pdflib.h>
 #include <pkg_pdflib_tokens/token_validation.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "player_test_support.h"
 
 using namespace player_test;
@@ -315,6 +320,25 @@ TEST_F(ControllerTest, SearchPathsAreReadOnceWithoutRepeatsAndFilesAreLocatedThr
               folder.path().string() + "/fonts/a.ttf");
     EXPECT_FALSE(controller->canLocateFileResource("fonts/a.ttf"));
     EXPECT_EQ(controller->locateFileResource("missing.ttf"), "missing.ttf");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, BuildingPlayersWaitsForTheProcessWideLock) {
+    auto wrapper = makeWrapper();
+    auto root = tokens::Pdflib::make({.children = {documentAt(folder.path() / "locked.pdf")}});
+    std::atomic<bool> started{false};
+    runner.onEvent = [&](const std::string&) { started = true; };
+    std::unique_lock held(IToken::lock());
+    std::thread player([&] { runner.run(*root, *wrapper); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(started.load());
+    held.unlock();
+    player.join();
+    EXPECT_TRUE(started.load());
+    EXPECT_EQ(runner.endedDocuments.size(), 1u);
 }
 
 }  // namespace
