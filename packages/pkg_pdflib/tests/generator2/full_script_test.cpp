@@ -46,7 +46,8 @@ public:
         in >> magic >> width_ >> height_ >> maxValue;
         in.get();
         pixels_.resize(static_cast<std::size_t>(width_) * height_ * 3);
-        in.read(reinterpret_cast<char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
+        in.read(reinterpret_cast<char*>(pixels_.data()),
+                static_cast<std::streamsize>(pixels_.size()));
     }
     bool valid() const { return width_ > 0 && height_ > 0; }
     std::array<int, 3> at(double x, double y) const {
@@ -87,29 +88,43 @@ TEST_F(FullScript, EveryTokenTypePlaysIntoTheRealEngine) {
               "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#00aa00\"/></svg>");
     const std::string tplFile = (dir / "template.pdf").string();
     const std::string allFile = (dir / "all.pdf").string();
-    const ValueMap fonts = t("Fonts", {}, {t("Loadfont", {{"name", "ArialRegular"}, {"filename", "Arial.ttf"}}),
-                                           t("Loadfont", {{"name", "ArialBold"}, {"filename", "Arial Bold.ttf"}})});
+    const ValueMap fonts =
+        t("Fonts", {},
+          {t("Loadfont", {{"name", "ArialRegular"}, {"filename", "Arial.ttf"}}),
+           t("Loadfont", {{"name", "ArialBold"}, {"filename", "Arial Bold.ttf"}})});
 
     // A template with block definitions, and its layout aids drawn on it.
-    const ValueMap templateDocument = t(
-        "Document", {{"filename", tplFile}},
-        {fonts,
-         t("Page", {{"width", 300}, {"height", 300}, {"options", "topdown=false"}},
-           {t("Blocks", {{"showlayout", true}, {"showpageboxes", true}, {"fontname", "ArialRegular"}},
-              {t("Textblock", {{"name", "txt_field"}, {"llx", 20}, {"lly", 200}, {"urx", 280}, {"ury", 260}}),
-               t("Imageblock", {{"name", "img"}, {"llx", 20}, {"lly", 110}, {"urx", 140}, {"ury", 190}}),
-               t("Pdfblock", {{"name", "art_0"}, {"llx", 160}, {"lly", 110}, {"urx", 280}, {"ury", 190}}),
-               t("Infoblock", {{"name", "info"}, {"llx", 20}, {"lly", 20}, {"urx", 140}, {"ury", 60}})})})});
+    const ValueMap templateDocument =
+        t("Document", {{"filename", tplFile}},
+          {fonts,
+           t("Page", {{"width", 300}, {"height", 300}, {"options", "topdown=false"}},
+             {t("Blocks",
+                {{"showlayout", true}, {"showpageboxes", true}, {"fontname", "ArialRegular"}},
+                {t("Textblock",
+                   {{"name", "txt_field"}, {"llx", 20}, {"lly", 200}, {"urx", 280}, {"ury", 260}}),
+                 t("Imageblock",
+                   {{"name", "img"}, {"llx", 20}, {"lly", 110}, {"urx", 140}, {"ury", 190}}),
+                 t("Pdfblock",
+                   {{"name", "art_0"}, {"llx", 160}, {"lly", 110}, {"urx", 280}, {"ury", 190}}),
+                 t("Infoblock",
+                   {{"name", "info"}, {"llx", 20}, {"lly", 20}, {"urx", 140}, {"ury", 60}})})})});
 
     const ValueMap page = t(
         "Page", {{"width", 595}, {"height", 842}, {"options", "topdown=false"}, {"master", "m"}},
         {t("Rectangle", {{"llx", 50}, {"lly", 700}, {"urx", 250}, {"ury", 800}},
            {fill("#FF0000"), stroke("#000000")}),
-         t("Line", {{"llx", 50}, {"lly", 690}, {"urx", 545}, {"ury", 690}}, {stroke("cmyk(0,0,0,1)")}),
+         t("Line", {{"llx", 50}, {"lly", 690}, {"urx", 545}, {"ury", 690}},
+           {stroke("cmyk(0,0,0,1)")}),
          t("Circle", {{"x", 400}, {"y", 750}, {"radius", 40}}, {fill("Gold")}),
-         t("Ellipse", {{"x", 500}, {"y", 750}, {"radiusx", 30}, {"radiusy", 20}}, {fill("cmyk(0,1,0,0)")}),
-         t("Arc", {{"x", 300}, {"y", 600}, {"radius", 40}, {"startAngle", 0}, {"endAngle", 180},
-                   {"closed", true}},
+         t("Ellipse", {{"x", 500}, {"y", 750}, {"radiusx", 30}, {"radiusy", 20}},
+           {fill("cmyk(0,1,0,0)")}),
+         t("Arc",
+           {{"x", 300},
+            {"y", 600},
+            {"radius", 40},
+            {"startAngle", 0},
+            {"endAngle", 180},
+            {"closed", true}},
            {stroke("#0000FF")}),
          t("Polygon", {{"points", "50,500 100,550 150,500"}}, {fill("#0000FF")}),
          t("Polyline", {{"points", "200,500 250,550 300,500"}}, {stroke("#FF00FF")}),
@@ -127,51 +142,90 @@ TEST_F(FullScript, EveryTokenTypePlaysIntoTheRealEngine) {
             t("Scale", {{"sx", 1}, {"sy", 1}}), t("Skew", {{"sx", 0}, {"sy", 0}}),
             t("Rectangle", {{"llx", 0}, {"lly", 0}, {"urx", 40}, {"ury", 30}}, {fill("#00AA00")})}),
          t("Textframe",
-           {{"name", "TF"}, {"x", 50}, {"y", 300}, {"width", 250}, {"height", 120}, {"options", "fitmethod=auto"}},
+           {{"name", "TF"},
+            {"x", 50},
+            {"y", 300},
+            {"width", 250},
+            {"height", 120},
+            {"options", "fitmethod=auto"}},
            {t("Border", {{"borderThickness", 4}, {"borderColor", "#FF0000"}}),
             text("<p>Hello <b>world</b> &amp; friends</p>")}),
-         t("Textflow", {{"name", "FL"}, {"llx", 320}, {"lly", 300}, {"urx", 545}, {"ury", 420},
-                        {"rotate", 0}, {"flowtype", "xhtml"}, {"options", ""}},
+         t("Textflow",
+           {{"name", "FL"},
+            {"llx", 320},
+            {"lly", 300},
+            {"urx", 545},
+            {"ury", 420},
+            {"rotate", 0},
+            {"flowtype", "xhtml"},
+            {"options", ""}},
            {text("<p>Flowing text</p>")}),
-         t("Image", {{"name", "pic"}, {"filename", (dir / "pic.png").string()}, {"x", 50}, {"y", 100},
-                     {"width", 100}, {"height", 100}},
+         t("Image",
+           {{"name", "pic"},
+            {"filename", (dir / "pic.png").string()},
+            {"x", 50},
+            {"y", 100},
+            {"width", 100},
+            {"height", 100}},
            {t("Border", {{"borderThickness", 2}, {"borderColor", "#000000"}})}),
-         t("Svg", {{"name", "svg"}, {"filename", (dir / "pic.svg").string()}, {"x", 200}, {"y", 100},
-                   {"width", 100}, {"height", 100}, {"options", ""}}),
-         t("Pdf", {{"filename", (dir / "art.pdf").string()}, {"x", 350}, {"y", 100}, {"width", 100},
+         t("Svg", {{"name", "svg"},
+                   {"filename", (dir / "pic.svg").string()},
+                   {"x", 200},
+                   {"y", 100},
+                   {"width", 100},
+                   {"height", 100},
+                   {"options", ""}}),
+         t("Pdf", {{"filename", (dir / "art.pdf").string()},
+                   {"x", 350},
+                   {"y", 100},
+                   {"width", 100},
                    {"height", 100}}),
-         t("Annotation", {{"llx", 500}, {"lly", 100}, {"urx", 540}, {"ury", 140}, {"title", "Note"}},
+         t("Annotation",
+           {{"llx", 500}, {"lly", 100}, {"urx", 540}, {"ury", 140}, {"title", "Note"}},
            {text("An annotation")}),
          // Last: a named graphics state stays in force for every token after it.
          t("Layer", {{"name", "L1"}},
            {t("Graphicsstate", {{"name", "half"}},
-              {t("Svg", {{"name", "svg"}, {"filename", (dir / "pic.svg").string()}, {"x", 400},
-                         {"y", 440}, {"width", 145}, {"height", 40}, {"options", "fitmethod=entire"}})})})});
+              {t("Svg", {{"name", "svg"},
+                         {"filename", (dir / "pic.svg").string()},
+                         {"x", 400},
+                         {"y", 440},
+                         {"width", 145},
+                         {"height", 40},
+                         {"options", "fitmethod=entire"}})})})});
 
-    const ValueMap templatePage = t(
-        "Page", {{"width", 300}, {"height", 300}, {"options", "topdown=false"}, {"template", "tpl"}},
-        {t("Templatepage", {}),
-         t("Templatetext", {{"templateName", "tpl"}, {"name", "txt_field"},
-                            {"options", "fitmethod=auto verticalalign=bottom"}},
-           {text("<p>Template text</p>")}),
-         t("Templateimage", {{"name", "img"}, {"filename", (dir / "pic.png").string()}}),
-         t("Templatepdf", {{"name", "art_0"}, {"filename", (dir / "art.pdf").string()}}),
-         t("Templateblock", {{"name", "art_0"}, {"filename", (dir / "art.pdf").string()}})});
+    const ValueMap templatePage =
+        t("Page",
+          {{"width", 300}, {"height", 300}, {"options", "topdown=false"}, {"template", "tpl"}},
+          {t("Templatepage", {}),
+           t("Templatetext",
+             {{"templateName", "tpl"},
+              {"name", "txt_field"},
+              {"options", "fitmethod=auto verticalalign=bottom"}},
+             {text("<p>Template text</p>")}),
+           t("Templateimage", {{"name", "img"}, {"filename", (dir / "pic.png").string()}}),
+           t("Templatepdf", {{"name", "art_0"}, {"filename", (dir / "art.pdf").string()}}),
+           t("Templateblock", {{"name", "art_0"}, {"filename", (dir / "art.pdf").string()}})});
 
     const ValueMap allDocument = t(
         "Document", {{"filename", allFile}},
-        {t("Colors", {}, {t("Makespotcolor", {{"name", "Gold"}, {"c", "0"}, {"m", "0.2"}, {"y", "1"}, {"k", "0"}})}),
+        {t("Colors", {},
+           {t("Makespotcolor",
+              {{"name", "Gold"}, {"c", "0"}, {"m", "0.2"}, {"y", "1"}, {"k", "0"}})}),
          fonts,
-         t("Graphicsstates", {}, {t("Makegraphicsstate", {{"name", "half"}, {"options", "opacityfill=0.5"}})}),
+         t("Graphicsstates", {},
+           {t("Makegraphicsstate", {{"name", "half"}, {"options", "opacityfill=0.5"}})}),
          t("Layers", {}, {t("Makelayer", {{"name", "L1"}})}),
-         t("Masterpages", {}, {t("Loadmasterpage", {{"name", "m"}, {"filename", (dir / "master.pdf").string()}})}),
+         t("Masterpages", {},
+           {t("Loadmasterpage", {{"name", "m"}, {"filename", (dir / "master.pdf").string()}})}),
          t("Templates", {}, {t("Loadtemplate", {{"name", "tpl"}, {"filename", tplFile}})}),
-         t("Stylesheet", {}, {text("p {fontname=Arial fontsize=14 encoding=unicode}")}),
-         page, templatePage,
+         t("Stylesheet", {}, {text("p {fontname=Arial fontsize=14 encoding=unicode}")}), page,
+         templatePage,
          t("Mergepdf", {{"filename", (dir / "art.pdf").string()}, {"allpages", true}},
            {t("Annotation", {{"llx", 1}, {"lly", 1}, {"urx", 9}, {"ury", 9}}, {text("merged")})})});
 
-    const ValueMap script = t("Pdflib", {{"basepath", dir.string()}}, {templateDocument, allDocument});
+    const ValueMap script =
+        t("Pdflib", {{"basepath", dir.string()}}, {templateDocument, allDocument});
     std::set<TokenType> types;
     const std::function<void(const ValueMap&)> collect = [&](const ValueMap& map) {
         types.insert(tokenTypeOf(map));
@@ -197,8 +251,9 @@ TEST_F(FullScript, EveryTokenTypePlaysIntoTheRealEngine) {
     // The engine does not fill template blocks yet: those reports are its only errors.
     for (const std::string& event : runner.events) {
         if (event.find("Error") == std::string::npos) continue;
-        const bool engineGap = event.find("is not implemented in this engine build") != std::string::npos ||
-                               event.find("Error(Could not place ") != std::string::npos;
+        const bool engineGap =
+            event.find("is not implemented in this engine build") != std::string::npos ||
+            event.find("Error(Could not place ") != std::string::npos;
         EXPECT_TRUE(engineGap) << event;
         if (engineGap) std::cout << "engine gap: " << event << std::endl;
     }
@@ -238,7 +293,8 @@ TEST_F(FullScript, EveryTokenTypePlaysIntoTheRealEngine) {
              {"svg in the half-opaque graphics state", 470, 460, {127, 212, 127}},
              {"white paper", 560, 250, {255, 255, 255}},
          }) {
-        EXPECT_TRUE(near(raster.at(p.x, p.y), p.rgb)) << p.what << ": " << show(raster.at(p.x, p.y));
+        EXPECT_TRUE(near(raster.at(p.x, p.y), p.rgb))
+            << p.what << ": " << show(raster.at(p.x, p.y));
     }
 }
 

@@ -40,17 +40,21 @@ ValueMap token(const std::string& type, ValueMap fields, ValueList children = {}
 }
 
 TEST_F(PlacementPlayers, ImageLoadedOncePerNameAndPlacedInItsBox) {
-    const ValueMap image = token("Image", {{"name", "logo"}, {"filename", file("a.png")},
-                                           {"x", 10}, {"y", 20}, {"width", 100}, {"height", 50}});
+    const ValueMap image = token("Image", {{"name", "logo"},
+                                           {"filename", file("a.png")},
+                                           {"x", 10},
+                                           {"y", 20},
+                                           {"width", 100},
+                                           {"height", 50}});
     play(image);
     play(image);
     const std::string fit =
         "PDF_fit_image(0, 0, 0, \"fitmethod=auto matchbox={name={logo}} boxsize={100.0 50.0}\")";
-    EXPECT_EQ(calls(), (Calls{"PDF_save()", "PDF_load_image(\"auto\", \"" + file("a.png") +
-                                                "\", 0, \"\")",
-                              "PDF_translate(10, 20)", "PDF_rotate(0)", "PDF_scale(1, 1)", fit,
-                              "PDF_restore()", "PDF_save()", "PDF_translate(10, 20)",
-                              "PDF_rotate(0)", "PDF_scale(1, 1)", fit, "PDF_restore()"}));
+    EXPECT_EQ(calls(),
+              (Calls{"PDF_save()", "PDF_load_image(\"auto\", \"" + file("a.png") + "\", 0, \"\")",
+                     "PDF_translate(10, 20)", "PDF_rotate(0)", "PDF_scale(1, 1)", fit,
+                     "PDF_restore()", "PDF_save()", "PDF_translate(10, 20)", "PDF_rotate(0)",
+                     "PDF_scale(1, 1)", fit, "PDF_restore()"}));
     EXPECT_EQ(data().images.at("logo"), 0);
 }
 
@@ -58,58 +62,87 @@ TEST_F(PlacementPlayers, ImageWithBorderIsInsetByItsSides) {
     for (const bool topdown : {false, true}) {
         engine().clear();
         controller().topdown = topdown;
-        play(token("Image", {{"filename", file("a.png")}, {"x", 10}, {"y", 20}, {"width", 100},
-                             {"height", 50}, {"alpha", 0.5}, {"options", "fitmethod=meet"}},
-                   {ValueMap{{"type", "Border"}, {"borderThickness", 2}, {"borderColor", "#000000"}}}));
+        play(token(
+            "Image",
+            {{"filename", file("a.png")},
+             {"x", 10},
+             {"y", 20},
+             {"width", 100},
+             {"height", 50},
+             {"alpha", 0.5},
+             {"options", "fitmethod=meet"}},
+            {ValueMap{{"type", "Border"}, {"borderThickness", 2}, {"borderColor", "#000000"}}}));
         const Calls all = calls();
         const Calls placement(all.begin(), all.begin() + 9);
         const std::string handle = topdown ? "1" : "0";
-        EXPECT_EQ(placement,
-                  (Calls{"PDF_save()", "PDF_load_image(\"auto\", \"" + file("a.png") + "\", 0, \"\")",
-                         "PDF_create_gstate(\"opacityfill=0.5\")", "PDF_set_gstate(" + handle + ")",
-                         topdown ? "PDF_translate(12, 18)" : "PDF_translate(12, 22)", "PDF_rotate(0)",
-                         "PDF_scale(1, 1)",
-                         "PDF_fit_image(" + handle + ", 0, 0, \"fitmethod=meet boxsize={96.0 46.0}\")",
-                         topdown ? "PDF_translate(-2, 2)" : "PDF_translate(-2, -2)"}));
+        EXPECT_EQ(
+            placement,
+            (Calls{"PDF_save()", "PDF_load_image(\"auto\", \"" + file("a.png") + "\", 0, \"\")",
+                   "PDF_create_gstate(\"opacityfill=0.5\")", "PDF_set_gstate(" + handle + ")",
+                   topdown ? "PDF_translate(12, 18)" : "PDF_translate(12, 22)", "PDF_rotate(0)",
+                   "PDF_scale(1, 1)",
+                   "PDF_fit_image(" + handle + ", 0, 0, \"fitmethod=meet boxsize={96.0 46.0}\")",
+                   topdown ? "PDF_translate(-2, 2)" : "PDF_translate(-2, -2)"}));
         // The border moves up by the image's height on top-down pages.
         EXPECT_EQ(all[12] == "PDF_translate(0, -50)", topdown) << all[12];
     }
 }
 
 TEST_F(PlacementPlayers, SvgPlacedWithItsOptionList) {
-    play(token("Svg", {{"name", "bc"}, {"filename", file("b.svg")}, {"x", 53.858268}, {"y", 7},
-                       {"width", 30}, {"height", 10}, {"options", ""}}));
-    play(token("Svg", {{"name", ""}, {"filename", file("b.svg")}, {"x", 1}, {"y", 2}, {"width", 3},
-                       {"height", 4}, {"alpha", 0.5}, {"rotate", 90},
+    play(token("Svg", {{"name", "bc"},
+                       {"filename", file("b.svg")},
+                       {"x", 53.858268},
+                       {"y", 7},
+                       {"width", 30},
+                       {"height", 10},
+                       {"options", ""}}));
+    play(token("Svg", {{"name", ""},
+                       {"filename", file("b.svg")},
+                       {"x", 1},
+                       {"y", 2},
+                       {"width", 3},
+                       {"height", 4},
+                       {"alpha", 0.5},
+                       {"rotate", 90},
                        {"options", "fitmethod=slice position={top center}"}}));
-    EXPECT_EQ(calls(),
-              (Calls{"PDF_save()", "PDF_load_graphics(\"auto\", \"" + file("b.svg") + "\", 0, \"\")",
-                     "PDF_translate(53.858268, 7)", "PDF_rotate(0)",
-                     "PDF_fit_graphics(0, 0, 0, \" boxsize={30.0 10.0}\")", "PDF_restore()",
-                     "PDF_save()", "PDF_load_graphics(\"auto\", \"" + file("b.svg") + "\", 0, \"\")",
-                     "PDF_create_gstate(\"opacityfill=0.5\")", "PDF_set_gstate(0)",
-                     "PDF_translate(1, 2)", "PDF_rotate(90)",
-                     "PDF_fit_graphics(1, 0, 0, \"fitmethod=slice position={top center} "
-                     "boxsize={3.0 4.0}\")",
-                     "PDF_restore()"}));
+    EXPECT_EQ(
+        calls(),
+        (Calls{"PDF_save()", "PDF_load_graphics(\"auto\", \"" + file("b.svg") + "\", 0, \"\")",
+               "PDF_translate(53.858268, 7)", "PDF_rotate(0)",
+               "PDF_fit_graphics(0, 0, 0, \" boxsize={30.0 10.0}\")", "PDF_restore()", "PDF_save()",
+               "PDF_load_graphics(\"auto\", \"" + file("b.svg") + "\", 0, \"\")",
+               "PDF_create_gstate(\"opacityfill=0.5\")", "PDF_set_gstate(0)", "PDF_translate(1, 2)",
+               "PDF_rotate(90)",
+               "PDF_fit_graphics(1, 0, 0, \"fitmethod=slice position={top center} "
+               "boxsize={3.0 4.0}\")",
+               "PDF_restore()"}));
     EXPECT_EQ(data().graphics.size(), 1u);
 }
 
 TEST_F(PlacementPlayers, PdfPageOpenedOncePerFile) {
-    play(token("Pdf", {{"filename", file("art/x.ai")}, {"page", 2}, {"x", 5}, {"y", 6},
-                       {"width", 200}, {"height", 100}, {"options", "fitmethod=meet"}}));
-    play(token("Pdf", {{"filename", file("art/x")}, {"width", 0}, {"height", 100},
-                       {"options", "boxsize={1 1}"}, {"pdiusebox", "trim"}}));
+    play(token("Pdf", {{"filename", file("art/x.ai")},
+                       {"page", 2},
+                       {"x", 5},
+                       {"y", 6},
+                       {"width", 200},
+                       {"height", 100},
+                       {"options", "fitmethod=meet"}}));
+    play(token("Pdf", {{"filename", file("art/x")},
+                       {"width", 0},
+                       {"height", 100},
+                       {"options", "boxsize={1 1}"},
+                       {"pdiusebox", "trim"}}));
     const std::string path = file("art/x.pdf");
-    EXPECT_EQ(calls(),
-              (Calls{"PDF_save()", "PDF_translate(5, 6)", "PDF_rotate(0)", "PDF_scale(1, 1)",
-                     "PDF_open_pdi_document(\"" + path + "\", 0, \"inmemory=false\")",
-                     "PDF_open_pdi_page(0, 2, \"\")",
-                     "PDF_fit_pdi_page(0, 0, 0, \"boxsize={200.0 100.0} fitmethod=meet\")",
-                     "PDF_close_pdi_page(0)", "PDF_restore()", "PDF_save()", "PDF_translate(0, 0)",
-                     "PDF_rotate(0)", "PDF_scale(1, 1)", "PDF_open_pdi_page(0, 1, \"pdiusebox=trim\")",
-                     "PDF_fit_pdi_page(1, 0, 0, \"boxsize={1 1}\")", "PDF_close_pdi_page(1)",
-                     "PDF_restore()"}));
+    EXPECT_EQ(
+        calls(),
+        (Calls{"PDF_save()", "PDF_translate(5, 6)", "PDF_rotate(0)", "PDF_scale(1, 1)",
+               "PDF_open_pdi_document(\"" + path + "\", 0, \"inmemory=false\")",
+               "PDF_open_pdi_page(0, 2, \"\")",
+               "PDF_fit_pdi_page(0, 0, 0, \"boxsize={200.0 100.0} fitmethod=meet\")",
+               "PDF_close_pdi_page(0)", "PDF_restore()", "PDF_save()", "PDF_translate(0, 0)",
+               "PDF_rotate(0)", "PDF_scale(1, 1)", "PDF_open_pdi_page(0, 1, \"pdiusebox=trim\")",
+               "PDF_fit_pdi_page(1, 0, 0, \"boxsize={1 1}\")", "PDF_close_pdi_page(1)",
+               "PDF_restore()"}));
 }
 
 TEST_F(PlacementPlayers, MissingFilesAreReportedAndPlayingGoesOn) {
@@ -148,14 +181,16 @@ TEST_F(PlacementPlayers, AnnotationsOfTextAndPopupKinds) {
     play(token("Annotation", {{"llx", 1}, {"lly", 2}, {"urx", "1+2"}, {"ury", 4}}));
     play(token("Annotation", {{"name", "n1"}, {"title", "T"}, {"options", "open=true"}},
                {cdata("first"), cdata("second")}));
-    play(token("Annotation", {{"name", "pop1"}, {"title", "T"}, {"options", "o"},
-                              {"annotationType", "Popup"}},
+    play(token("Annotation",
+               {{"name", "pop1"}, {"title", "T"}, {"options", "o"}, {"annotationType", "Popup"}},
                {cdata("ignored")}));
-    EXPECT_EQ(calls(),
-              (Calls{"PDF_create_annotation(1, 2, 3, 4, \"Text\", \"contents={} name=annot_0 title={} \")",
-                     "PDF_create_annotation(0, 0, 0, 0, \"Text\", \"contents={first\nsecond} name=n1 "
-                     "title={T} open=true\")",
-                     "PDF_create_annotation(0, 0, 0, 0, \"Popup\", \"name=pop1 o\")"}));
+    EXPECT_EQ(
+        calls(),
+        (Calls{
+            "PDF_create_annotation(1, 2, 3, 4, \"Text\", \"contents={} name=annot_0 title={} \")",
+            "PDF_create_annotation(0, 0, 0, 0, \"Text\", \"contents={first\nsecond} name=n1 "
+            "title={T} open=true\")",
+            "PDF_create_annotation(0, 0, 0, 0, \"Popup\", \"name=pop1 o\")"}));
     try {
         play(token("Annotation", {{"annotationType", "Link"}}));
         ADD_FAILURE() << "link annotation made";

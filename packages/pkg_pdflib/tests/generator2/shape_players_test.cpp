@@ -34,11 +34,12 @@ using ShapePlayers = DrawingPlayerTest;
 TEST_F(ShapePlayers, FilledRectangleSavesPaintsAndRestores) {
     play(shape("Rectangle", {{"llx", 10}, {"lly", 10}, {"urx", 110}, {"ury", 60}},
                {fill("cmyk(0.0,0.0,0.0,1.0)")}));
-    EXPECT_EQ(calls(), concat({kSave,
-                               {"PDF_create_gstate(\"opacityfill=1.0\")", "PDF_set_gstate(0)",
-                                "PDF_setcolor(\"fill\", \"cmyk\", 0, 0, 0, 1)", "PDF_moveto(10, 10)",
-                                "PDF_lineto(10, 60)", "PDF_lineto(110, 60)", "PDF_lineto(110, 10)",
-                                "PDF_closepath()", "PDF_fill()", "PDF_restore()"}}));
+    EXPECT_EQ(calls(),
+              concat({kSave,
+                      {"PDF_create_gstate(\"opacityfill=1.0\")", "PDF_set_gstate(0)",
+                       "PDF_setcolor(\"fill\", \"cmyk\", 0, 0, 0, 1)", "PDF_moveto(10, 10)",
+                       "PDF_lineto(10, 60)", "PDF_lineto(110, 60)", "PDF_lineto(110, 10)",
+                       "PDF_closepath()", "PDF_fill()", "PDF_restore()"}}));
     EXPECT_EQ(controller().graphicsDepth, 0);
 }
 
@@ -56,12 +57,16 @@ TEST_F(ShapePlayers, StrokedLineWithDefaultsOfTheStroke) {
 }
 
 TEST_F(ShapePlayers, RoundedRectangleCornersFollowThePageOrientation) {
-    const Calls topdown = {"PDF_arc(105, 55, 5, 270, 360)", "PDF_arc(105, 15, 5, 0, 90)",
-                           "PDF_arc(15, 15, 5, 90, 180)", "PDF_arc(15, 55, 5, 180, 270)",
-                           "PDF_closepath()", "PDF_restore()"};
+    const Calls topdown = {"PDF_arc(105, 55, 5, 270, 360)",
+                           "PDF_arc(105, 15, 5, 0, 90)",
+                           "PDF_arc(15, 15, 5, 90, 180)",
+                           "PDF_arc(15, 55, 5, 180, 270)",
+                           "PDF_closepath()",
+                           "PDF_restore()"};
     for (const auto& [llx, urx] : {std::pair{10, 110}, std::pair{110, 10}}) {
         engine().clear();
-        play(shape("Rectangle", {{"llx", llx}, {"lly", 10}, {"urx", urx}, {"ury", 60}, {"radius", 5}}));
+        play(shape("Rectangle",
+                   {{"llx", llx}, {"lly", 10}, {"urx", urx}, {"ury", 60}, {"radius", 5}}));
         EXPECT_EQ(calls(), concat({kSave, topdown})) << llx;
     }
     controller().topdown = false;
@@ -81,7 +86,11 @@ TEST_F(ShapePlayers, PathsOfEachShape) {
     const std::vector<Case> cases = {
         {shape("Arc", {{"x", 1}, {"y", 2}, {"radius", 3}, {"startAngle", -90}, {"endAngle", 90}}),
          {"PDF_arcn(1, 2, 3, -90, 90)"}},
-        {shape("Arc", {{"x", 1}, {"y", 2}, {"radius", 3}, {"startAngle", 0}, {"endAngle", 90},
+        {shape("Arc", {{"x", 1},
+                       {"y", 2},
+                       {"radius", 3},
+                       {"startAngle", 0},
+                       {"endAngle", 90},
                        {"closed", true}}),
          {"PDF_arc(1, 2, 3, 0, 90)", "PDF_lineto(1, 2)", "PDF_closepath()"}},
         {shape("Circle", {{"x", 5}, {"y", 6}}), {"PDF_circle(5, 6, 28.346457)", "PDF_closepath()"}},
@@ -114,26 +123,26 @@ TEST_F(ShapePlayers, ClippingShapesNeitherSaveNorRestore) {
     EXPECT_EQ(calls(), (Calls{"PDF_circle(5, 6, 2)", "PDF_closepath()", "PDF_clip()"}));
     engine().clear();
     play(shape("Ellipse", {{"x", 100}, {"y", 100}, {"clip", true}}, {fill("#FF0000")}));
-    EXPECT_EQ(calls(),
-              (Calls{"PDF_create_gstate(\"opacityfill=1.0\")", "PDF_set_gstate(0)",
-                     "PDF_setcolor(\"fill\", \"rgb\", 1, 0, 0, 0)",
-                     "PDF_add_path_point(-1, 85.826772, 100, \"ellipse\", "
-                     "\"radius={14.173228 28.346457}\")",
-                     "PDF_draw_path(0, 100, 100, \"clip close\")", "PDF_fill()"}));
+    EXPECT_EQ(calls(), (Calls{"PDF_create_gstate(\"opacityfill=1.0\")", "PDF_set_gstate(0)",
+                              "PDF_setcolor(\"fill\", \"rgb\", 1, 0, 0, 0)",
+                              "PDF_add_path_point(-1, 85.826772, 100, \"ellipse\", "
+                              "\"radius={14.173228 28.346457}\")",
+                              "PDF_draw_path(0, 100, 100, \"clip close\")", "PDF_fill()"}));
     EXPECT_EQ(controller().graphicsDepth, 0);
 }
 
 TEST_F(ShapePlayers, StrokefillcontextPaintsItsShapesOnce) {
-    play(shape("Strokefillcontext", {},
-               {fill("#000000"), shape("Rectangle", {{"llx", 0}, {"lly", 0}, {"urx", 1}, {"ury", 1}}),
-                shape("Rectangle", {{"llx", 2}, {"lly", 2}, {"urx", 3}, {"ury", 3}})}));
-    EXPECT_EQ(calls(),
-              concat({kSave,
-                      {"PDF_create_gstate(\"opacityfill=1.0\")", "PDF_set_gstate(0)",
-                       "PDF_setcolor(\"fill\", \"rgb\", 0, 0, 0, 0)", "PDF_moveto(0, 0)",
-                       "PDF_lineto(0, 1)", "PDF_lineto(1, 1)", "PDF_lineto(1, 0)", "PDF_closepath()",
-                       "PDF_moveto(2, 2)", "PDF_lineto(2, 3)", "PDF_lineto(3, 3)", "PDF_lineto(3, 2)",
-                       "PDF_closepath()", "PDF_fill()", "PDF_restore()"}}));
+    play(shape(
+        "Strokefillcontext", {},
+        {fill("#000000"), shape("Rectangle", {{"llx", 0}, {"lly", 0}, {"urx", 1}, {"ury", 1}}),
+         shape("Rectangle", {{"llx", 2}, {"lly", 2}, {"urx", 3}, {"ury", 3}})}));
+    EXPECT_EQ(calls(), concat({kSave,
+                               {"PDF_create_gstate(\"opacityfill=1.0\")", "PDF_set_gstate(0)",
+                                "PDF_setcolor(\"fill\", \"rgb\", 0, 0, 0, 0)", "PDF_moveto(0, 0)",
+                                "PDF_lineto(0, 1)", "PDF_lineto(1, 1)", "PDF_lineto(1, 0)",
+                                "PDF_closepath()", "PDF_moveto(2, 2)", "PDF_lineto(2, 3)",
+                                "PDF_lineto(3, 3)", "PDF_lineto(3, 2)", "PDF_closepath()",
+                                "PDF_fill()", "PDF_restore()"}}));
 
     LogCapture log("Strokefillcontext");
     engine().clear();
@@ -147,15 +156,24 @@ TEST_F(ShapePlayers, StrokeSettingsAndDashes) {
         std::string dash;
         bool set;
     };
-    for (const Case& c : std::vector<Case>{
-             {"3 2", true}, {"3", false}, {"3 2 1", false}, {"3,2", false}, {"3  2", false}, {"", false}}) {
+    for (const Case& c : std::vector<Case>{{"3 2", true},
+                                           {"3", false},
+                                           {"3 2 1", false},
+                                           {"3,2", false},
+                                           {"3  2", false},
+                                           {"", false}}) {
         engine().clear();
         play(shape("Line", {{"llx", 0}, {"lly", 0}, {"urx", 1}, {"ury", 1}},
-                   {ValueMap{{"type", "Stroke"}, {"color", "#000000"}, {"dashArray", c.dash},
-                             {"weight", "2*3"}, {"linecap", "projecting"}, {"linejoin", "bevel"}}}));
+                   {ValueMap{{"type", "Stroke"},
+                             {"color", "#000000"},
+                             {"dashArray", c.dash},
+                             {"weight", "2*3"},
+                             {"linecap", "projecting"},
+                             {"linejoin", "bevel"}}}));
         const Calls all = calls();
-        EXPECT_EQ(std::count(all.begin(), all.end(), "PDF_set_graphics_option(\"dasharray={3 2}\")"),
-                  c.set ? 1 : 0)
+        EXPECT_EQ(
+            std::count(all.begin(), all.end(), "PDF_set_graphics_option(\"dasharray={3 2}\")"),
+            c.set ? 1 : 0)
             << c.dash;
         EXPECT_NE(std::find(all.begin(), all.end(), "PDF_setlinewidth(6)"), all.end());
         EXPECT_NE(std::find(all.begin(), all.end(), "PDF_set_graphics_option(\"linecap=2\")"),
@@ -170,8 +188,9 @@ TEST_F(ShapePlayers, PaintOpacityOfSpotColours) {
     const Calls all = calls();
     EXPECT_NE(std::find(all.begin(), all.end(), "PDF_create_gstate(\"opacityfill=0.333333\")"),
               all.end());
-    EXPECT_NE(std::find(all.begin(), all.end(), "PDF_create_gstate(\"opacitystroke=0.3333333333\")"),
-              all.end());
+    EXPECT_NE(
+        std::find(all.begin(), all.end(), "PDF_create_gstate(\"opacitystroke=0.3333333333\")"),
+        all.end());
     EXPECT_EQ(all[all.size() - 2], "PDF_fill_stroke()");
 }
 

@@ -62,24 +62,29 @@ using BlockDefinitions = DrawingPlayerTest;
 TEST_F(BlockDefinitions, ImageBlockDictionaryEnteredIntoThePageContainer) {
     controller().topdown = false;
     play(token("Blocks", {},
-               {token("Imageblock", {{"name", "logo"}, {"llx", 10}, {"lly", 20}, {"urx", 110},
-                                     {"ury", 70}, {"orientate", "north"}})}));
-    EXPECT_EQ(calls(),
-              (Calls{"PDF_poca_new(\"containertype=dict usage=blocks\")",
-                     "PDF_poca_new(\"containertype=dict usage=blocks type=name key=Type value=Block\")",
-                     "PDF_poca_new(\"containertype=array usage=blocks type=float values={10.0 20.0 "
-                     "110.0 70.0}\")",
-                     "PDF_poca_insert(1, \"type=array key=Rect value=2\")",
-                     "PDF_poca_insert(1, \"type=name key=Name value=logo\")",
-                     "PDF_poca_insert(1, \"type=name key=Subtype value=Image\")",
-                     "PDF_poca_insert(1, \"type=name key=fitmethod value=auto\")",
-                     "PDF_poca_insert(1, \"type=name key=orientate value=north\")",
-                     "PDF_poca_new(\"containertype=array usage=blocks type=float values={0 0}\")",
-                     "PDF_poca_insert(1, \"type=array key=position value=3\")",
-                     "PDF_poca_new(\"containertype=dict usage=blocks type=name key=Type value=Custom\")",
-                     "PDF_poca_insert(4, \"type=string key=field value=logo\")",
-                     "PDF_poca_insert(1, \"type=dict key=Custom value=4\")",
-                     "PDF_poca_insert(0, \"type=dict key=logo direct=false value=1\")"}));
+               {token("Imageblock", {{"name", "logo"},
+                                     {"llx", 10},
+                                     {"lly", 20},
+                                     {"urx", 110},
+                                     {"ury", 70},
+                                     {"orientate", "north"}})}));
+    EXPECT_EQ(
+        calls(),
+        (Calls{"PDF_poca_new(\"containertype=dict usage=blocks\")",
+               "PDF_poca_new(\"containertype=dict usage=blocks type=name key=Type value=Block\")",
+               "PDF_poca_new(\"containertype=array usage=blocks type=float values={10.0 20.0 "
+               "110.0 70.0}\")",
+               "PDF_poca_insert(1, \"type=array key=Rect value=2\")",
+               "PDF_poca_insert(1, \"type=name key=Name value=logo\")",
+               "PDF_poca_insert(1, \"type=name key=Subtype value=Image\")",
+               "PDF_poca_insert(1, \"type=name key=fitmethod value=auto\")",
+               "PDF_poca_insert(1, \"type=name key=orientate value=north\")",
+               "PDF_poca_new(\"containertype=array usage=blocks type=float values={0 0}\")",
+               "PDF_poca_insert(1, \"type=array key=position value=3\")",
+               "PDF_poca_new(\"containertype=dict usage=blocks type=name key=Type value=Custom\")",
+               "PDF_poca_insert(4, \"type=string key=field value=logo\")",
+               "PDF_poca_insert(1, \"type=dict key=Custom value=4\")",
+               "PDF_poca_insert(0, \"type=dict key=logo direct=false value=1\")"}));
     EXPECT_EQ(data().blockDictionary, 0);
     EXPECT_EQ(data().pocaObjects, std::vector<int>{0});
 }
@@ -93,7 +98,8 @@ TEST_F(BlockDefinitions, PdfBlockOrderAndNames) {
           "PDF_poca_insert(1, \"type=name key=fitmethod value=nofit\")",
           "PDF_poca_insert(1, \"type=integer key=defaultpdfpage value=1\")",
           "PDF_poca_insert(4, \"type=integer key=order value=13\")",
-          "PDF_poca_insert(4, \"type=string key=extraoptions value={fitrotation=0.0 bleed=3.0}\")"}) {
+          "PDF_poca_insert(4, \"type=string key=extraoptions value={fitrotation=0.0 "
+          "bleed=3.0}\")"}) {
         EXPECT_NE(std::find(all.begin(), all.end(), expected), all.end()) << expected;
     }
     for (const std::string name : {"art", "a_b_1", "", "art_x"}) {
@@ -109,8 +115,9 @@ TEST_F(BlockDefinitions, PdfBlockOrderAndNames) {
         play(token("Blocks", {}));
         ADD_FAILURE() << "blocks on a top-down page";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "When creating poca blocks, the page must have the 'topdown=false' option set.");
+        EXPECT_STREQ(
+            e.what(),
+            "When creating poca blocks, the page must have the 'topdown=false' option set.");
     }
     EXPECT_TRUE(calls().empty());
 }
@@ -118,15 +125,18 @@ TEST_F(BlockDefinitions, PdfBlockOrderAndNames) {
 TEST_F(BlockDefinitions, LayoutAidsNeedTheirFont) {
     controller().topdown = false;
     data().fonts["F"] = 3;
-    TokenPtr page = build(token("Page", {{"width", 200}, {"height", 100}, {"options", "topdown=false"}}));
+    TokenPtr page =
+        build(token("Page", {{"width", 200}, {"height", 100}, {"options", "topdown=false"}}));
     play(token("Blocks", {{"showlayout", true}, {"showpageboxes", true}, {"fontname", "F"}},
-               {token("Textblock", {{"name", "t"}, {"llx", 10}, {"lly", 20}, {"urx", 50}, {"ury", 60}}),
-                token("Pdfblock", {{"name", "p_0"}, {"llx", 1}, {"lly", 2}, {"urx", 3}, {"ury", 4}})}),
+               {token("Textblock",
+                      {{"name", "t"}, {"llx", 10}, {"lly", 20}, {"urx", 50}, {"ury", 60}}),
+                token("Pdfblock",
+                      {{"name", "p_0"}, {"llx", 1}, {"lly", 2}, {"urx", 3}, {"ury", 4}})}),
          page.get());
     const Calls all = calls();
     for (const std::string expected :
-         {"PDF_setcolor(\"stroke\", \"cmyk\", 0, 0, 1, 0.5)", "PDF_moveto(1, 0)", "PDF_lineto(1, 100)",
-          "PDF_moveto(0, 4)", "PDF_lineto(200, 4)", "PDF_setfont(3, 10)",
+         {"PDF_setcolor(\"stroke\", \"cmyk\", 0, 0, 1, 0.5)", "PDF_moveto(1, 0)",
+          "PDF_lineto(1, 100)", "PDF_moveto(0, 4)", "PDF_lineto(200, 4)", "PDF_setfont(3, 10)",
           "PDF_setcolor(\"stroke\", \"rgb\", 1, 0.22, 0.22, 1)", "PDF_closepath_stroke()",
           "PDF_show_xy(\"t\", 13, 47)", "PDF_show_xy(\"p_0\", 4, -9)"}) {
         EXPECT_NE(std::find(all.begin(), all.end(), expected), all.end()) << expected;
@@ -143,7 +153,8 @@ class TemplateFillers : public DrawingPlayerTest {
 protected:
     void SetUp() override {
         DrawingPlayerTest::SetUp();
-        file_ = std::filesystem::temp_directory_path() / ("template_filler_" + std::to_string(::getpid()) + ".pdf");
+        file_ = std::filesystem::temp_directory_path() /
+                ("template_filler_" + std::to_string(::getpid()) + ".pdf");
         std::ofstream(file_) << "x";
         page_ = build(token("Page", {{"template", "tpl"}}));
         data().templatePage = 7;
@@ -159,14 +170,17 @@ protected:
 TEST_F(TemplateFillers, PagesAndBlocksOfTheTemplatePage) {
     data().templateFields["tpl"] = {{"field", "block_1"}};
     play(token("Templatepage", {}), page_.get());
-    play(token("Templateblock", {{"name", "field"}, {"filename", file_.string()}, {"page", 2},
+    play(token("Templateblock", {{"name", "field"},
+                                 {"filename", file_.string()},
+                                 {"page", 2},
                                  {"options", "fitmethod=meet"}}),
          page_.get());
-    EXPECT_EQ(calls(), (Calls{"PDF_fit_pdi_page(7, 0, 0, \"cloneboxes=true\")",
-                              "PDF_open_pdi_document(\"" + file_.string() + "\", 0, \"inmemory=false\")",
-                              "PDF_open_pdi_page(0, 2, \"\")",
-                              "PDF_fill_pdfblock(7, \"block_1\", 0, \"fitmethod=meet\")",
-                              "PDF_close_pdi_page(0)", "PDF_close_pdi_document(0)"}));
+    EXPECT_EQ(calls(),
+              (Calls{"PDF_fit_pdi_page(7, 0, 0, \"cloneboxes=true\")",
+                     "PDF_open_pdi_document(\"" + file_.string() + "\", 0, \"inmemory=false\")",
+                     "PDF_open_pdi_page(0, 2, \"\")",
+                     "PDF_fill_pdfblock(7, \"block_1\", 0, \"fitmethod=meet\")",
+                     "PDF_close_pdi_page(0)", "PDF_close_pdi_document(0)"}));
     EXPECT_THROW(play(token("Templatepage", {})), std::runtime_error);
 }
 
@@ -203,8 +217,11 @@ TEST_F(TemplateFillers, MissingBlocksReportedOrRaised) {
 
 TEST_F(TemplateFillers, TextBlockFilledWithItsOptionListInFront) {
     data().styleSheet = "p {fontsize=9}";
-    play(token("Templatetext", {{"name", "f"}, {"useBlock", true}, {"textoptions", "fontsize=12"},
-                                {"options", "fitmethod=auto"}},
+    play(token("Templatetext",
+               {{"name", "f"},
+                {"useBlock", true},
+                {"textoptions", "fontsize=12"},
+                {"options", "fitmethod=auto"}},
                {cdata("<p>x</p>")}));
     EXPECT_EQ(calls(),
               (Calls{"PDF_save()",

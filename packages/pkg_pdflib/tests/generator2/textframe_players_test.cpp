@@ -58,37 +58,38 @@ TEST_F(TextPlayers, StackTopSheetFrameWithBorder) {
         "7\n\n<&pcb><fontname=ArialBold encoding=unicode fontsize=18>1234\nDorpsstraat 1\n1234 AB "
         "Ergens\nTUE\n\n<&pc><fontname=ArialRegular encoding=unicode fontsize=18>2 kaarten 162x65";
     const std::string side = "PDF_setcolor(\"stroke\", \"cmyk\", 0, 0.55, 1, 0)";
-    EXPECT_EQ(calls(), (Calls{"PDF_save()",
-                              "PDF_translate(5.669291, 5.669291)",
-                              "PDF_rotate(0)",
-                              "PDF_create_textflow(\"" + text + "\", 0, \"begoptlistchar=0x3c \")",
-                              "PDF_fit_textflow(0, 14.173228, 14.173228, 463.464567, 187.086615, \"" +
-                                  kFitOptions + "\")",
-                              "PDF_save()",
-                              "PDF_set_graphics_option(\"linejoin=0\")",
-                              "PDF_set_graphics_option(\"linecap=0\")",
-                              side,
-                              "PDF_setlinewidth(14.173228)",
-                              "PDF_moveto(0, 7.086614)",
-                              "PDF_lineto(477.637795, 7.086614)",
-                              "PDF_stroke()",
-                              side,
-                              "PDF_setlinewidth(14.173228)",
-                              "PDF_moveto(0, 194.173229)",
-                              "PDF_lineto(477.637795, 194.173229)",
-                              "PDF_stroke()",
-                              side,
-                              "PDF_setlinewidth(14.173228)",
-                              "PDF_moveto(7.086614, 14.173228)",
-                              "PDF_lineto(7.086614, 187.086615)",
-                              "PDF_stroke()",
-                              side,
-                              "PDF_setlinewidth(14.173228)",
-                              "PDF_moveto(470.551181, 14.173228)",
-                              "PDF_lineto(470.551181, 187.086615)",
-                              "PDF_stroke()",
-                              "PDF_restore()",
-                              "PDF_restore()"}));
+    EXPECT_EQ(calls(),
+              (Calls{"PDF_save()",
+                     "PDF_translate(5.669291, 5.669291)",
+                     "PDF_rotate(0)",
+                     "PDF_create_textflow(\"" + text + "\", 0, \"begoptlistchar=0x3c \")",
+                     "PDF_fit_textflow(0, 14.173228, 14.173228, 463.464567, 187.086615, \"" +
+                         kFitOptions + "\")",
+                     "PDF_save()",
+                     "PDF_set_graphics_option(\"linejoin=0\")",
+                     "PDF_set_graphics_option(\"linecap=0\")",
+                     side,
+                     "PDF_setlinewidth(14.173228)",
+                     "PDF_moveto(0, 7.086614)",
+                     "PDF_lineto(477.637795, 7.086614)",
+                     "PDF_stroke()",
+                     side,
+                     "PDF_setlinewidth(14.173228)",
+                     "PDF_moveto(0, 194.173229)",
+                     "PDF_lineto(477.637795, 194.173229)",
+                     "PDF_stroke()",
+                     side,
+                     "PDF_setlinewidth(14.173228)",
+                     "PDF_moveto(7.086614, 14.173228)",
+                     "PDF_lineto(7.086614, 187.086615)",
+                     "PDF_stroke()",
+                     side,
+                     "PDF_setlinewidth(14.173228)",
+                     "PDF_moveto(470.551181, 14.173228)",
+                     "PDF_lineto(470.551181, 187.086615)",
+                     "PDF_stroke()",
+                     "PDF_restore()",
+                     "PDF_restore()"}));
     EXPECT_EQ(data().textflows.at("TF_1"), 0);
 }
 
@@ -102,8 +103,11 @@ TEST_F(TextPlayers, FitBoxOfFrames) {
     const std::vector<Case> cases = {
         {"each side insets by its own thickness",
          {{"width", 200}, {"height", 100}},
-         {border({{"borderThicknessTop", 2}, {"borderThicknessBottom", 6},
-                  {"borderThicknessLeft", 3}, {"borderThicknessRight", 9}, {"borderThickness", 1}})},
+         {border({{"borderThicknessTop", 2},
+                  {"borderThicknessBottom", 6},
+                  {"borderThicknessLeft", 3},
+                  {"borderThicknessRight", 9},
+                  {"borderThickness", 1}})},
          ", 3, 2, 191, 94, \"\")"},
         {"indent unrounded without border",
          {{"width", 200}, {"height", 100}, {"indentLeft", 1.0000004}},
@@ -158,7 +162,8 @@ TEST_F(TextPlayers, TextOptionsAndMacros) {
         if (!c.textoptions.empty()) fields.set("textoptions", c.textoptions);
         if (c.text.ends_with('\n')) fields.set("flowtype", "text");
         play(frame(fields, {cdata(c.text)}));
-        EXPECT_TRUE(contains(calls(), c.created)) << c.label << "\n" << ::testing::PrintToString(calls());
+        EXPECT_TRUE(contains(calls(), c.created)) << c.label << "\n"
+                                                  << ::testing::PrintToString(calls());
     }
 }
 
@@ -180,22 +185,33 @@ TEST_F(TextPlayers, FailuresOfTheEngineTextFlow) {
 }
 
 TEST_F(TextPlayers, TextflowPlainTextAndBox) {
-    play(ValueMap{{"type", "Textflow"}, {"name", "F"}, {"llx", 10}, {"lly", 20}, {"urx", 110},
-                  {"ury", 70}, {"rotate", 0}, {"flowtype", "text"}, {"options", "fitmethod=auto"},
+    play(ValueMap{{"type", "Textflow"},
+                  {"name", "F"},
+                  {"llx", 10},
+                  {"lly", 20},
+                  {"urx", 110},
+                  {"ury", 70},
+                  {"rotate", 0},
+                  {"flowtype", "text"},
+                  {"options", "fitmethod=auto"},
                   {"children", ValueList{cdata("<a"), cdata("\n b\xC2\xAD c")}}});
-    EXPECT_EQ(calls(), (Calls{"PDF_save()", "PDF_translate(10, 20)", "PDF_rotate(0)",
-                              "PDF_create_textflow(\"<a \nb\xC2\xAD" "c\", 0, \"begoptlistchar=0x3c \")",
-                              "PDF_fit_textflow(0, 0, 0, 100, 50, \"fitmethod=auto\")",
-                              "PDF_restore()"}));
+    EXPECT_EQ(calls(),
+              (Calls{"PDF_save()", "PDF_translate(10, 20)", "PDF_rotate(0)",
+                     "PDF_create_textflow(\"<a \nb\xC2\xAD"
+                     "c\", 0, \"begoptlistchar=0x3c \")",
+                     "PDF_fit_textflow(0, 0, 0, 100, 50, \"fitmethod=auto\")", "PDF_restore()"}));
     EXPECT_EQ(data().textflows.at("F"), 0);
 }
 
 TEST_F(TextPlayers, BorderSidesColoursAndFill) {
     controller().topdown = false;
-    play(frame({{"width", 100}, {"height", 50}},
-               {border({{"borderThickness", 2}, {"borderThicknessLeft", 0}, {"borderColor", "#FF0000"},
-                        {"borderColorTop", "#0000FF"}, {"borderAlpha", 0.5}, {"fillColor", "#00FF00"},
-                        {"fillAlpha", 0.25}})}));
+    play(frame({{"width", 100}, {"height", 50}}, {border({{"borderThickness", 2},
+                                                          {"borderThicknessLeft", 0},
+                                                          {"borderColor", "#FF0000"},
+                                                          {"borderColorTop", "#0000FF"},
+                                                          {"borderAlpha", 0.5},
+                                                          {"fillColor", "#00FF00"},
+                                                          {"fillAlpha", 0.25}})}));
     const Calls all = calls();
     const auto begin = std::find(all.begin() + 1, all.end(), "PDF_save()");
     const Calls border(begin, all.end());

@@ -1,6 +1,5 @@
-#include <pkg_pdflib/generator/xhtml_handler.h>
-
 #include <gtest/gtest.h>
+#include <pkg_pdflib/generator/xhtml_handler.h>
 
 #include "player_fixture.h"
 
@@ -19,7 +18,8 @@ struct MarkupCase {
     std::string beginChar = "<";
 };
 
-class XhtmlConversion : public DrawingPlayerTest, public ::testing::WithParamInterface<MarkupCase> {};
+class XhtmlConversion : public DrawingPlayerTest,
+                        public ::testing::WithParamInterface<MarkupCase> {};
 
 TEST_P(XhtmlConversion, GivesTheEngineText) {
     const MarkupCase& c = GetParam();
@@ -62,16 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"bold_wins_over_italic", "", "xhtml", "<i><strong>x</strong></i>",
                    "<fontname=Italic encoding=unicode><fontname=Bold encoding=unicode>x"
                    "<fontname=Italic encoding=unicode><fontname= encoding=unicode>"},
-        MarkupCase{"encoding_of_loaded_font", "p {fontname=Arial fontsize=9}", "xhtml",
-                   "<p>x</p>", "<&p><fontname=Arial encoding=unicode fontsize=9>x\n"},
-        MarkupCase{"style_attribute_on_paragraph",
-                   "x {text-align:center;color:#FF0000}", "xhtml", "<p style=\"x\">a</p>",
+        MarkupCase{"encoding_of_loaded_font", "p {fontname=Arial fontsize=9}", "xhtml", "<p>x</p>",
+                   "<&p><fontname=Arial encoding=unicode fontsize=9>x\n"},
+        MarkupCase{"style_attribute_on_paragraph", "x {text-align:center;color:#FF0000}", "xhtml",
+                   "<p style=\"x\">a</p>",
                    "<&x><fillcolor=" + kRed + " strokecolor=" + kRed + ">a\n"},
-        MarkupCase{"element_named_after_entry", "note {font-size:9px}", "xhtml",
-                   "<note>n</note>", "<&note><fontsize=9>n"},
-        MarkupCase{"other_element_with_style_attribute",
-                   "x {color:#FF0000} note {font-size:9}", "xhtml",
-                   "<note style=\"x\">n</note>",
+        MarkupCase{"element_named_after_entry", "note {font-size:9px}", "xhtml", "<note>n</note>",
+                   "<&note><fontsize=9>n"},
+        MarkupCase{"other_element_with_style_attribute", "x {color:#FF0000} note {font-size:9}",
+                   "xhtml", "<note style=\"x\">n</note>",
                    "<&note><fillcolor=" + kRed + " strokecolor=" + kRed + ">n"},
         MarkupCase{"other_element_without_own_entry", "x {color:#FF0000}", "xhtml",
                    "<note style=\"x\">n</note>",

@@ -1,7 +1,6 @@
-#include <pkg_pdflib/generator/text_preparation.h>
-
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
+#include <pkg_pdflib/generator/text_preparation.h>
 #include <pkg_pdflib/generator/xhtml_handler.h>
 #include <pkg_pdflib_interfaces/i_token.h>
 #include <pkg_pdflib_tokens/cdata.h>

@@ -1,11 +1,9 @@
-#include <pkg_pdflib/generator/xhtml_handler.h>
-
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/color_parser_mixin.h>
 #include <pkg_pdflib/generator/script_controller.h>
+#include <pkg_pdflib/generator/xhtml_handler.h>
 
 #include <pugixml.hpp>
-
 #include <stdexcept>
 
 namespace {
@@ -17,7 +15,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) return parts;
         start = at + 1;
     }
@@ -130,8 +129,10 @@ void XhtmlHandler::_expand(const pugi::xml_node& node, StyleStack& stack, std::s
             }
             return;
         }
-        case pugi::node_element: break;
-        default: unhandled();
+        case pugi::node_element:
+            break;
+        default:
+            unhandled();
     }
 
     const std::string tag = localName(node.name());
@@ -234,8 +235,8 @@ std::string XhtmlHandler::_resolveStyle(const std::string& name, const _StyleObj
                                         const _StyleObject& previous) {
     std::string options;
     if (!style.textAlign.empty() && name == "p") {
-        options += "alignment=" + StringExtension::toLowerCase(style.textAlign) +
-                   " maxspacing=5000 ";
+        options +=
+            "alignment=" + StringExtension::toLowerCase(style.textAlign) + " maxspacing=5000 ";
     }
     if ((!style.fontFamily.empty() && style.fontFamily != previous.fontFamily) ||
         style.bold != previous.bold || style.italic != previous.italic) {

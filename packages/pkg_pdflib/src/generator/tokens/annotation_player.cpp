@@ -1,6 +1,5 @@
-#include <pkg_pdflib/generator/tokens/annotation_player.h>
-
 #include <pkg_pdflib/generator/text_preparation.h>
+#include <pkg_pdflib/generator/tokens/annotation_player.h>
 
 #include <stdexcept>
 
@@ -20,10 +19,12 @@ void Annotation::onEnd() {
     std::string optionList;
     switch (annotationType()) {
         case AnnotationType::Text:
-            optionList = "contents={" + contents + "} name=" + name() + " title={" + title() +
-                         "} " + extra;
+            optionList =
+                "contents={" + contents + "} name=" + name() + " title={" + title() + "} " + extra;
             break;
-        case AnnotationType::Popup: optionList = "name=" + name() + " " + extra; break;
+        case AnnotationType::Popup:
+            optionList = "name=" + name() + " " + extra;
+            break;
         default:
             throw std::runtime_error("Unhandled annotation type " + toString(annotationType()));
     }

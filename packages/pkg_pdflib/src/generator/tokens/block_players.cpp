@@ -1,5 +1,4 @@
 #include <pkg_pdflib/generator/tokens/block_players.h>
-
 #include <pkg_pdflib_tokens/page.h>
 
 #include <charconv>
@@ -117,10 +116,18 @@ void Blocks::drawOutlines(TokenType kind, double r, double g, double b, double f
             label = block.name();
         };
         switch (kind) {
-            case TokenType::Pdfblock: take(dynamic_cast<const tokens::Pdfblock&>(*child)); break;
-            case TokenType::Infoblock: take(dynamic_cast<const tokens::Infoblock&>(*child)); break;
-            case TokenType::Textblock: take(dynamic_cast<const tokens::Textblock&>(*child)); break;
-            default: take(dynamic_cast<const tokens::Imageblock&>(*child)); break;
+            case TokenType::Pdfblock:
+                take(dynamic_cast<const tokens::Pdfblock&>(*child));
+                break;
+            case TokenType::Infoblock:
+                take(dynamic_cast<const tokens::Infoblock&>(*child));
+                break;
+            case TokenType::Textblock:
+                take(dynamic_cast<const tokens::Textblock&>(*child));
+                break;
+            default:
+                take(dynamic_cast<const tokens::Imageblock&>(*child));
+                break;
         }
         _doDrawFitBox(box, label, fontsize);
     }
@@ -163,12 +170,14 @@ void BlockDefinition<Model, Kind>::onBegin() {
         w.poca_insert(container, options);
     };
     dictionary = w.poca_new("containertype=dict usage=blocks type=name key=Type value=Block");
-    const int rect = w.poca_new("containertype=array usage=blocks type=float values={" +
-                                num(box[0]) + " " + num(box[1]) + " " + num(box[2]) + " " +
-                                num(box[3]) + "}");
+    const int rect =
+        w.poca_new("containertype=array usage=blocks type=float values={" + num(box[0]) + " " +
+                   num(box[1]) + " " + num(box[2]) + " " + num(box[3]) + "}");
     insert(dictionary, "type=array key=Rect value=" + std::to_string(rect));
     insert(dictionary, "type=name key=Name value=" + blockName);
-    const char* subtype = Kind == BlockKind::Image ? "Image" : Kind == BlockKind::Text ? "Text" : "PDF";
+    const char* subtype = Kind == BlockKind::Image  ? "Image"
+                          : Kind == BlockKind::Text ? "Text"
+                                                    : "PDF";
     insert(dictionary, std::string("type=name key=Subtype value=") + subtype);
     insert(dictionary, std::string("type=name key=fitmethod value=") +
                            (Kind == BlockKind::Pdf ? "nofit" : "auto"));
@@ -177,10 +186,12 @@ void BlockDefinition<Model, Kind>::onBegin() {
         insert(dictionary,
                "type=integer key=defaultpdfpage value=" + std::to_string(this->defaultpdfpage()));
     }
-    const int position = w.poca_new(std::string("containertype=array usage=blocks type=float values=") +
-                                    (Kind == BlockKind::Text ? "{0 100}" : "{0 0}"));
+    const int position =
+        w.poca_new(std::string("containertype=array usage=blocks type=float values=") +
+                   (Kind == BlockKind::Text ? "{0 100}" : "{0 0}"));
     insert(dictionary, "type=array key=position value=" + std::to_string(position));
-    const int custom = w.poca_new("containertype=dict usage=blocks type=name key=Type value=Custom");
+    const int custom =
+        w.poca_new("containertype=dict usage=blocks type=name key=Type value=Custom");
     if constexpr (Kind == BlockKind::Pdf) {
         insert(custom, "type=name key=psmovelimit value=0");
         insert(custom, "type=name key=psborder value=0");
@@ -200,9 +211,9 @@ void BlockDefinition<Model, Kind>::onBegin() {
 
 template <class Model, BlockKind Kind>
 void BlockDefinition<Model, Kind>::onEnd() {
-    this->wrapper().poca_insert(this->dictData().blockDictionary,
-                                "type=dict key=" + this->name() +
-                                    " direct=false value=" + std::to_string(dictionary));
+    this->wrapper().poca_insert(
+        this->dictData().blockDictionary,
+        "type=dict key=" + this->name() + " direct=false value=" + std::to_string(dictionary));
 }
 
 template class BlockDefinition<tokens::Imageblock, BlockKind::Image>;

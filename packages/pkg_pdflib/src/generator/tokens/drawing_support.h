@@ -46,5 +46,4 @@ T* firstChildOf(IToken& token, TokenType type) {
     return nullptr;
 }
 
-
 }  // namespace drawing_support

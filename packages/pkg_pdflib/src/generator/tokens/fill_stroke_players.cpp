@@ -38,7 +38,8 @@ void Stroke::onBegin() {
     w.setmiterlimit(miterLimit());
     const std::string& dash = dashArray();
     const auto blank = dash.find(' ');
-    if (!dash.empty() && blank != std::string::npos && dash.find(' ', blank + 1) == std::string::npos) {
+    if (!dash.empty() && blank != std::string::npos &&
+        dash.find(' ', blank + 1) == std::string::npos) {
         w.set_graphics_option("dasharray={" + dash + "}");
     }
     if (ITokenGraphics* target = paintTarget(*this)) {

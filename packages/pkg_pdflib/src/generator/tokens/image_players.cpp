@@ -1,7 +1,6 @@
-#include <pkg_pdflib/generator/tokens/image_players.h>
-
 #include <pkg_core/logger.h>
 #include <pkg_core/string_extension.h>
+#include <pkg_pdflib/generator/tokens/image_players.h>
 #include <pkg_pdflib_tokens/border.h>
 
 #include <cmath>
@@ -94,10 +93,9 @@ void Image::onBegin() {
         w.translate(px + in.left, py + s * in.bottom);
         w.rotate(angle);
         w.scale(factor, factor);
-        w.fit_image(handle, StringExtension::trim(
-                                optionList + " " +
-                                boxsize(r6(boxWidth - in.left - in.right),
-                                        r6(boxHeight - in.top - in.bottom))));
+        w.fit_image(handle, StringExtension::trim(optionList + " " +
+                                                  boxsize(r6(boxWidth - in.left - in.right),
+                                                          r6(boxHeight - in.top - in.bottom))));
         w.translate(-in.left, -s * in.bottom);
     } else {
         w.translate(px, py);
@@ -170,13 +168,12 @@ void Pdf::onBegin() {
     const double boxWidth = values.getDouble(width());
     const double boxHeight = values.getDouble(height());
     if (DoubleExtension::equals(boxWidth, 0) || DoubleExtension::equals(boxHeight, 0)) {
-        drawing_support::report(controller(), "Boxsize " + num(boxWidth) + " x " +
-                                                  num(boxHeight) + " results in empty box: " +
-                                                  *path);
+        drawing_support::report(controller(), "Boxsize " + num(boxWidth) + " x " + num(boxHeight) +
+                                                  " results in empty box: " + *path);
     }
     // A callback's option list is tested on its result.
-    const std::string given = options().isText() ? options().asText()
-                                                 : values.getOptions(options());
+    const std::string given =
+        options().isText() ? options().asText() : values.getOptions(options());
     const std::string optionList =
         values.getOptions(given.find("boxsize") == std::string::npos
                               ? MapValue(boxsize(boxWidth, boxHeight) + " " + given)
@@ -204,8 +201,8 @@ void Pdf::onBegin() {
     logging::Logger::get("Pdf").log(logging::Level::INFO, [&] {
         return "open_pdi_page(" + filename() + ", " + std::to_string(page()) + ")";
     });
-    const int pageHandle = w.open_pdi_page(
-        document, static_cast<int>(page()), pdiusebox().empty() ? "" : "pdiusebox=" + pdiusebox());
+    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()),
+                                           pdiusebox().empty() ? "" : "pdiusebox=" + pdiusebox());
     if (pageHandle == -1) return;
     w.fit_pdi_page(pageHandle, optionList);
     w.close_pdi_page(pageHandle);

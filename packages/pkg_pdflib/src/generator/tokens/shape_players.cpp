@@ -1,6 +1,5 @@
-#include <pkg_pdflib/generator/tokens/shape_players.h>
-
 #include <pkg_core/logger.h>
+#include <pkg_pdflib/generator/tokens/shape_players.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +26,8 @@ std::vector<std::string> splitAtBlank(const std::string& text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = text.find(' ', start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) return parts;
         start = at + 1;
     }
@@ -89,16 +89,16 @@ void ShapePlayer<Model>::onEnd() {
 
 // A clipping circle or rectangle: the path becomes the clip, nothing is painted or
 // restored, so the clip lasts until an enclosing restore.
-#define QV_CLIPPING_END(Class)                \
-    void Class::onEnd() {                     \
-        if (!clip()) {                        \
-            ShapePlayer::onEnd();             \
-            return;                           \
-        }                                     \
+#define QV_CLIPPING_END(Class)                   \
+    void Class::onEnd() {                        \
+        if (!clip()) {                           \
+            ShapePlayer::onEnd();                \
+            return;                              \
+        }                                        \
         ScriptableVariable values(controller()); \
-        buildPath(values);                    \
-        --controller().graphicsDepth;         \
-        wrapper().clip();                     \
+        buildPath(values);                       \
+        --controller().graphicsDepth;            \
+        wrapper().clip();                        \
     }
 QV_CLIPPING_END(Circle)
 QV_CLIPPING_END(Rectangle)
@@ -248,6 +248,5 @@ void Strokefillcontext::onEnd() {
         w.restore();
     }
 }
-
 
 }  // namespace players

@@ -1,7 +1,6 @@
-#include <pkg_pdflib/generator/tokens/template_players.h>
-
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/text_preparation.h>
+#include <pkg_pdflib/generator/tokens/template_players.h>
 #include <pkg_pdflib/generator/xhtml_handler.h>
 #include <pkg_pdflib/pdi_block.h>
 #include <pkg_pdflib_tokens/page.h>

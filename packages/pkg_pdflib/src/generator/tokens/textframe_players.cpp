@@ -1,6 +1,5 @@
-#include <pkg_pdflib/generator/tokens/textframe_players.h>
-
 #include <pkg_pdflib/generator/text_preparation.h>
+#include <pkg_pdflib/generator/tokens/textframe_players.h>
 #include <pkg_pdflib/generator/xhtml_handler.h>
 
 #include <array>
@@ -42,8 +41,7 @@ void Textframe::onBegin() {
     ScriptableVariable values(controller());
 
     XhtmlHandler handler(controller());
-    const std::string converted =
-        handler.getPdflibText(tp::joinCdata(*this, "\n"), flowtype());
+    const std::string converted = handler.getPdflibText(tp::joinCdata(*this, "\n"), flowtype());
     const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
     std::string text = tp::dropTrailingLineFeed(converted);
     const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);

@@ -48,13 +48,13 @@ protected:
     virtual void buildPath(ScriptableVariable& values) = 0;
 };
 
-#define QV_SHAPE_PLAYER(Class)                                   \
-    class Class : public ShapePlayer<tokens::Class> {            \
-    public:                                                      \
-        using ShapePlayer::ShapePlayer;                          \
-                                                                 \
-    protected:                                                   \
-        void buildPath(ScriptableVariable& values) override;     \
+#define QV_SHAPE_PLAYER(Class)                               \
+    class Class : public ShapePlayer<tokens::Class> {        \
+    public:                                                  \
+        using ShapePlayer::ShapePlayer;                      \
+                                                             \
+    protected:                                               \
+        void buildPath(ScriptableVariable& values) override; \
     };
 
 QV_SHAPE_PLAYER(Arc)
