@@ -259,3 +259,27 @@ TEST_F(PlayerTest, MergeCopiesTextAnnotationsAndPlaysItsChildrenOnEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, PageSizesAreWrittenAsTheShortestDoubleText) {
+    struct Case {
+        MapValue width;
+        std::string text;
+    };
+    const std::vector<Case> cases = {{595, "595.0"},     {"2 * 3", "6.0"},
+                                     {0.1 + 0.2, "0.3"}, {488.9763779527559, "488.976378"},
+                                     {"1e-7", "0.0"},    {1e21, "1e+21"},
+                                     {-12.5, "-12.5"},   {"100 * points_per_mm", "283.464567"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine().clear();
+        play(oneDocument({tokens::Page::make({.width = c.width, .height = 1, .options = ""})}));
+        const auto begun = engine().callsOf("PDF_begin_page_ext");
+        ASSERT_EQ(begun.size(), 1u);
+        EXPECT_TRUE(begun[0].ends_with("\" mediabox={0.0 0.0 " + c.text + " 1.0}\")")) << begun[0];
+        fs::remove(folder.path() / "out.pdf");
+    }
+}
+
+}  // namespace
