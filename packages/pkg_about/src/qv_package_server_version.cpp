@@ -112,8 +112,12 @@ void QVPackageServerVersion::rebuild() {
         rowLayout->setSpacing(0);
         rowLayout->addWidget(new QVText(" • ", small(kGrey)));
         auto* blink = new BlinkText(linkLabel_, small(kGrey), kGrey, kBlinkRed);
+        // The label keeps its whole width in a narrow footer.
+        blink->setMinimumSize(blink->sizeHint());
         const QUrl address(linkAddress_);
-        rowLayout->addWidget(new ClickArea(blink, [address] { QVUrlLauncher::open(address); }));
+        auto* click = new ClickArea(blink, [address] { QVUrlLauncher::open(address); });
+        click->setObjectName("DownloadLink");
+        rowLayout->addWidget(click);
         row->setObjectName("VersionLink");
         shown_ = row;
     } else if (wanted == Display::error) {
