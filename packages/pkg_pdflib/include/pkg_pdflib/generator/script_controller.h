@@ -94,9 +94,14 @@ public:
     std::vector<std::string> searchPaths;
     std::map<std::string, std::string> locatedFiles;
 
-private:
-    ScriptController(PdflibWrapper& wrapper, const tokens::Pdflib& root);
+    // Only create() can make the key: controllers are built under the lock.
+    class Key {
+        friend class ScriptController;
+        Key() = default;
+    };
+    ScriptController(Key, PdflibWrapper& wrapper, const tokens::Pdflib& root);
 
+private:
     template <class L, class F>
     void dispatch(std::vector<L*>& listeners, F&& call);
 

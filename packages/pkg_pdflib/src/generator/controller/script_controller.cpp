@@ -22,10 +22,10 @@ std::unique_ptr<ScriptController> ScriptController::create(PdflibWrapper& wrappe
     struct Clear {
         ~Clear() { IToken::setCurrentFactory(nullptr); }
     } clear;
-    return std::unique_ptr<ScriptController>(new ScriptController(wrapper, root));
+    return std::make_unique<ScriptController>(Key(), wrapper, root);
 }
 
-ScriptController::ScriptController(PdflibWrapper& wrapper, const tokens::Pdflib& root)
+ScriptController::ScriptController(Key, PdflibWrapper& wrapper, const tokens::Pdflib& root)
     : root_(root), wrapper_(wrapper), tokenFactory_(*this) {}
 
 ScriptController::~ScriptController() = default;
