@@ -74,6 +74,7 @@ QDialog* QVAbout::_ON_Tap() {
     if (dialog_) return dialog_;
     auto* dialog = new QVAboutDialog(title_, providedVersion(this), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tooltipText());
     connect(dialog, &QDialog::finished, this, &QVAbout::closed);
     dialog_ = dialog;
     dialog->open();

@@ -37,6 +37,8 @@ QVPackageServerVersion::QVPackageServerVersion(Settings settings, QWidget* paren
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
+    // No wider than what it shows.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     delay_.setSingleShot(true);
     connect(&delay_, &QTimer::timeout, this, &QVPackageServerVersion::runCheck);
 }
@@ -119,6 +121,7 @@ void QVPackageServerVersion::rebuild() {
         click->setObjectName("DownloadLink");
         rowLayout->addWidget(click);
         row->setObjectName("VersionLink");
+        row->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         shown_ = row;
     } else if (wanted == Display::error) {
         auto* icon = new QVIcon(QVIcons::error, kErrorRed, 18);

@@ -112,6 +112,7 @@ TEST(AboutBox, ShowsNameBuildRevisionNoticeAndLicences) {
     EXPECT_EQ(dialog->notice(), "© 2026 Velmora");
     EXPECT_EQ(dialog->findChild<QLabel*>("AboutVersion")->text(), dialog->applicationVersion());
 
+    EXPECT_EQ(dialog->windowTitle(), "About BRIMA - pre-process");
     dialog->findChild<QPushButton*>("ViewLicenses")->click();
     auto* page = dialog->findChild<QVLicensePage*>();
     ASSERT_NE(page, nullptr);
