@@ -18,6 +18,9 @@ struct MarkupCase {
     std::string beginChar = "<";
 };
 
+// Test names and failure messages show the case's label, not its bytes.
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << c.label; }
+
 class XhtmlConversion : public DrawingPlayerTest,
                         public ::testing::WithParamInterface<MarkupCase> {};
 
