@@ -234,5 +234,6 @@ void EtikettenPdfBuider::run(const fs::path& workbook, const fs::path& labelsFol
     const std::vector<Row> rows = sortedRows(spreadsheet.getFirstSheet()->data);
     const fs::path barcodes(labelsFolder.string() + "/barcodes");
     BarcodesBuilder::makeBarcodes(rows, barcodes);
-    play(buildTree(rows, barcodes, labelFile(labelsFolder, weekNumber), weekNumber));
+    const fs::path file = labelFile(labelsFolder, weekNumber);
+    play(buildTree(rows, barcodes, file, weekNumber), file);
 }

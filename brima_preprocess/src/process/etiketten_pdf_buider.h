@@ -13,7 +13,7 @@
 class EtikettenPdfBuider {
 public:
     using Row = std::vector<std::string>;
-    using Play = std::function<void(const std::shared_ptr<tokens::Pdflib>&)>;
+    using Play = std::function<void(const std::shared_ptr<tokens::Pdflib>&, const std::filesystem::path&)>;
 
     static void run(const std::filesystem::path& workbook, const std::filesystem::path& labelsFolder,
                     const std::string& weekNumber, const Play& play);

@@ -1,14 +1,27 @@
-#include <stdexcept>
-
 #include "process/brima_preprocess_worker.h"
+#include "process/etiketten_pdf_buider.h"
+#include "process/my_generator_runner.h"
+#include "process/stack_pdf_builder.h"
 
-BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerParameters>) {
+BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters) {
+    // One runner serves all stacks of a run.
+    auto stackRunner = std::make_shared<MyGeneratorRunner>(parameters);
     BrimaPreprocessPdfSteps steps;
-    steps.labels = [](const std::filesystem::path&, const std::filesystem::path&, const std::string&) {
-        throw std::runtime_error("Store labels cannot be generated: the PDF generator is not part of this build");
+    steps.labels = [](const std::filesystem::path& workbook, const std::filesystem::path& labelsFolder,
+                      const std::string& weekNumber) {
+        CheckedGeneratorRunner runner;
+        EtikettenPdfBuider::run(workbook, labelsFolder, weekNumber,
+                                [&](const std::shared_ptr<tokens::Pdflib>& root, const std::filesystem::path& file) {
+                                    runner.play(*root, file);
+                                });
     };
-    steps.stack = [](const PdfStack&, const StoreInfo*, const std::filesystem::path&) {
-        throw std::runtime_error("Stacks cannot be generated: the PDF generator is not part of this build");
+    steps.stack = [parameters, stackRunner](const PdfStack& stack, const StoreInfo* store,
+                                            const std::filesystem::path& stacksFolder) {
+        StackPdfBuilder::buildStack(
+            parameters->description, parameters->orderNumber, stacksFolder, stack, store, parameters->weekNumber,
+            [&](const std::shared_ptr<tokens::Pdflib>& root, const std::filesystem::path& file) {
+                stackRunner->play(*root, file);
+            });
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,5 +34,5 @@ public:
     static std::filesystem::path buildStack(const std::string& description, const std::string& orderNumber,
                                             const std::filesystem::path& stacksFolder, const PdfStack& stack,
                                             const StoreInfo* store, const std::string& weekNumber,
-                                            const std::function<void(const std::shared_ptr<tokens::Pdflib>&)>& play);
+                                            const std::function<void(const std::shared_ptr<tokens::Pdflib>&, const std::filesystem::path&)>& play);
 };

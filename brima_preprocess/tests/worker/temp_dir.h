@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@ public:
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
+        if (std::getenv("QV_KEEP_TEST_DIRS")) return;  // for looking at what a test wrote
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+#include "demo_project.h"
+#include "process/brima_preprocess_worker.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The test binary lives outside the bundle; the engine is taken from the build's bundle.
+const bool kEngineFolderSet = [] {
+    ::setenv("PKG_PDFLIB", QV_BUNDLE_DIR "/data/app_assets/packages/pkg_pdflib", 1);
+    return true;
+}();
+
+std::string shell(const std::string& command) {
+    std::array<char, 4096> buffer{};
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    ::pclose(pipe);
+    return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+int pageCount(const fs::path& pdf) {
+    std::smatch m;
+    const std::string info = shell("pdfinfo " + quoted(pdf) + " 2>&1");
+    return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : -1;
+}
+
+bool qpdfCheck(const fs::path& pdf) { return shell("qpdf --check " + quoted(pdf) + " >/dev/null 2>&1; echo $?") == "0\n"; }
+
+struct Outputs {
+    TempDir dir;
+    DemoProject project;
+    std::shared_ptr<RecordingPort> port = std::make_shared<RecordingPort>();
+    std::vector<std::string> transcript;
+
+    explicit Outputs(const DemoProjectOptions& options = {}) : project(writeDemoProject(dir / "WK12", options)) {
+        auto params = std::make_shared<BrimaPreprocessWorkerParameters>();
+        params->messagePort = port;
+        params->promoStoreFile = project.promoStoreFile;
+        params->promoActcardFile = project.promoActcardFile;
+        params->promoOverviewFile = project.promoOverviewFile;
+        params->weekNumber = "12";
+        params->orderNumber = "ORD-12";
+        params->description = "Demo";
+        params->reserves = "5";
+        BrimaPreprocessWorker(params).run();
+        transcript = port->transcript();
+    }
+};
+
+}  // namespace
+
+// The whole week played into our engine; every file checked with real tools.
+TEST(JobPdfOutputs, ExampleProjectStacksLabelsAndBarcodes) {
+    Outputs run;
+    for (const auto& line : run.transcript) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+
+    const fs::path stacks = run.project.folder / "output/pdfStacks";
+    const fs::path store = stacks / "stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf";
+    ASSERT_TRUE(fs::exists(store));
+    EXPECT_TRUE(qpdfCheck(store));
+    // top sheet, A100 (2 pages), A300 (1), separator, C100 (1)
+    EXPECT_EQ(pageCount(store), 6);
+    const std::string boxes = shell("pdfinfo -box -f 1 -l 1 " + quoted(store));
+    EXPECT_TRUE(std::regex_search(boxes, std::regex(R"(MediaBox:\s+0\.00\s+0\.00\s+488\.98\s+212\.60)"))) << boxes;
+    EXPECT_TRUE(std::regex_search(boxes, std::regex(R"(TrimBox:\s+14\.17\s+14\.17\s+474\.80\s+198\.43)"))) << boxes;
+    EXPECT_TRUE(std::regex_search(boxes, std::regex(R"(BleedBox:\s+5\.67\s+5\.67\s+483\.31\s+206\.93)"))) << boxes;
+    const std::string top = shell("pdftotext -f 1 -l 1 " + quoted(store) + " -");
+    EXPECT_NE(top.find("ORD-12 Brima weekpakket 12"), std::string::npos) << top;
+    EXPECT_NE(top.find("2 kaarten 162x65"), std::string::npos) << top;
+    EXPECT_NE(shell("qpdf --qdf --object-streams=disable " + quoted(store) + " - | grep -a ' K$'").find("1 0 1 0 K"),
+              std::string::npos)
+        << "the frame in the MON colour, as CMYK";
+    // Each finished stack was announced by its file name.
+    EXPECT_NE(std::find(run.transcript.begin(), run.transcript.end(), store.string()), run.transcript.end());
+
+    const fs::path big = stacks / "stacks_298x298_TUE/STACK_1002_298x298_DZZB_DIGITAAL.pdf";
+    EXPECT_EQ(pageCount(big), 4) << "two top sheets, the card twice";
+    EXPECT_TRUE(fs::exists(stacks / "stacks_65x65_allstores/STACK_ALL_STORES_65x65_EZ_NVT_Algemeen_pakket_6x printen.pdf"));
+    EXPECT_TRUE(fs::exists(stacks / "stacks_65x65_reserves/STACK_MOD_RES_65x65_EZ_NVT_Algemeen_pakket_5x printen.pdf"));
+
+    const fs::path labels = run.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf";
+    ASSERT_TRUE(fs::exists(labels));
+    EXPECT_TRUE(qpdfCheck(labels));
+    EXPECT_EQ(pageCount(labels), 6);
+    const std::string first = shell("pdftotext -f 1 -l 1 " + quoted(labels) + " -");
+    EXPECT_NE(first.find("1001"), std::string::npos) << first;
+    EXPECT_NE(first.find("Dorpsstraat 1"), std::string::npos) << first;
+
+    // Every barcode on a label decodes to the workbook's value (a 12-digit EAN gets its check digit).
+    shell("pdftoppm -r 200 -png " + quoted(labels) + " " + quoted(run.dir / "label"));
+    const std::vector<std::vector<std::string>> expected = {
+        {"A-01-01", "8700000000018", "WMS1001"}, {"A-01-02", "8700000000025", "WMS1002"},
+        {"A-01-03", "8700000000032", "WMS1003"}, {"A-01-04", "8700000000049", "WMS1004"},
+        {"A-01-05", "8700000000056", "WMS1005"}, {"A-01-06", "8700000000063", "WMS1006"}};
+    for (std::size_t page = 0; page < expected.size(); ++page) {
+        const std::string decoded =
+            shell("ZXingReader -noscale " + quoted(run.dir / ("label-" + std::to_string(page + 1) + ".png")) + " 2>&1");
+        for (const std::string& value : expected[page]) {
+            EXPECT_NE(decoded.find("Text:       \"" + value + "\""), std::string::npos) << value << "\n" << decoded;
+        }
+    }
+
+    const std::string summary = readText(run.project.folder / "filiaaletiketten/summary.json");
+    EXPECT_EQ(summary, "{\n  \"totalStores\": 6,\n  \"mismatchedStores\": [],\n  \"mismatchedStoresCount\": 0,\n"
+                       "  \"reserves\": 5\n}");
+}
+
+TEST(JobPdfOutputs, BadEanFailsTheRunWithoutALabelPdf) {
+    DemoProjectOptions options;
+    options.badEan = true;
+    Outputs run(options);
+    bool failed = false;
+    for (const auto& line : run.transcript) failed |= line.rfind("error: ", 0) == 0;
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(fs::exists(run.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf"));
+    EXPECT_FALSE(fs::exists(run.project.folder / "output/pdfStacks"));
+}
+
+TEST(JobPdfOutputs, VanishedArtworkFailsOnlyItsStack) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    auto port = std::make_shared<RecordingPort>();
+    auto params = std::make_shared<BrimaPreprocessWorkerParameters>();
+    params->messagePort = port;
+    params->promoStoreFile = project.promoStoreFile;
+    params->weekNumber = "12";
+    // The file goes missing after the scan: the stack fails, the others are built.
+    BrimaPreprocessPdfSteps real = defaultPdfSteps(params);
+    BrimaPreprocessPdfSteps steps = real;
+    steps.stack = [&](const PdfStack& stack, const StoreInfo* store, const fs::path& folder) {
+        fs::remove(project.folder / "artwork/type_1_2/A300_1.pdf");
+        real.stack(stack, store, folder);
+    };
+    BrimaPreprocessWorker(params, steps).run();
+    const auto lines = port->transcript();
+    bool failedStack = false;
+    for (const auto& line : lines) {
+        failedStack |= line.rfind("error: Failed to build stack STACK_1001_162x65_EZ_DIGITAAL.pdf: ", 0) == 0;
+    }
+    EXPECT_TRUE(failedStack);
+    EXPECT_FALSE(fs::exists(project.folder / "output/pdfStacks/stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf"));
+    EXPECT_TRUE(fs::exists(project.folder / "output/pdfStacks/stacks_65x65_MON/STACK_1001_65x65_EZ_DIGITAAL.pdf"));
+}
