@@ -38,7 +38,7 @@ protected:
     // Opens the overlay from the button, draws a stroke, types and submits.
     void submitFeedback(const MailSettings& settings, const QString& text) {
         showFeedback(button_, makeFeedbackSender(button_, settings, version(), kHeader));
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->overlay()->animating(), 5000);
         auto* preview = window_->overlay()->preview();
         const QTransform t = preview->contentTransform();
         const QPoint from = t.map(QPointF(300, 200)).toPoint(),
@@ -104,7 +104,8 @@ TEST_F(FeedbackSenderTest, OperatorReadsWhyNothingWasSent) {
         EXPECT_FALSE(server.received());
         // Only one notice at a time.
         EXPECT_EQ(window_->findChildren<QLabel*>("feedback_notice").size(), 1);
-        QTest::qWait(400);  // let the overlay finish closing
+        // Let the overlay finish closing.
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->overlay()->displayed(), 5000);
     }
 }
 

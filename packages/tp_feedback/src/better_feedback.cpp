@@ -26,6 +26,7 @@ FeedbackWidget::FeedbackWidget(QWidget* application, FeedbackController& control
       pixelRatio_(pixelRatio),
       painter_(std::make_unique<PainterController>()) {
     setObjectName("feedback_overlay");
+    setPalette(theme_.palette());
     painter_->setThickness(5.0);
     painter_->setDrawColor(theme_.penColors[0]);
     // The strokes belong to the picture only in draw mode while the overlay is up.
@@ -47,6 +48,7 @@ FeedbackWidget::~FeedbackWidget() { BackButtonInterceptor::remove(this); }
 void FeedbackWidget::setTheme(const FeedbackThemeData& theme) {
     if (theme == theme_) return;
     theme_ = theme;
+    setPalette(theme_.palette());
     // Parts made with the earlier theme are made again at the next opening.
     if (controls_ || sheet_) {
         const bool keep = displayed();
@@ -161,7 +163,10 @@ void FeedbackWidget::dropParts() {
 }
 
 void FeedbackWidget::updateControls() {
-    if (controls_) controls_->setState(mode_, painter_->drawColor());
+    if (controls_) {
+        controls_->setState(mode_, painter_->drawColor());
+        controls_->setLift(sheetLift_);
+    }
     if (preview_)
         preview_->setState(progress(), sheetLift_, visible_ && mode_ == FeedbackMode::draw);
 }

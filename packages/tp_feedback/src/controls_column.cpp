@@ -33,6 +33,27 @@ QWidget* divider(const QColor& color, QWidget* parent) {
 
 }  // namespace
 
+ScaleAndFadeEffect::ScaleAndFadeEffect(double minOpacity, QObject* parent)
+    : QGraphicsEffect(parent), minOpacity_(minOpacity) {}
+
+void ScaleAndFadeEffect::setLift(double lift) {
+    if (lift == lift_) return;
+    lift_ = lift;
+    update();
+}
+
+void ScaleAndFadeEffect::draw(QPainter* painter) {
+    if (lift_ == 0) return drawSource(painter);
+    const QRectF bounds = sourceBoundingRect();
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity());
+    painter->translate(bounds.center());
+    painter->scale(scale(), scale());
+    painter->translate(-bounds.center());
+    drawSource(painter);
+    painter->restore();
+}
+
 RotatedTextButton::RotatedTextButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
 }
@@ -84,8 +105,9 @@ void ColorSelectionButton::paintEvent(QPaintEvent*) {
 }
 
 ControlsColumn::ControlsColumn(const FeedbackThemeData& theme, QWidget* parent)
-    : QFrame(parent), theme_(theme) {
+    : QFrame(parent), theme_(theme), effect_(new ScaleAndFadeEffect(0.0, this)) {
     setObjectName("controls_column");
+    setGraphicsEffect(effect_);
     const auto& texts = FeedbackLocalizations::current();
     const QColor iconColor =
         theme.brightness == FeedbackBrightness::dark ? QColor(Qt::white) : QColor(0x616161);

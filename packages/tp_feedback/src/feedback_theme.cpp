@@ -51,9 +51,8 @@ FeedbackThemeData FeedbackThemeData::dark() {
 
 QPalette FeedbackThemeData::palette() const {
     QPalette p;
-    const QColor text = colorScheme.onSurface == Qt::white && brightness == FeedbackBrightness::dark
-                            ? QColor(Qt::white)
-                            : QColor(Qt::black);
+    const QColor text =
+        brightness == FeedbackBrightness::dark ? QColor(Qt::white) : QColor(Qt::black);
     p.setColor(QPalette::Window, feedbackSheetColor);
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);

@@ -13,6 +13,7 @@
 #include "tp_feedback/better_feedback.h"
 #include "tp_feedback/controls_column.h"
 #include "tp_feedback/feedback_bottom_sheet.h"
+#include "tp_feedback/feedback_layout.h"
 #include "tp_feedback/feedback_preview.h"
 #include "tp_feedback/painter_controller.h"
 
@@ -52,8 +53,7 @@ protected:
         waitForRest();
     }
     void waitForRest() {
-        QTest::qWait(50);
-        QTRY_VERIFY_WITH_TIMEOUT(overlay().progress() == 0 || overlay().progress() == 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay().animating(), 5000);
         QTest::qWait(20);
     }
 
@@ -213,6 +213,19 @@ TEST_F(OverlayTest, FailingCallbackKeepsTheOverlayOpen) {
     EXPECT_EQ(find<QPlainTextEdit>("text_input_field")->toPlainText(), "text");
 }
 
+TEST_F(OverlayTest, ShowDuringClosingTurnsBackWithoutLosingTheText) {
+    open();
+    find<QPlainTextEdit>("text_input_field")->setPlainText("kept");
+    root_->controller().hide();
+    EXPECT_TRUE(overlay().displayed());
+    // Turned around while closing: it goes back up from where it stands.
+    showFeedback(button_, [](const UserFeedback&) {});
+    EXPECT_GT(overlay().progress(), 0.5);
+    waitForRest();
+    EXPECT_EQ(overlay().progress(), 1.0);
+    EXPECT_EQ(find<QPlainTextEdit>("text_input_field")->toPlainText(), "kept");
+}
+
 TEST_F(OverlayTest, TwoQuickSubmitsDeliverTwoResults) {
     open();
     submit("first");
@@ -275,6 +288,13 @@ TEST_F(OverlayTest, DraggedSheetSnapsToAnEnd) {
     QTest::mouseRelease(sheet, Qt::LeftButton, {}, start + QPoint(0, -300));
     EXPECT_EQ(root_->controller().draggableSheetController().extent(), 1.0);
     EXPECT_EQ(overlay().sheetLift(), 1.0);
+    // Preview and card shrink to 0.7 and fade out.
+    const auto& card = find<ControlsColumn>("controls_column")->scaleAndFade();
+    EXPECT_DOUBLE_EQ(card.scale(), 0.7);
+    EXPECT_DOUBLE_EQ(card.opacity(), 0.0);
+    auto* preview = overlay().preview();
+    EXPECT_DOUBLE_EQ(preview->contentTransform().m11(),
+                     previewScale(QRectF(preview->rect()), QSizeF(1280, 720), 1.0) * 0.7);
 }
 
 TEST(ScreenshotControllerTest, CaptureWithoutBoundaryFails) {

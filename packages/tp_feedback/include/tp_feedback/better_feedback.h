@@ -35,6 +35,8 @@ public:
     double progress() const;
     // Between the start of opening and the end of closing.
     bool displayed() const;
+    // While opening or closing.
+    bool animating() const { return animation_.state() == QAbstractAnimation::Running; }
     double sheetLift() const { return sheetLift_; }
 
     PainterController& painterController() { return *painter_; }

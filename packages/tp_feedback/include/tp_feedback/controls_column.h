@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFrame>
+#include <QGraphicsEffect>
 #include <array>
 #include <vector>
 
@@ -10,6 +11,25 @@
 #include "tp_feedback/user_feedback.h"
 
 class QToolButton;
+
+// Shrinks a widget about its centre and fades it as the sheet rises.
+class ScaleAndFadeEffect : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    // minOpacity: the opacity left when the sheet is fully up.
+    explicit ScaleAndFadeEffect(double minOpacity, QObject* parent = nullptr);
+    // lift: 0 (sheet collapsed) to 1 (sheet fully up).
+    void setLift(double lift);
+    double scale() const { return 1.0 - 0.3 * lift_; }
+    double opacity() const { return 1.0 - (1.0 - minOpacity_) * lift_; }
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    double minOpacity_;
+    double lift_ = 0;
+};
 
 // A text button whose label is turned a quarter turn clockwise.
 class RotatedTextButton : public QAbstractButton {
@@ -52,6 +72,8 @@ public:
     ControlsColumn(const FeedbackThemeData& theme, QWidget* parent = nullptr);
 
     void setState(FeedbackMode mode, const QColor& penColor);
+    void setLift(double lift) { effect_->setLift(lift); }
+    const ScaleAndFadeEffect& scaleAndFade() const { return *effect_; }
 
 signals:
     void closeRequested();
@@ -65,6 +87,7 @@ protected:
 
 private:
     FeedbackThemeData theme_;
+    ScaleAndFadeEffect* effect_;
     QToolButton* close_;
     RotatedTextButton* navigate_;
     RotatedTextButton* draw_;
