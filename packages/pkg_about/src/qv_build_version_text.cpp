@@ -3,6 +3,7 @@
 #include <pkg_state_management/qv_consumer.h>
 #include <pkg_widgets/qv_text.h>
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 #include "pkg_about/qv_about.h"
@@ -26,10 +27,23 @@ QVBuildVersionText::QVBuildVersionText(QVPackageServerVersion::Settings checkSet
     check_ = new QVPackageServerVersion(std::move(checkSettings), this);
     layout->addWidget(check_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    if (QVProvider<QVBuildVersion>::maybeOf(this)) {
-        binding_ = std::make_unique<QVConsumer<QVBuildVersion>>(
-            this, [this](QVBuildVersion& v) { text_->setText(lineOf(v)); });
-    }
+    tryBind();
+}
+
+void QVBuildVersionText::tryBind() {
+    if (binding_ || !QVProvider<QVBuildVersion>::maybeOf(this)) return;
+    binding_ = std::make_unique<QVConsumer<QVBuildVersion>>(
+        this, [this](QVBuildVersion& v) { text_->setText(lineOf(v)); });
+}
+
+void QVBuildVersionText::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) tryBind();
+}
+
+void QVBuildVersionText::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    tryBind();
 }
 
 QVBuildVersionText::~QVBuildVersionText() = default;

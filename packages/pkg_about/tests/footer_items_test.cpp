@@ -154,6 +154,12 @@ TEST(BuildVersionLine, ShowsBuildRevisionVersionAndFollowsTheProvidedValue) {
     QTest::qWait(20);
     EXPECT_EQ(line->text(), "Build 2026-10-30 - 05:00:26 • Revision 50921 • Version 0.0.20");
 
+    // Made apart and put in place later, as a footer builder may do.
+    auto* later = new QVBuildVersionText(checkSettings(server, 60000), nullptr);
+    EXPECT_EQ(later->text(), "Build 1970-01-01 - 00:00:00 • Revision 0 • Version 0.0.0");
+    w.add(later);
+    EXPECT_EQ(later->text(), "Build 2026-10-30 - 05:00:26 • Revision 50921 • Version 0.0.20");
+
     Window bare(std::nullopt);
     auto* defaults = new QVBuildVersionText(checkSettings(server, 60000), bare.content);
     EXPECT_EQ(defaults->text(), "Build 1970-01-01 - 00:00:00 • Revision 0 • Version 0.0.0");

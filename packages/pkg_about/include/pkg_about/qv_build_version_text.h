@@ -11,7 +11,8 @@ class QVText;
 class QVViewBinding;
 
 // One line "<build> • <revision> • <version>" in small grey text, followed by the version
-// check. Follows the provided build version (the defaults when none is provided).
+// check. Follows the provided build version (the defaults while none is provided above it;
+// it may be made before it is put in place).
 class QVBuildVersionText : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +25,14 @@ public:
 
     static QString lineOf(const QVBuildVersion& version);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Starts following the provided build version once one is above this line.
+    void tryBind();
+
     QVText* text_;
     QVPackageServerVersion* check_;
     std::unique_ptr<QVViewBinding> binding_;
