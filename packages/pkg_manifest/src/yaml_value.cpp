@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <regex>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -28,19 +29,20 @@ public:
                 v.kind_ = YamlValue::Kind::list;
                 for (const auto& item : node) v.items_.push_back(read(item, depth + 1));
                 return v;
-            case YAML::NodeType::Map:
+            case YAML::NodeType::Map: {
                 v.kind_ = YamlValue::Kind::map;
+                std::set<std::pair<int, std::string>> seen;
                 for (const auto& pair : node) {
                     YamlEntry entry{read(pair.first, depth + 1), read(pair.second, depth + 1)};
-                    for (const auto& seen : v.entries_) {
-                        if (seen.key == entry.key) {
-                            throw std::runtime_error("Duplicate mapping key \"" +
-                                                     entry.key.textForm() + "\".");
-                        }
+                    if (!seen.emplace(static_cast<int>(entry.key.kind()), entry.key.textForm())
+                             .second) {
+                        throw std::runtime_error("Duplicate mapping key \"" + entry.key.textForm() +
+                                                 "\".");
                     }
                     v.entries_.push_back(std::move(entry));
                 }
                 return v;
+            }
             case YAML::NodeType::Scalar:
                 return scalar(node);
         }
