@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QPointer>
 #include <QThreadPool>
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -202,6 +202,9 @@ MailResult sendMail(const MailSettings& settings, const MailMessage& message) {
             check(curl_easy_setopt(c, CURLOPT_CAINFO, settings.caFile.c_str()));
         check(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, settings.timeoutSeconds));
         check(curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, settings.timeoutSeconds));
+        // A server that stops taking the message must not hold the send for ever.
+        check(curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L));
+        check(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, settings.timeoutSeconds));
 
         const std::string from = "<" + message.from + ">";
         check(curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str()));

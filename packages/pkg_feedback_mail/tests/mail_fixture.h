@@ -85,14 +85,17 @@ struct Certificates {
 // The loopback SMTP server of tests/data, run with /usr/bin/python3.
 class SmtpServer {
 public:
+    enum class Mode { starttls, plain, silent };
     SmtpServer(const QString& dir, bool starttls)
+        : SmtpServer(dir, starttls ? Mode::starttls : Mode::plain) {}
+    SmtpServer(const QString& dir, Mode mode)
         : out_(dir + QString("/received-%1.json").arg(++count_)) {
         QStringList arguments{QString(QV_TEST_DATA_DIR) + "/smtp_server.py", "--out", out_};
-        if (starttls)
+        if (mode == Mode::starttls)
             arguments << "--cert" << dir + "/server.pem"
                       << "--key" << dir + "/server.key";
         else
-            arguments << "--no-starttls";
+            arguments << (mode == Mode::silent ? "--silent" : "--no-starttls");
         process_.start("/usr/bin/python3", arguments);
         if (process_.waitForReadyRead(15000))
             port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();

@@ -101,6 +101,19 @@ TEST_F(MailTest, RefusedConnectionIsReportedWithinTheTimeout) {
     EXPECT_LT(timer.elapsed(), 11000);
 }
 
+TEST_F(MailTest, ServerThatNeverAnswersTimesOut) {
+    SmtpServer server(dir_.path(), SmtpServer::Mode::silent);
+    MailSettings s = settings(server.port());
+    s.timeoutSeconds = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const MailResult result =
+        sendMail(s, buildFeedbackMail(s, version(), kHeader, {"remark", pngBytes()}));
+    EXPECT_FALSE(result.sent);
+    EXPECT_NE(result.message.find("imeout"), std::string::npos) << result.message;
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
 TEST_F(MailTest, NothingIsTriedWithoutSettings) {
     struct Case {
         const char* name;

@@ -13,6 +13,7 @@ parser.add_argument("--cert")
 parser.add_argument("--key")
 parser.add_argument("--out", required=True)
 parser.add_argument("--no-starttls", action="store_true")
+parser.add_argument("--silent", action="store_true", help="accept and never answer")
 args = parser.parse_args()
 
 listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -22,7 +23,7 @@ listener.listen(4)
 print(listener.getsockname()[1], flush=True)
 
 context = None
-if not args.no_starttls:
+if not args.no_starttls and not args.silent:
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
 
@@ -52,6 +53,9 @@ def describe(raw, tls, mail_from, rcpts):
 
 
 def session(conn):
+    if args.silent:
+        conn.recv(1)
+        return
     tls = False
     stream = conn.makefile("rb")
 
