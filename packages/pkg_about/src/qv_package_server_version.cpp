@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHostInfo>
+#include <QUrl>
 
 #include "click_area.h"
 #include "pkg_about/qv_url_launcher.h"
@@ -28,6 +29,16 @@ QVTextStyle small(QColor color) {
     return style;
 }
 }  // namespace
+
+bool QVPackageServerVersion::isServerConfigured(const QString& baseUrl) {
+    // Names under these reserved domains never resolve: the built-in placeholder address
+    // stands for "no package server", and nothing is asked.
+    const QString host = QUrl(baseUrl).host().toLower();
+    for (const char* reserved : {"example", "invalid", "test"}) {
+        if (host == reserved || host.endsWith(QString(".") + reserved)) return false;
+    }
+    return true;
+}
 
 QVPackageServerVersion::QVPackageServerVersion(QWidget* parent)
     : QVPackageServerVersion(Settings{}, parent) {}
@@ -71,6 +82,7 @@ void QVPackageServerVersion::runCheck() {
     if (detached_) return;
     PackageServerCheck::Settings s;
     s.baseUrl = settings_.baseUrl.value_or(QString::fromStdString(kPackageServerUrl()));
+    if (!isServerConfigured(s.baseUrl)) return;
     s.buildVersion = buildVersion_;
     s.userName = settings_.userName ? *settings_.userName : PlatformUtil::username();
     s.hostName = settings_.hostName.value_or(QHostInfo::localHostName());

@@ -241,6 +241,20 @@ TEST(VersionCheckControl, NothingIsSentOrShownOnceItsWindowIsGone) {
     QTest::qWait(400);
     EXPECT_TRUE(server.requests().isEmpty());
 
+    // No package server configured: no check at all.
+    {
+        Window w(kApp);
+        QVPackageServerVersion::Settings placeholder = checkSettings(server, 10);
+        placeholder.baseUrl = "https://packages.quadravision.example";
+        auto* control = w.add(new QVPackageServerVersion(placeholder, nullptr));
+        w.window.show();
+        QTest::qWait(100);
+        EXPECT_EQ(control->check(), nullptr);
+        EXPECT_EQ(control->display(), QVPackageServerVersion::Display::nothing);
+    }
+    EXPECT_FALSE(QVPackageServerVersion::isServerConfigured("http://pkgs.test:8080"));
+    EXPECT_TRUE(QVPackageServerVersion::isServerConfigured("https://packages.example.com"));
+
     // Closed while the answer is under way: the answer is dropped, no record follows.
     Window w(kApp);
     auto* control = w.add(new QVPackageServerVersion(checkSettings(server), nullptr));

@@ -42,6 +42,9 @@ public:
     const QVBuildVersion& buildVersion() const { return buildVersion_; }
     // Null until the check has started.
     const PackageServerCheck* check() const { return check_.get(); }
+    // False for an address under a reserved domain (.example, .invalid, .test), such as the
+    // built-in placeholder: then no check runs at all.
+    static bool isServerConfigured(const QString& baseUrl);
     // The element currently shown (link or icon), null when nothing is.
     QWidget* shown() const { return shown_; }
 
