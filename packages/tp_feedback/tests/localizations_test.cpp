@@ -54,12 +54,14 @@ TEST(FeedbackLocalizationsTest, OverlayTextsFollowThePlatformLocale) {
     struct Case {
         const char* lang;
         const char* expected;
+        const char* appLanguage = nullptr;
     };
     const Case cases[] = {
         {"nl_NL.UTF-8", "Tekenen|Navigeren|Verzenden|Wat is er mis?"},
         {"de_CH.UTF-8", "Malen|Navigieren|Abschicken|Was können wir besser machen?"},
         {"it_IT.UTF-8", "Draw|Navigate|Submit|What's wrong?"},
         {"C", "Draw|Navigate|Submit|What's wrong?"},
+        {"en_US.UTF-8", "Draw|Navigate|Submit|What's wrong?", "nl_NL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -70,6 +72,7 @@ TEST(FeedbackLocalizationsTest, OverlayTextsFollowThePlatformLocale) {
         env.remove("LANGUAGE");
         env.insert("LC_ALL", c.lang);
         env.insert("LANG", c.lang);
+        if (c.appLanguage) env.insert("QV_APP_LANGUAGE", c.appLanguage);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(child.waitForFinished(30000));

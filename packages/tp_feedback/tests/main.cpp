@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     // locale gives them, and stop.
     if (qEnvironmentVariableIsSet("QV_PRINT_FEEDBACK_TEXTS")) {
         QApplication app(argc, argv);
+        // The application's own language must not sway the overlay.
+        if (qEnvironmentVariableIsSet("QV_APP_LANGUAGE"))
+            QLocale::setDefault(QLocale(qEnvironmentVariable("QV_APP_LANGUAGE")));
         const auto& texts = FeedbackLocalizations::current();
         std::printf("%s|%s|%s|%s\n", texts.draw.toUtf8().constData(),
                     texts.navigate.toUtf8().constData(),

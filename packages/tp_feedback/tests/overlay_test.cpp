@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,6 +225,20 @@ TEST_F(OverlayTest, ShowDuringClosingTurnsBackWithoutLosingTheText) {
     waitForRest();
     EXPECT_EQ(overlay().progress(), 1.0);
     EXPECT_EQ(find<QPlainTextEdit>("text_input_field")->toPlainText(), "kept");
+}
+
+TEST_F(OverlayTest, FailedCaptureStopsBeforeTheCallback) {
+    open();
+    drag({onPreview({100, 100}), onPreview({200, 200})});
+    QSignalSpy failed(&overlay(), &FeedbackWidget::submitFailed);
+    // The application is gone: there is nothing to take a picture of.
+    delete root_->application();
+    submit("text");
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 3000);
+    EXPECT_EQ(failed.at(0).at(0).toString(), "Could not take screenshot");
+    EXPECT_TRUE(results_.empty());
+    EXPECT_TRUE(root_->controller().isVisible());
+    EXPECT_EQ(overlay().painterController().history().strokes().size(), 1u);
 }
 
 TEST_F(OverlayTest, TwoQuickSubmitsDeliverTwoResults) {
