@@ -323,7 +323,7 @@ TEST_F(TextTest, LabelFramesAllFitWithoutShrinking) {
 
 TEST_F(TextTest, TextFlowEdgeCases) {
     loadArial();
-    begin(300, 300);
+    begin(300, 400);
     const std::string font = "<fontname=ArialRegular encoding=unicode fontsize=12 charref=true>";
     struct Case {
         std::string text, createOpts;
@@ -339,6 +339,10 @@ TEST_F(TextTest, TextFlowEdgeCases) {
          30, "_stop", "a <b> c"},
         {font + "Café déjà vu: 5 € — ÀÉÎÕÜ ß", "begoptlistchar=0x3c ", 280, 30, "_stop",
          "Café déjà vu: 5 € — ÀÉÎÕÜ ß"},
+        {"<geen lijst> &amp;", "begoptlistchar=none fontname=ArialRegular encoding=unicode fontsize=12", 280, 30,
+         "_stop", "<geen lijst> &amp;"},
+        {"|fontsize=14>x|fontsize=10>y", "begoptlistchar=| fontname=ArialRegular encoding=unicode", 280, 30, "_stop",
+         "xy"},
         {font + "een twee drie vier vijf zes zeven acht negen tien", "begoptlistchar=0x3c ", 100,
          16, "_boxfull", "een twee drie vier"},
     };
@@ -368,6 +372,12 @@ TEST_F(TextTest, BadTextFlowsThrowWithAMessage) {
         EXPECT_ANY_THROW(api->PDF_create_textflow(p, text, 0, "begoptlistchar=0x3c ")) << text;
         EXPECT_STRNE(api->PDF_get_errmsg(p), "") << text;
     }
+    begin(100, 100);
+    int tf = api->PDF_create_textflow(p, "<fontname=ArialRegular encoding=unicode fontsize=12>x", 0, "");
+    EXPECT_ANY_THROW(api->PDF_fit_textflow(p, tf, 0, 0, 50, 50, "foo=1"));
+    EXPECT_STREQ(api->PDF_get_errmsg(p), "Unknown option 'foo' in PDF_fit_textflow");
+    EXPECT_ANY_THROW(api->PDF_fit_textflow(p, tf, 0, 0, 50, 50, "fitmethod=sideways"));
+    finish();
     EXPECT_ANY_THROW(api->PDF_create_textflow(p, bad[0], 0, "begoptlistchar=0x3c "));
     EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find("Macro 'zz' not defined"),
               std::string::npos);
