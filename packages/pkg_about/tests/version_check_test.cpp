@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <pkg_state_management/qv_provider.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include "http_test_server.h"
 #include "pkg_about/package_server_check.h"
+#include "pkg_about/qv_package_server_version.h"
 
 namespace {
 
@@ -195,10 +197,25 @@ TEST(VersionCheck, EachServerAnswerGivesItsDisplayAndRecord) {
             if (path.startsWith("/api/installers/")) return c.installer;
             return c.record;
         });
-        PackageServerCheck::Settings settings = defaults();
-        settings.buildVersion = appVersion(c.current);
-        const CheckRun run = runCheck(server, settings);
+        // The footer's control, below a provided build version.
+        auto provider = qvProvideValue(std::make_shared<QVBuildVersion>(appVersion(c.current)));
+        QVPackageServerVersion::Settings settings;
+        settings.delayMs = 0;
+        settings.timeoutMs = 3000;
+        settings.baseUrl = server.baseUrl();
+        settings.userName = std::optional<QString>("op");
+        settings.hostName = "ws1";
+        auto* control = new QVPackageServerVersion(settings, nullptr);
+        provider->setChild(control);
+        QSignalSpy finished(control, &QVPackageServerVersion::checkFinished);
+        provider->show();
+        ASSERT_TRUE(finished.wait(5000));
+        const CheckRun run{control->check()->outcome(), server.requests()};
         EXPECT_EQ(run.requests, c.requests);
+        const QVPackageServerVersion::Display shown[] = {QVPackageServerVersion::Display::nothing,
+                                                         QVPackageServerVersion::Display::link,
+                                                         QVPackageServerVersion::Display::error};
+        EXPECT_EQ(control->display(), shown[c.display]);
         const bool hasLink = !run.outcome.linkAddress.isEmpty();
         EXPECT_EQ(hasLink, c.display == link);
         EXPECT_EQ(run.outcome.failed, c.display == error || c.recordFailed);
