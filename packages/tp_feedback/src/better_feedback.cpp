@@ -52,8 +52,12 @@ void FeedbackWidget::setTheme(const FeedbackThemeData& theme) {
     // Parts made with the earlier theme are made again at the next opening.
     if (controls_ || sheet_) {
         const bool keep = displayed();
+        const QString text = sheet_ ? sheet_->form()->textField()->toPlainText() : QString();
         dropParts();
-        if (keep) ensureParts();
+        if (keep) {
+            ensureParts();
+            sheet_->form()->textField()->setPlainText(text);
+        }
     }
     update();
 }

@@ -138,6 +138,15 @@ TEST_F(OverlayTest, OpenOverlayShowsPreviewCardAndSheet) {
     EXPECT_EQ(field->height(), height);
 }
 
+TEST_F(OverlayTest, ThemeModeSwitchRecoloursWithoutLosingTheText) {
+    open();
+    find<QPlainTextEdit>("text_input_field")->setPlainText("kept");
+    EXPECT_EQ(overlay().grab().toImage().pixelColor(2, 2), QColor(0x9E9E9E));
+    root_->setThemeMode(FeedbackThemeMode::dark);
+    EXPECT_EQ(overlay().grab().toImage().pixelColor(2, 2), QColor(0x616161));
+    EXPECT_EQ(find<QPlainTextEdit>("text_input_field")->toPlainText(), "kept");
+}
+
 TEST_F(OverlayTest, SubmittedPictureHoldsTheStrokesAtFullSize) {
     open();
     // A stroke across the application's middle, drawn on the small preview.
