@@ -396,6 +396,11 @@ public:
         }
         pos_ = p;
         partOffset_ = 0;
+        if (p >= els.size()) {
+            // The end of the text ends its last paragraph.
+            line.last = true;
+            line.paragraphEnd = true;
+        }
         finishLine(line);
         return line;
     }

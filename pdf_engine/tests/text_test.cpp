@@ -434,8 +434,10 @@ TEST_F(TextTest, LinesBreakAtBlanksAndHyphensAndAlign) {
     EXPECT_EQ(find("cccc", 60).text, "cccc");
     EXPECT_NEAR(find("bbb", 220).x1, 50 + width, 0.05);  // right
     EXPECT_NEAR(find("bbb", 160).x1, 50 + width, 0.05);  // justify spreads the first line
-    EXPECT_NEAR(find("ddd", 160).x0, find("bbb", 160).x0 - (find("aaa", 160).x0 - 50),
-                40);  // last line left
+    // The last line of a justified paragraph is set left with plain blanks.
+    EXPECT_GT(find("bbb", 160).x0 - find("aaa", 160).x1, 2.78 + 1);
+    EXPECT_NEAR(find("ddd", 160).x0 - find("ccc", 160).x1, 2.78, 0.01);
+    EXPECT_NEAR(find("ccc", 160).x0, 50, 0.01);
 }
 
 TEST_F(TextTest, FontsAreFoundByOutlineFileNameAndFamily) {
