@@ -2,14 +2,14 @@
 
 #include <QSysInfo>
 #include <QVBoxLayout>
-#include <QLabel>
-#include <QScrollArea>
 #include <cstdlib>
 #include <exception>
 #include <execinfo.h>
 #include <iostream>
 
 #include "pkg_colors/colors.h"
+#include "pkg_dark_mode/qv_dark_mode_model.h"
+#include "pkg_widgets/qv_failed_application.h"
 #include "pkg_core/logger.h"
 #include "pkg_core_ui/platform_util.h"
 #include "pkg_core_ui/qv_preferences.h"
@@ -116,14 +116,6 @@ bool QVRunnerApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 namespace {
-// Fonts may be sized in pixels or in points.
-void scaleFont(QFont& font, double factor) {
-    if (font.pointSizeF() > 0) {
-        font.setPointSizeF(font.pointSizeF() * factor);
-    } else if (font.pixelSize() > 0) {
-        font.setPixelSize(static_cast<int>(font.pixelSize() * factor + 0.5));
-    }
-}
 
 template <class T>
 std::unique_ptr<QVProviderBase> provide(std::function<std::shared_ptr<T>(QWidget*)> make,
@@ -131,28 +123,6 @@ std::unique_ptr<QVProviderBase> provide(std::function<std::shared_ptr<T>(QWidget
     return std::make_unique<QVProvider<T>>(std::move(make), nullptr, std::move(onCreated), autoDispose);
 }
 
-// Shown in place of the runner when a required tool is missing.
-QWidget* failureScreen(const QString& title, const QString& hints) {
-    auto* screen = new QWidget;
-    screen->setObjectName("FailedApplication");
-    auto* layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(40, 40, 40, 40);
-    auto* heading = new QLabel(title);
-    QFont font = heading->font();
-    scaleFont(font, 1.6);
-    font.setBold(true);
-    heading->setFont(font);
-    auto* text = new QLabel(hints);
-    text->setObjectName("FailedApplicationHints");
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setStyleSheet(QStringLiteral("color: #DC3545;"));
-    layout->addWidget(heading);
-    layout->addSpacing(20);
-    layout->addWidget(text);
-    layout->addStretch();
-    return screen;
-}
 }  // namespace
 
 QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
@@ -185,6 +155,14 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
     providers.push_back(provide<QVLocaleModel>(
         [application](QWidget*) { return std::make_shared<QVLocaleModel>(application.get()); },
         [](QVLocaleModel& model) { model.initLocale(); }));
+    providers.push_back(provide<QVDarkModeModel>([](QWidget*) { return std::make_shared<QVDarkModeModel>(); },
+                                                 [](QVDarkModeModel& model) {
+                                                     try {
+                                                         model.load();
+                                                     } catch (const std::exception& e) {
+                                                         logging::Logger::get("simpleRunner").warning(e.what());
+                                                     }
+                                                 }));
     providers.push_back(provide<QVThemeModel>([](QWidget*) { return std::make_shared<QVThemeModel>(); }));
     providers.push_back(qvProvideValue<QVBuildVersion>(std::make_shared<QVBuildVersion>(options.buildVersion)));
     providers.push_back(provide<QVEventBus>([](QWidget*) { return std::make_shared<QVEventBus>(); }));
@@ -204,7 +182,6 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
 
     auto* app = new SimpleRunnerApp(title, QStringLiteral("/runner"));
     auto* root = new QVMultiProvider(std::move(providers), app, parent);
-    QVThemeData::applyToApplication(QVProvider<QVThemeModel>::of(app).light());
     app->start();
     if (options.applicationWrapper) return options.applicationWrapper(root);
     return root;
@@ -231,7 +208,7 @@ SimpleRunnerResult simpleRunner(SimpleRunnerOptions options) {
             result.exitCode = 2;
             return result;
         }
-        window.layout()->addWidget(failureScreen(options.title, e.message));
+        window.layout()->addWidget(new QVFailedApplication(options.title, e.message));
         window.show();
         return result;
     }

@@ -4,7 +4,10 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_local_services/brew_service.h"
+#include "pkg_themes/qv_theme_data.h"
+#include "pkg_themes/qv_theme_model.h"
 #include "pkg_locale/qv_locale_model.h"
 #include "pkg_simple_runner/simple_runner_page.h"
 #include "pkg_simple_runner/worker_runner.h"
@@ -17,7 +20,18 @@ SimpleRunnerApp::SimpleRunnerApp(QString title, QString initialRoute, QWidget* p
     stack_->setContentsMargins(0, 0, 0, 0);
 }
 
+void SimpleRunnerApp::applyTheme() {
+    const auto& themes = QVProvider<QVThemeModel>::of(this);
+    auto* mode = QVProvider<QVDarkModeModel>::maybeOf(this);
+    const bool dark = mode && mode->themeMode() == ThemeMode::dark;
+    QVThemeData::applyToApplication(dark ? themes.dark() : themes.light());
+}
+
 void SimpleRunnerApp::start() {
+    applyTheme();
+    if (auto* mode = QVProvider<QVDarkModeModel>::maybeOf(this)) {
+        connect(mode, &QVChangeNotifier::changed, this, &SimpleRunnerApp::applyTheme);
+    }
     showRoute(QStringLiteral("/empty"));
     QTimer::singleShot(0, this, [this] { checkBrew(); });
     // No SQL connector in this program: the runner page follows after 1 s.

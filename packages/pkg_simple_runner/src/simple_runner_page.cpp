@@ -1,5 +1,6 @@
 #include "pkg_simple_runner/simple_runner_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -7,7 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "pkg_application_scaffold/qv_app_bar.h"
 #include "pkg_core/qv_build_version.h"
+#include "pkg_dark_mode/qv_dark_mode_toggle_button.h"
+#include "pkg_widgets/qv_spinner.h"
+#include "pkg_widgets/qv_tetris_animation.h"
 #include "pkg_core_ui/color_extension.h"
 #include "pkg_icons/qv_icon.h"
 #include "pkg_locale/qv_locale_model.h"
@@ -113,8 +118,7 @@ void RunnerProgressBar::paintEvent(QPaintEvent*) {
 WorkerProgress::WorkerProgress(SimpleRunnerPageModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("WorkerProgress");
     setFixedWidth(520);
-    animationSlot_ = new QWidget;
-    animationSlot_->setObjectName("ProcessingAnimationSlot");
+    animationSlot_ = new QVProcessingAnimation(100);
     animationSlot_->setFixedSize(100, 100);
     messageLine_ = new QLabel;
     secondaryCounter_ = new QLabel;
@@ -174,50 +178,25 @@ void WorkerProgress::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
-RunnerAppBar::RunnerAppBar(const QString& title, QWidget* parent) : QWidget(parent) {
-    setObjectName("RunnerAppBar");
-    setFixedHeight(56);
-    setAttribute(Qt::WA_StyledBackground);
-    const QVThemeData& theme = QVThemeData::of(parent);
-    const QColor background = theme.appBarTheme.backgroundColor.value_or(theme.colorScheme.primary);
-    const QColor foreground = theme.appBarTheme.foregroundColor.value_or(theme.colorScheme.onPrimary);
-    setStyleSheet(QStringLiteral("#RunnerAppBar { background: %1; } #RunnerAppBar QLabel { color: %2; }")
-                      .arg(background.name(), foreground.name()));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 0, 16, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new HeaderIcon(title));
-    layout->addSpacing(20);
-    auto* titleText = new QLabel(title);
-    titleText->setObjectName("RunnerTitle");
-    QFont font = titleText->font();
+std::vector<QWidget*> runnerTitleRow(const QString& title) {
+    auto* gap = new QWidget;
+    gap->setFixedWidth(20);
+    auto* text = new QLabel(title);
+    text->setObjectName("RunnerTitle");
+    QFont font = text->font();
     scaleFont(font, 1.4);
-    titleText->setFont(font);
-    layout->addWidget(titleText);
-    layout->addStretch();
-    actions_ = new QHBoxLayout;
-    actions_->setSpacing(12);
-    layout->addLayout(actions_);
-}
-
-void RunnerAppBar::addAction(QWidget* action) {
-    if (actions_->count() > 0) {
-        auto* divider = new QWidget;
-        divider->setFixedSize(1, 24);
-        divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 120);"));
-        actions_->addWidget(divider, 0, Qt::AlignVCenter);
-    }
-    actions_->addWidget(action, 0, Qt::AlignVCenter);
+    text->setFont(font);
+    return {new HeaderIcon(title), gap, text};
 }
 
 EmptyPage::EmptyPage(const QString& title, QWidget* parent) : QWidget(parent) {
     setObjectName("EmptyPage");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RunnerAppBar(title, this));
-    auto* waiting = new QWidget;
-    waiting->setObjectName("WaitingAnimationSlot");
-    layout->addWidget(waiting, 1);
+    layout->addWidget(new QVAppBar(runnerTitleRow(title), {}, this));
+    layout->addStretch();
+    layout->addWidget(new QVTetrisAnimation, 0, Qt::AlignCenter);
+    layout->addStretch();
 }
 
 SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form, QWidget* parent)
@@ -226,21 +205,7 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     bus_ = &QVProvider<QVEventBus>::of(this);
     auto& busy = QVProvider<BusyProvider>::of(this);
 
-    auto* appBar = new RunnerAppBar(title, this);
-    // Header: the job's own view and the language picker (off while busy), then a slot
-    // for the dark-mode switch.
-    auto* headerPart = new QWidget;
-    auto* headerRow = new QHBoxLayout(headerPart);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    if (auto* builder = QVProvider<HeaderWidgetsBuilder>::maybeOf(this); builder && builder->build) {
-        if (QWidget* own = builder->build(this)) headerRow->addWidget(own);
-    }
-    if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(this)) {
-        localePicker_ = new QVLocalePicker(*locale, busy.busy(), QVLocaleModel::kPreferenceKey);
-        headerRow->addWidget(localePicker_);
-    }
-    // The dark-mode switch follows the language picker once the kit has it.
-    appBar->addAction(headerPart);
+    title_ = title;
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -275,10 +240,11 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     versionText_->setFont(small);
     footerRow->addWidget(versionText_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    buildAppBar();
+    auto* layout = layout_;
     layout->addWidget(content, 1);
     layout->addWidget(footer);
 
@@ -288,12 +254,7 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     messageBar_ = new QLabel(this);
     messageBar_->setObjectName("MessageBar");
     messageBar_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    const QVThemeData& theme = QVThemeData::of(this);
-    const QColor barBack = theme.snackBarBackground.value_or(theme.colorScheme.inverseSurface);
-    const QColor barText = theme.colorScheme.onInverseSurface.isValid() ? theme.colorScheme.onInverseSurface
-                                                                         : QColor(Qt::white);
-    messageBar_->setStyleSheet(QStringLiteral("#MessageBar { background: %1; color: %2; padding: 12px 20px; }")
-                                   .arg(barBack.name(), barText.name()));
+    applyTheme();
     messageBar_->hide();
     messageTimer_ = new QTimer(this);
     messageTimer_->setSingleShot(true);
@@ -335,6 +296,57 @@ SimpleRunnerPage::~SimpleRunnerPage() {
         for (auto id : subscriptions_) bus_->cancel(id);
     }
     model_.dispose();
+}
+
+void SimpleRunnerPage::buildAppBar() {
+    // Header: the job's own view and the language picker (off while busy), then the
+    // dark-mode switch. Made anew for each theme, so its items take the bar's colours.
+    auto* headerPart = new QWidget;
+    auto* headerRow = new QHBoxLayout(headerPart);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    if (auto* builder = QVProvider<HeaderWidgetsBuilder>::maybeOf(this); builder && builder->build) {
+        if (QWidget* own = builder->build(this)) headerRow->addWidget(own);
+    }
+    const bool busy = QVProvider<BusyProvider>::of(this).busy();
+    if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(this)) {
+        localePicker_ = new QVLocalePicker(*locale, busy, QVLocaleModel::kPreferenceKey);
+        headerRow->addWidget(localePicker_);
+    }
+    auto* appBar = new QVAppBar(runnerTitleRow(title_),
+                                {headerPart, new QVAppBarActionsDivider, new QVDarkModeToggleButton(24)}, this);
+    if (appBar_) {
+        layout_->replaceWidget(appBar_, appBar);
+        appBar_->hide();
+        appBar_->deleteLater();
+    } else {
+        layout_->insertWidget(0, appBar);
+    }
+    appBar_ = appBar;
+    themeKey_ = QVThemeData::of(this).colorScheme.primary.name() + QVThemeData::of(this).colorScheme.surface.name();
+}
+
+void SimpleRunnerPage::applyTheme() {
+    if (appBar_) {
+        const QString key =
+            QVThemeData::of(this).colorScheme.primary.name() + QVThemeData::of(this).colorScheme.surface.name();
+        if (key != themeKey_) {
+            QTimer::singleShot(0, this, [this] { buildAppBar(); });
+            themeKey_ = key;
+        }
+    }
+    const QVThemeData& theme = QVThemeData::of(this);
+    const QColor barBack = theme.snackBarBackground.value_or(theme.colorScheme.inverseSurface);
+    const QColor barText = theme.snackBarContentStyle && theme.snackBarContentStyle->color
+                               ? *theme.snackBarContentStyle->color
+                               : ColorExtension::mostContrastingBlackOrWhite(barBack);
+    const QString sheet = QStringLiteral("#MessageBar { background: %1; color: %2; padding: 12px 20px; }")
+                              .arg(barBack.name(), barText.name());
+    if (sheet != messageBar_->styleSheet()) messageBar_->setStyleSheet(sheet);
+}
+
+void SimpleRunnerPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyTheme();
 }
 
 void SimpleRunnerPage::onBusy(bool busy) {

@@ -1,6 +1,7 @@
 #include "pkg_simple_runner/worker_runner.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -108,16 +109,14 @@ WorkerRunner::WorkerRunner(bool busy, QWidget* parent) : QWidget(parent), busy_(
     model_ = std::make_unique<WorkerRunnerModel>(version.packageName, version.versionNumber());
     bus_ = &QVProvider<QVEventBus>::of(this);
 
-    const QVThemeData& theme = QVThemeData::of(this);
     auto* frame = new QFrame(this);
+    frame_ = frame;
     frame->setObjectName("WorkerRunnerFrame");
-    frame->setStyleSheet(QStringLiteral("#WorkerRunnerFrame { border: 1px solid %1; border-radius: 5px; }")
-                             .arg(theme.colorScheme.primary.name()));
     viewer_ = new QVLogViewer(WorkerRunnerModel::store(), QMargins(10, 10, 10, 10),
                               busy ? 100 : std::numeric_limits<double>::infinity());
     auto* line = new QFrame;
+    line_ = line;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.primary.name()));
     crumbBar_ = new QLabel;
     crumbBar_->setObjectName("BreadCrumbBar");
     crumbBar_->setWordWrap(true);
@@ -151,6 +150,7 @@ WorkerRunner::WorkerRunner(bool busy, QWidget* parent) : QWidget(parent), busy_(
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
+    applyTheme();
     connect(model_.get(), &QVChangeNotifier::changed, this, &WorkerRunner::refresh);
     for (QObject* watched : std::initializer_list<QObject*>{&QVProvider<MyFormIsValidProvider>::of(this),
                                                            &QVProvider<BusyProvider>::of(this),
@@ -180,6 +180,23 @@ WorkerRunner::~WorkerRunner() {
         for (auto id : subscriptions_) bus_->cancel(id);
     }
     model_->dispose();
+}
+
+void WorkerRunner::applyTheme() {
+    const QString primary = QVThemeData::of(this).colorScheme.primary.name();
+    const QString frameSheet =
+        QStringLiteral("#WorkerRunnerFrame { border: 1px solid %1; border-radius: 5px; }").arg(primary);
+    if (frame_->styleSheet() != frameSheet) frame_->setStyleSheet(frameSheet);
+    const QString lineSheet = QStringLiteral("color: %1;").arg(primary);
+    if (line_->styleSheet() != lineSheet) line_->setStyleSheet(lineSheet);
+}
+
+void WorkerRunner::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyTheme();
+        refresh();
+    }
 }
 
 void WorkerRunner::setBusy(bool busy) {

@@ -1,7 +1,11 @@
+#include <QComboBox>
 #include <QFile>
 #include <set>
 #include <thread>
 
+#include "pkg_dark_mode/qv_dark_mode_model.h"
+#include "pkg_locale/qv_locale_picker.h"
+#include "pkg_themes/qv_theme_data.h"
 #include "pkg_widgets/qv_filled_button.h"
 #include "runner_fixture.h"
 
@@ -232,4 +236,30 @@ TEST(RunnerDuration, Formatting) {
     const std::vector<std::pair<long long, std::string>> cases{
         {0, "--"}, {-5, "--"}, {1, "0:00:00.001000"}, {65250, "0:01:05.250000"}, {3600000LL * 27 + 1, "27:00:00.001000"}};
     for (const auto& [ms, text] : cases) EXPECT_EQ(WorkerRunner::_getFormattedDuration(ms), text) << ms;
+}
+
+TEST(RunnerPage, DarkModeKeepsThePageAndThePickerFollowsBusy) {
+    RunnerHarness h([](std::shared_ptr<WorkerParameters>) {});
+    SimpleRunnerPage* page = h.page();
+    auto& mode = QVProvider<QVDarkModeModel>::of(page);
+    ASSERT_TRUE(QVThemeData::of(page).isLight());
+    mode.toggleMode();
+    QApplication::processEvents();
+    EXPECT_EQ(h.page(), page);
+    EXPECT_FALSE(QVThemeData::of(page).isLight());
+    mode.toggleMode();
+    QApplication::processEvents();
+    EXPECT_TRUE(QVThemeData::of(page).isLight());
+
+    auto& bus = QVProvider<QVEventBus>::of(page);
+    ASSERT_TRUE(waitUntil([&] { return page->localePicker() && page->localePicker()->combo()->isEnabled(); }));
+    bus.fire(BusyEvent{});
+    ASSERT_TRUE(waitUntil([&] { return h.busy().busy(); }));
+    EXPECT_FALSE(page->localePicker()->combo()->isEnabled());
+    EXPECT_TRUE(page->progress()->isVisible());
+    bus.fire(ReadyEvent{});
+    ASSERT_TRUE(waitUntil([&] { return !h.busy().busy(); }));
+    EXPECT_TRUE(page->localePicker()->combo()->isEnabled());
+    EXPECT_FALSE(page->progress()->isVisible());
+    EXPECT_TRUE(h.exitCodes.empty());
 }

@@ -21,6 +21,7 @@ public:
     void navigateTo();
 
 private:
+    void applyTheme();
     void showRoute(const QString& route);
     void checkBrew();
 

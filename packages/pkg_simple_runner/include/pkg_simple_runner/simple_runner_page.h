@@ -113,17 +113,8 @@ private:
     QLabel* primaryCounter_;
 };
 
-// Page frame shared by both pages: the badge and title on the left of the bar, actions on
-// the right.
-class RunnerAppBar : public QWidget {
-    Q_OBJECT
-public:
-    RunnerAppBar(const QString& title, QWidget* parent = nullptr);
-    void addAction(QWidget* action);
-
-private:
-    class QHBoxLayout* actions_;
-};
+// The title row of both pages: the badge, a gap of 20 and the title.
+std::vector<QWidget*> runnerTitleRow(const QString& title);
 
 // The waiting page ("/empty").
 class EmptyPage : public QWidget {
@@ -152,14 +143,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyTheme();
+    void buildAppBar();
     void onBusy(bool busy);
     void showMessage(const QString& text, int milliseconds);
     void clearMessages();
     void placeOverlays();
 
     SimpleRunnerPageModel model_;
+    QString title_;
+    class QVBoxLayout* layout_ = nullptr;
+    QPointer<QWidget> appBar_;
+    QString themeKey_;
     std::vector<QVEventBus::Id> subscriptions_;
     QPointer<QVEventBus> bus_;
     WorkerRunner* runner_;

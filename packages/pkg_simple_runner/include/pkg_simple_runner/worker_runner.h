@@ -97,7 +97,11 @@ public:
     // Refreshes labels after a change of language.
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyTheme();
     void endSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text);
     void errorSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text,
                        std::exception_ptr failure);
@@ -112,6 +116,8 @@ private:
     std::vector<QVEventBus::Id> subscriptions_;
     QPointer<QVEventBus> bus_;
 
+    QWidget* frame_;
+    QWidget* line_;
     QVLogViewer* viewer_;
     QLabel* crumbBar_;
     QVFilledButton* abort_;
