@@ -102,7 +102,12 @@ int Instance::findOrLoadFont(const std::string& name, const std::string& encodin
                            "' not found");
     }
     if (file.empty()) {
-        for (const char* ext : {".ttf", ".otf", ".ttc", ".TTF", ".OTF"}) {
+        // A name that already ends in a font extension is taken as the file name.
+        std::string lower = toLower(name);
+        bool hasExtension = endsWith(lower, ".ttf") || endsWith(lower, ".otf") || endsWith(lower, ".ttc");
+        for (const char* ext : {"", ".ttf", ".otf", ".ttc", ".TTF", ".OTF"}) {
+            if (hasExtension != (*ext == '\0'))
+                continue;
             std::string candidate = name + ext;
             if (isFile(candidate)) {
                 file = candidate;

@@ -446,9 +446,11 @@ TEST_F(TextTest, FontsAreFoundByOutlineFileNameAndFamily) {
     EXPECT_EQ(api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true"), 1);
     int byFile = api->PDF_load_font(p, "Arial", 0, "unicode", "");
     EXPECT_EQ(byFile, 2);
+    EXPECT_EQ(api->PDF_load_font(p, "Arial Bold.ttf", 0, "unicode", ""), 3);
     int fileIdx = static_cast<int>(api->PDF_info_font(p, byFile, "fontfile", ""));
     EXPECT_EQ(std::string(api->PDF_get_string(p, fileIdx, "")), fontsDir + "/Arial.ttf");
     int byFamily = api->PDF_load_font(p, "Liberation Serif", 0, "unicode", "");
+    EXPECT_EQ(byFamily, 4);
     int famIdx = static_cast<int>(api->PDF_info_font(p, byFamily, "familyname", ""));
     EXPECT_EQ(std::string(api->PDF_get_string(p, famIdx, "")), "Liberation Serif");
     int boldBySuffix = api->PDF_load_font(p, "Liberation SerifBold", 0, "unicode", "");
