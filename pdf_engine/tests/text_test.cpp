@@ -556,3 +556,34 @@ TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextTest, LongHeadLineOfA65StackShrinksToTheWidthWithinHalfAPercent)
+{
+    loadArial();
+    begin(212.598425, 212.598425);
+    std::string text = stackText;
+    for (size_t pos; (pos = text.find("fontsize=18")) != std::string::npos;)
+        text.replace(pos, 11, "fontsize=12");
+    text.replace(text.find("12345 Brima weekpakket 7"), 24, "Handmatige actie kaarten, extra lange omschrijving");
+    api->PDF_save(p);
+    api->PDF_translate(p, 5.669291, 5.669291);
+    api->PDF_rotate(p, 0.0);
+    int tf = api->PDF_create_textflow(p, text.c_str(), 0, "begoptlistchar=0x3c ");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 14.173228, 14.173228, 187.086615, 187.086615, stackFit), "_stop");
+    double available = 187.086615 - 14.173228 - 16;
+    double longest = api->PDF_info_textflow(p, tf, "maxlinelength");
+    EXPECT_LE(longest, available);
+    EXPECT_GE(longest, available * 0.995);
+    EXPECT_LT(api->PDF_info_textflow(p, tf, "fontscale"), 1);
+    EXPECT_EQ(api->PDF_info_textflow(p, tf, "boxlinecount"), 8);
+    api->PDF_restore(p);
+    std::string pdf = finish();
+    for (const auto& w : words(pdf, tmp)) {
+        EXPECT_GE(w.x0, 5.669291 + 14.173228 + 8 - 0.01) << w.text;
+        EXPECT_LE(w.x1, 5.669291 + 187.086615 - 8 + 0.01) << w.text;
+    }
+}
+
+} // namespace
