@@ -405,7 +405,10 @@ void WorkerRunner::_ON_AutoRun() {
         exitHook()(2);
         return;
     }
-    _ON_Process();
+    if (!_ON_Process() && !running_) {
+        std::cerr << "Cannot start the run." << std::endl;
+        exitHook()(2);
+    }
 }
 
 void WorkerRunner::showToast(const QString& text) {
