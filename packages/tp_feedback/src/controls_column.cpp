@@ -44,13 +44,20 @@ void ScaleAndFadeEffect::setLift(double lift) {
 
 void ScaleAndFadeEffect::draw(QPainter* painter) {
     if (lift_ == 0) return drawSource(painter);
-    const QRectF bounds = sourceBoundingRect();
+    // A widget source paints straight to the device, past the painter's opacity and
+    // transform: take its picture and draw that instead.
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull()) return;
+    const QRectF area(offset, pixmap.deviceIndependentSize());
     painter->save();
+    painter->setWorldTransform(QTransform());
     painter->setOpacity(painter->opacity() * opacity());
-    painter->translate(bounds.center());
+    painter->translate(area.center());
     painter->scale(scale(), scale());
-    painter->translate(-bounds.center());
-    drawSource(painter);
+    painter->translate(-area.center());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(area.topLeft(), pixmap);
     painter->restore();
 }
 

@@ -130,6 +130,15 @@ TEST_F(OverlayTest, OpenOverlayShowsPreviewCardAndSheet) {
     EXPECT_EQ(preview.height(), 540);
     EXPECT_NEAR(preview.left(), 1280 - card.right() - 1, 2);
     EXPECT_LE(preview.right(), card.left());
+    // Half way up, the sheet leaves the card half faded over the background.
+    const QPoint onCard(card.center().x() - 12, card.top() + 60);
+    EXPECT_EQ(root_->grab().toImage().pixelColor(onCard), QColor(0xFAFAFA));
+    root_->controller().draggableSheetController().jumpTo(0.625);
+    const int red = root_->grab().toImage().pixelColor(onCard).red();
+    EXPECT_GT(red, 0x9E + 20);
+    EXPECT_LT(red, 0xFA - 20);
+    root_->controller().draggableSheetController().reset();
+
     auto* field = find<QPlainTextEdit>("text_input_field");
     EXPECT_TRUE(field->toPlainText().isEmpty());
     // The field is two lines high whatever it holds.
