@@ -90,6 +90,45 @@ void pngResolution(const std::string& data, double& rx, double& ry) {
     }
 }
 
+// The EXIF orientation tag (0x0112) of a JPEG's APP1 segment; 1 when absent.
+int jpegExifOrientation(const std::string& d)
+{
+    auto u8 = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(d[i])); };
+    size_t pos = 2;
+    while (pos + 4 <= d.size() && u8(pos) == 0xFF) {
+        unsigned marker = u8(pos + 1);
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        size_t len = (u8(pos + 2) << 8) | u8(pos + 3);
+        size_t start = pos + 4, end = pos + 2 + len;
+        if (len < 2 || end > d.size())
+            break;
+        if (marker == 0xE1 && end - start >= 14 && d.compare(start, 6, std::string("Exif\0\0", 6)) == 0) {
+            size_t tiff = start + 6;
+            bool little = d.compare(tiff, 2, "II") == 0;
+            auto u16 = [&](size_t i) { return little ? u8(i) | (u8(i + 1) << 8) : (u8(i) << 8) | u8(i + 1); };
+            auto u32 = [&](size_t i) {
+                return little ? u16(i) | (static_cast<size_t>(u16(i + 2)) << 16)
+                              : (static_cast<size_t>(u16(i)) << 16) | u16(i + 2);
+            };
+            size_t ifd = tiff + u32(tiff + 4);
+            if (ifd + 2 > end)
+                return 1;
+            size_t count = u16(ifd);
+            for (size_t k = 0; k < count && ifd + 2 + 12 * k + 12 <= end; ++k) {
+                size_t entry = ifd + 2 + 12 * k;
+                if (u16(entry) == 0x0112) {
+                    unsigned v = u16(entry + 8);
+                    return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
+                }
+            }
+            return 1;
+        }
+        pos = end;
+    }
+    return 1;
+}
+
 }  // namespace
 
 QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
@@ -209,6 +248,7 @@ int Instance::loadImage(std::string_view type, std::string_view filename,
             img->resX = header.xDensity * f;
             img->resY = header.yDensity * f;
         }
+        img->orientation = jpegExifOrientation(data);
         img->data = std::move(data);
     } else {
         failFile("Unsupported image type (only PNG and JPEG are read)");
@@ -270,7 +310,7 @@ double Instance::infoImage(int handle, std::string_view keyword, std::string_vie
     if (k == "imageheight" || k == "height") return img.height;
     if (k == "resx") return img.resX;
     if (k == "resy") return img.resY;
-    if (k == "orientation") return 1;
+    if (k == "orientation") return img.orientation;
     if (k == "transparent") return img.hasAlpha ? 1 : 0;
     if (k == "imagemask" || k == "mirroringx" || k == "mirroringy" || k == "infomode" ||
         k == "checkcolorspace")

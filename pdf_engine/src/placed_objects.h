@@ -16,6 +16,7 @@ struct Image {
     int width = 0, height = 0;
     int components = 3;
     double resX = 0, resY = 0;  // dpi, 0 when the file gives none
+    int orientation = 1;        // EXIF orientation 1-8
     bool adobeInverted = false;
     bool hasAlpha = false;
     std::string data;   // DCT stream (jpeg) or raw samples (png)
