@@ -19,7 +19,7 @@ PACKAGES=(
   # tools the program requires at run time, and test oracles
   qpdf poppler-utils libreoffice-calc-nogui
   python3 python3-openpyxl zxing-cpp-tools
-  xvfb xauth openssl
+  xvfb xauth openssl time
 )
 
 missing=()

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A large synthetic week through the whole program (unattended run), with the
+# stack phase measured against `qpdf --empty --pages` over the same artwork
+# pages. Prints the whole-run time, peak memory and the stack-phase ratio
+# (targets: stack phase <= 2 x qpdf, peak memory < 300 MB).
+#
+#   bench/job/week_bench.sh [build-dir] [stores] [extra-artwork]
+set -euo pipefail
+
+build=${1:-build}
+stores=${2:-500}
+artwork=${3:-1000}
+exe="$build/bundle/brima_preprocess"
+maker="$build/tools/make_demo_project/make_demo_project"
+[[ -x $exe && -x $maker ]] || { echo "build the program and make_demo_project in $build first" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+project="$work/WK12"
+"$maker" "$project" --stores "$stores" --extra-artwork "$artwork" >/dev/null
+mapfile -t args < "$project/run_args"
+lines=$(cat "$project"/runbestanden/*.csv | wc -l)
+files=$(find "$project/artwork" -name '*.pdf' | wc -l)
+echo "week: $stores stores, $files artwork files, about $lines order lines"
+
+export QT_QPA_PLATFORM=offscreen
+/usr/bin/time -f '%e %M' -o "$work/time" "$exe" --with-auto-run "${args[@]}" >/dev/null 2>&1 || true
+read -r wall peak_kb < "$work/time"
+log=$(ls "$project"/runbestanden/*.log)
+stacks=$(find "$project/output/pdfStacks" -name '*.pdf' | wc -l)
+
+# Stack phase: from the first "Building stack" line to the run's closing ".".
+phase=$(/usr/bin/python3 - "$log" <<'PY'
+import sys, datetime
+def t(line): return datetime.datetime.strptime(line[:23], "%Y-%m-%d %H:%M:%S.%f")
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+start = next(t(l) for l in lines if "  Building stack " in l)
+end = [t(l) for l in lines if l.endswith("  .")][-1]
+print(f"{(end - start).total_seconds():.3f}")
+PY
+)
+
+# The same artwork pages, merged by qpdf in report order (one entry per matched line).
+report=$(ls "$project"/output/rapport/*crossCheckPdfAvailability*)
+grep -o '→ .*' "$report" | sed 's/^→ //' > "$work/pages.txt"
+mapfile -t pages < "$work/pages.txt"
+t0=$(date +%s.%N)
+qpdf --empty --pages "${pages[@]}" -- "$work/qpdf.pdf"
+t1=$(date +%s.%N)
+qpdf_time=$(/usr/bin/python3 -c "print(f'{$t1 - $t0:.3f}')")
+
+printf 'whole run: %ss wall, peak memory %d MB, %d stack PDFs\n' "$wall" "$((peak_kb / 1024))" "$stacks"
+printf 'stack phase: %ss | qpdf over the same %d artwork files: %ss | ratio x%s\n' "$phase" "${#pages[@]}" \
+    "$qpdf_time" "$(/usr/bin/python3 -c "print(f'{$phase / $qpdf_time:.2f}')")"
