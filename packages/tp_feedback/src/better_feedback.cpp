@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <QTimer>
+#include <optional>
 #include <stdexcept>
 
 #include "tp_feedback/back_button_interceptor.h"
@@ -217,27 +219,45 @@ void FeedbackWidget::submit(const QString& text) {
     hideKeyboard();
     QPointer<FeedbackWidget> self(this);
     QTimer::singleShot(200, this, [self, text, callback] {
-        if (!self) return;
-        UserFeedback feedback;
-        feedback.text = text;
+        QImage image;
         try {
-            feedback.screenshot = self->screenshot_.capture(self->pixelRatio_);
+            image = self->screenshot_.captureImage(self->pixelRatio_);
         } catch (const std::exception& error) {
-            qWarning().noquote() << "Feedback not taken:" << error.what();
-            emit self->submitFailed(QString::fromUtf8(error.what()));
+            self->failSubmit(error.what());
             return;
         }
-        try {
-            if (callback) callback(feedback);
-        } catch (const std::exception& error) {
-            qWarning().noquote() << "Feedback not handed over:" << error.what();
-            if (self) emit self->submitFailed(QString::fromUtf8(error.what()));
-            return;
-        }
-        if (!self) return;
-        self->controller_.hide();
-        self->painter_->clear();
+        // A full-size picture takes a while to encode: not on the window's thread.
+        QThreadPool::globalInstance()->start([self, text, callback, image = std::move(image)] {
+            std::optional<QByteArray> png;
+            std::string error;
+            try {
+                png = ScreenshotController::encodePng(image);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, text, callback, png = std::move(png), error] {
+                    if (!self) return;
+                    if (!png) return self->failSubmit(error);
+                    try {
+                        if (callback) callback(UserFeedback{text, *png});
+                    } catch (const std::exception& e) {
+                        if (self) self->failSubmit(e.what());
+                        return;
+                    }
+                    if (!self) return;
+                    self->controller_.hide();
+                    self->painter_->clear();
+                },
+                Qt::QueuedConnection);
+        });
     });
+}
+
+void FeedbackWidget::failSubmit(const std::string& error) {
+    qWarning().noquote() << "Feedback not sent:" << QString::fromStdString(error);
+    emit submitFailed(QString::fromStdString(error));
 }
 
 bool FeedbackWidget::backButtonIntercept() {

@@ -33,8 +33,7 @@ QImage ScreenshotController::captureImage(double pixelRatio) const {
     return image;
 }
 
-QByteArray ScreenshotController::capture(double pixelRatio) const {
-    QImage image = captureImage(pixelRatio);
+QByteArray ScreenshotController::encodePng(QImage image) {
     image.setDevicePixelRatio(1.0);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -42,4 +41,8 @@ QByteArray ScreenshotController::capture(double pixelRatio) const {
     if (!image.save(&buffer, "PNG") || bytes.isEmpty())
         throw std::runtime_error("Could not encode the screenshot as PNG");
     return bytes;
+}
+
+QByteArray ScreenshotController::capture(double pixelRatio) const {
+    return encodePng(captureImage(pixelRatio));
 }

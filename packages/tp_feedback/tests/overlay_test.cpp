@@ -264,8 +264,10 @@ TEST_F(OverlayTest, TwoQuickSubmitsDeliverTwoResults) {
     submit("first");
     submit("second");
     QTRY_COMPARE_WITH_TIMEOUT(results_.size(), 2u, 3000);
-    EXPECT_EQ(results_[0].text, "first");
-    EXPECT_EQ(results_[1].text, "second");
+    // Not queued behind each other: either may arrive first.
+    QStringList texts{results_[0].text, results_[1].text};
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"first", "second"}));
 }
 
 TEST_F(OverlayTest, ShowWhileShownReplacesCallbackAndResetsMode) {

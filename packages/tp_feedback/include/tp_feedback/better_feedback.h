@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "tp_feedback/feedback_controller.h"
 #include "tp_feedback/feedback_theme.h"
@@ -65,6 +66,7 @@ private:
     void dropParts();
     void hideKeyboard();
     void updateControls();
+    void failSubmit(const std::string& error);
 
     QPointer<QWidget> application_;
     FeedbackController& controller_;

@@ -23,8 +23,10 @@ public:
     // std::runtime_error("Could not take screenshot") when there is no boundary, and a
     // runtime error when encoding fails.
     QByteArray capture(double pixelRatio) const;
-    // The image before encoding.
+    // The image before encoding (on the window's thread).
     QImage captureImage(double pixelRatio) const;
+    // PNG bytes of an image; any thread. Throws when encoding fails.
+    static QByteArray encodePng(QImage image);
 
 private:
     QPointer<QWidget> boundary_;
