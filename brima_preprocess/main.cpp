@@ -1,11 +1,11 @@
 // BRIMA pre-process: reads the command line and hands over to the runner.
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-
 #include <pkg_local_services/local_service.h>
 #include <pkg_simple_runner/simple_runner.h>
 #include <pkg_simple_runner/worker.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include "enums/arguments.h"
 #include "l10n/brima_preprocess_text.h"
@@ -31,9 +31,12 @@ int main(int argc, char** argv) {
         std::cout << QVBuildVersion::fromBuild().version << std::endl;
         return 0;
     }
-    if (auto v = parsed[Arguments::promoStoreFile]) model->setPromoStoreFile(std::filesystem::path(*v));
-    if (auto v = parsed[Arguments::promoActionCardsFile]) model->setPromoActcardFile(std::filesystem::path(*v));
-    if (auto v = parsed[Arguments::promoOverviewFile]) model->setPromoOverviewFile(std::filesystem::path(*v));
+    if (auto v = parsed[Arguments::promoStoreFile])
+        model->setPromoStoreFile(std::filesystem::path(*v));
+    if (auto v = parsed[Arguments::promoActionCardsFile])
+        model->setPromoActcardFile(std::filesystem::path(*v));
+    if (auto v = parsed[Arguments::promoOverviewFile])
+        model->setPromoOverviewFile(std::filesystem::path(*v));
     if (auto v = parsed[Arguments::orderNumber]) model->setOrderNumber(*v);
     if (auto v = parsed[Arguments::weekNumber]) model->setWeekNumber(*v);
     if (auto v = parsed[Arguments::description]) model->setDescription(*v);
@@ -47,12 +50,16 @@ int main(int argc, char** argv) {
 
     SimpleRunnerOptions options;
     options.requiredServices = {LocalService::pdfInfo, LocalService::spreadsheet};
-    options.localizations = {[](const std::string& language) { return BrimaPreprocessText::supports(language); }};
+    options.localizations = {
+        [](const std::string& language) { return BrimaPreprocessText::supports(language); }};
     options.setForm(model);
     options.autoRun = parsed.wasParsed(Arguments::withAutoRun);
     options.title = QStringLiteral("BRIMA - pre-process");
-    options.formBuilder = [](QWidget* context) -> QWidget* { return new BrimaPreprocessForm(context); };
-    options.worker = Worker{brima_preprocessWorkerCallback, brima_preprocessWorkerParametersCallback};
+    options.formBuilder = [](QWidget* context) -> QWidget* {
+        return new BrimaPreprocessForm(context);
+    };
+    options.worker =
+        Worker{brima_preprocessWorkerCallback, brima_preprocessWorkerParametersCallback};
 
     SimpleRunnerResult started = simpleRunner(std::move(options));
     if (started.exitCode) return *started.exitCode;

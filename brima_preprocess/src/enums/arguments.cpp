@@ -4,17 +4,28 @@
 
 std::string_view name(Arguments argument) {
     switch (argument) {
-        case Arguments::help: return "help";
-        case Arguments::version: return "version";
-        case Arguments::withAutoRun: return "withAutoRun";
-        case Arguments::promoStoreFile: return "promoStoreFile";
-        case Arguments::promoActionCardsFile: return "promoActionCardsFile";
-        case Arguments::promoOverviewFile: return "promoOverviewFile";
-        case Arguments::orderNumber: return "orderNumber";
-        case Arguments::weekNumber: return "weekNumber";
-        case Arguments::description: return "description";
-        case Arguments::reserves: return "reserves";
-        case Arguments::skipMissingFiles: return "skipMissingFiles";
+        case Arguments::help:
+            return "help";
+        case Arguments::version:
+            return "version";
+        case Arguments::withAutoRun:
+            return "withAutoRun";
+        case Arguments::promoStoreFile:
+            return "promoStoreFile";
+        case Arguments::promoActionCardsFile:
+            return "promoActionCardsFile";
+        case Arguments::promoOverviewFile:
+            return "promoOverviewFile";
+        case Arguments::orderNumber:
+            return "orderNumber";
+        case Arguments::weekNumber:
+            return "weekNumber";
+        case Arguments::description:
+            return "description";
+        case Arguments::reserves:
+            return "reserves";
+        case Arguments::skipMissingFiles:
+            return "skipMissingFiles";
     }
     return "";
 }
@@ -22,7 +33,8 @@ std::string_view name(Arguments argument) {
 std::string arg(Arguments argument) { return StringExtension::camelCaseToDashCase(name(argument)); }
 
 bool isFlag(Arguments argument) {
-    return argument == Arguments::help || argument == Arguments::version || argument == Arguments::withAutoRun;
+    return argument == Arguments::help || argument == Arguments::version ||
+           argument == Arguments::withAutoRun;
 }
 
 std::optional<char> shortForm(Arguments argument) {
@@ -33,15 +45,24 @@ std::optional<char> shortForm(Arguments argument) {
 
 std::string helpText(Arguments argument) {
     switch (argument) {
-        case Arguments::promoStoreFile: return "Promo store file";
-        case Arguments::promoActionCardsFile: return "Promo action cards file";
-        case Arguments::promoOverviewFile: return "Promo overview file";
-        case Arguments::orderNumber: return "Order number";
-        case Arguments::weekNumber: return "Week number";
-        case Arguments::description: return "Omschrijving (topvel allstores)";
-        case Arguments::reserves: return "Aantal Reserves pakketten";
-        case Arguments::skipMissingFiles: return "Skip missing files";
-        default: return "";
+        case Arguments::promoStoreFile:
+            return "Promo store file";
+        case Arguments::promoActionCardsFile:
+            return "Promo action cards file";
+        case Arguments::promoOverviewFile:
+            return "Promo overview file";
+        case Arguments::orderNumber:
+            return "Order number";
+        case Arguments::weekNumber:
+            return "Week number";
+        case Arguments::description:
+            return "Omschrijving (topvel allstores)";
+        case Arguments::reserves:
+            return "Aantal Reserves pakketten";
+        case Arguments::skipMissingFiles:
+            return "Skip missing files";
+        default:
+            return "";
     }
 }
 
@@ -73,12 +94,15 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
         const std::string& word = arguments[i];
         if (word.rfind("--", 0) == 0 && word.size() > 2) {
             const std::size_t eq = word.find('=');
-            const std::string optionName = word.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            const std::string optionName =
+                word.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
             const auto option = byLongName(optionName);
-            if (!option) throw ArgumentError("Could not find an option named \"--" + optionName + "\".");
+            if (!option)
+                throw ArgumentError("Could not find an option named \"--" + optionName + "\".");
             if (isFlag(*option)) {
                 if (eq != std::string::npos) {
-                    throw ArgumentError("Flag option \"--" + optionName + "\" should not be given a value.");
+                    throw ArgumentError("Flag option \"--" + optionName +
+                                        "\" should not be given a value.");
                 }
                 parsed.values[*option] = "";
             } else if (eq != std::string::npos) {
@@ -92,7 +116,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
         } else if (word.size() > 1 && word[0] == '-' && word[1] != '-') {
             for (char c : word.substr(1)) {
                 const auto option = byShortName(c);
-                if (!option) throw ArgumentError("Could not find an option or flag \"-" + std::string(1, c) + "\".");
+                if (!option)
+                    throw ArgumentError("Could not find an option or flag \"-" + std::string(1, c) +
+                                        "\".");
                 parsed.values[*option] = "";
             }
         } else {
@@ -107,14 +133,16 @@ std::string usage() {
     std::size_t width = 0;
     for (Arguments a : kArguments) {
         const auto s = shortForm(a);
-        std::string left = (s ? "-" + std::string(1, *s) + ", " : std::string("    ")) + "--" + arg(a);
+        std::string left =
+            (s ? "-" + std::string(1, *s) + ", " : std::string("    ")) + "--" + arg(a);
         width = std::max(width, left.size());
         rows.emplace_back(std::move(left), helpText(a));
     }
     std::string text;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::string line = rows[i].first;
-        if (!rows[i].second.empty()) line += std::string(width - line.size() + 4, ' ') + rows[i].second;
+        if (!rows[i].second.empty())
+            line += std::string(width - line.size() + 4, ' ') + rows[i].second;
         text += line + (i + 1 < rows.size() ? "\n" : "");
     }
     return text;

@@ -23,10 +23,17 @@ enum class Arguments {
     skipMissingFiles,
 };
 
-inline constexpr std::array<Arguments, 11> kArguments{
-    Arguments::help,        Arguments::version,    Arguments::withAutoRun,       Arguments::promoStoreFile,
-    Arguments::promoActionCardsFile, Arguments::promoOverviewFile, Arguments::orderNumber,
-    Arguments::weekNumber,  Arguments::description, Arguments::reserves,        Arguments::skipMissingFiles};
+inline constexpr std::array<Arguments, 11> kArguments{Arguments::help,
+                                                      Arguments::version,
+                                                      Arguments::withAutoRun,
+                                                      Arguments::promoStoreFile,
+                                                      Arguments::promoActionCardsFile,
+                                                      Arguments::promoOverviewFile,
+                                                      Arguments::orderNumber,
+                                                      Arguments::weekNumber,
+                                                      Arguments::description,
+                                                      Arguments::reserves,
+                                                      Arguments::skipMissingFiles};
 
 std::string_view name(Arguments argument);
 // "with-auto-run"

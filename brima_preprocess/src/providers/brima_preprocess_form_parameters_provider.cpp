@@ -11,7 +11,8 @@
 
 namespace fs = std::filesystem;
 
-BrimaPreprocessFormParametersProvider::BrimaPreprocessFormParametersProvider(bool skipMissingFiles, QObject* parent)
+BrimaPreprocessFormParametersProvider::BrimaPreprocessFormParametersProvider(bool skipMissingFiles,
+                                                                             QObject* parent)
     : FormParametersProvider(parent), skipMissingFiles_(skipMissingFiles) {}
 
 void BrimaPreprocessFormParametersProvider::setPromoStoreFile(Path file) {
@@ -110,6 +111,7 @@ void BrimaPreprocessFormParametersProvider::fromJson(Json& map) {
 fs::path BrimaPreprocessFormParametersProvider::formFileFor(const fs::path& promoStoreFile) {
     const fs::path project = promoStoreFile.parent_path().parent_path();
     std::string name = DirectoryExtension::getName(project);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return project / (name + ".md");
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <pkg_simple_runner/form_parameters_provider.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include <pkg_simple_runner/form_parameters_provider.h>
 
 // The job's form values: three order files, four texts as typed, and the skip flag.
 class BrimaPreprocessFormParametersProvider : public FormParametersProvider {
@@ -13,7 +13,8 @@ public:
     using Path = std::optional<std::filesystem::path>;
     using Text = std::optional<std::string>;
 
-    explicit BrimaPreprocessFormParametersProvider(bool skipMissingFiles = false, QObject* parent = nullptr);
+    explicit BrimaPreprocessFormParametersProvider(bool skipMissingFiles = false,
+                                                   QObject* parent = nullptr);
 
     const Path& promoStoreFile() const { return promoStoreFile_; }
     const Path& promoActcardFile() const { return promoActcardFile_; }

@@ -8,9 +8,8 @@
 #include "providers/brima_preprocess_form_parameters_provider.h"
 #include "vo/brima_preprocess_worker_parameters.h"
 
-std::shared_ptr<WorkerParameters> brima_preprocessWorkerParametersCallback(QWidget* context,
-                                                                           FormParametersProvider& form,
-                                                                           std::shared_ptr<WorkerParameters> base) {
+std::shared_ptr<WorkerParameters> brima_preprocessWorkerParametersCallback(
+    QWidget* context, FormParametersProvider& form, std::shared_ptr<WorkerParameters> base) {
     auto* model = dynamic_cast<BrimaPreprocessFormParametersProvider*>(&form);
     if (!model) throw std::invalid_argument("The job's form model is missing");
     auto parameters = std::make_shared<BrimaPreprocessWorkerParameters>();

@@ -1,14 +1,14 @@
 #include "widgets/brima_preprocess_form.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include <pkg_simple_runner/runner_models.h>
 #include <pkg_state_management/qv_provider.h>
 #include <pkg_widgets/qv_check_box.h>
 #include <pkg_widgets/qv_single_file_selector.h>
 #include <pkg_widgets/qv_single_line_text_input.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include "providers/brima_preprocess_form_parameters_provider.h"
 
@@ -50,7 +50,8 @@ BrimaPreprocessForm::BrimaPreprocessForm(QWidget* parent)
     orderNumber_ = input("Ordernummer", [this](const QString& t) { _ON_OrdernumberChanged(t); });
     description_ = input("Omschrijving", [this](const QString& t) { _ON_DescriptionChanged(t); });
     reserves_ = input("Reserves", [this](const QString& t) { _ON_ReservesChanged(t); });
-    skip_ = new QVCheckBox(model_.skipMissingFiles(), [this](bool value) { _ON_SkipMissingFilesChanged(value); });
+    skip_ = new QVCheckBox(model_.skipMissingFiles(),
+                           [this](bool value) { _ON_SkipMissingFilesChanged(value); });
 
     auto* skipRow = new QWidget;
     auto* skipLayout = new QHBoxLayout(skipRow);
@@ -81,8 +82,9 @@ BrimaPreprocessForm::BrimaPreprocessForm(QWidget* parent)
 }
 
 QVSingleFileSelector* BrimaPreprocessForm::makeSelector(int which) {
-    const auto& file = which == 0 ? model_.promoStoreFile() : which == 1 ? model_.promoActcardFile()
-                                                                          : model_.promoOverviewFile();
+    const auto& file = which == 0   ? model_.promoStoreFile()
+                       : which == 1 ? model_.promoActcardFile()
+                                    : model_.promoOverviewFile();
     const bool mismatch = which == 0   ? model_.isPromoStoreFileMismatch()
                           : which == 1 ? model_.isPromoActcardFileMismatch()
                                        : model_.isPromoOverviewFileMismatch();
@@ -134,10 +136,14 @@ void BrimaPreprocessForm::rebuild() {
         std::function<void(const QString&)> onChanged;
     };
     const Row rows[] = {
-        {week_, "Weeknummer", model_.weekNumber(), [this](const QString& t) { _ON_WeekChanged(t); }},
-        {orderNumber_, "Ordernummer", model_.orderNumber(), [this](const QString& t) { _ON_OrdernumberChanged(t); }},
-        {description_, "Omschrijving", model_.description(), [this](const QString& t) { _ON_DescriptionChanged(t); }},
-        {reserves_, "Reserves", model_.reserves(), [this](const QString& t) { _ON_ReservesChanged(t); }},
+        {week_, "Weeknummer", model_.weekNumber(),
+         [this](const QString& t) { _ON_WeekChanged(t); }},
+        {orderNumber_, "Ordernummer", model_.orderNumber(),
+         [this](const QString& t) { _ON_OrdernumberChanged(t); }},
+        {description_, "Omschrijving", model_.description(),
+         [this](const QString& t) { _ON_DescriptionChanged(t); }},
+        {reserves_, "Reserves", model_.reserves(),
+         [this](const QString& t) { _ON_ReservesChanged(t); }},
     };
     for (const Row& row : rows) {
         QVSingleLineTextInput::Options options;
@@ -184,7 +190,8 @@ void BrimaPreprocessForm::_ON_SkipMissingFilesChanged(bool value) {
 
 void BrimaPreprocessForm::_ON_PromoStoreFileSelected(const QString& path) {
     const std::filesystem::path file = path.toStdString();
-    model_.setFile(FormParametersProvider::makeFile(BrimaPreprocessFormParametersProvider::formFileFor(file)));
+    model_.setFile(
+        FormParametersProvider::makeFile(BrimaPreprocessFormParametersProvider::formFileFor(file)));
     model_.setPromoStoreFile(file);
     model_.doValidate(this);
 }

@@ -1,9 +1,10 @@
+#include <demo_project.h>
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
-#include <demo_project.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "enums/arguments.h"
 
@@ -12,8 +13,8 @@ namespace fs = std::filesystem;
 TEST(CommandLine, OptionNamesAndParsing) {
     EXPECT_EQ(arg(Arguments::withAutoRun), "with-auto-run");
     EXPECT_EQ(arg(Arguments::promoActionCardsFile), "promo-action-cards-file");
-    const auto parsed = parseArguments({"--promo-store-file", "a b.csv", "--week-number=12", "--reserves", "x",
-                                        "--with-auto-run", "--description="});
+    const auto parsed = parseArguments({"--promo-store-file", "a b.csv", "--week-number=12",
+                                        "--reserves", "x", "--with-auto-run", "--description="});
     EXPECT_EQ(parsed[Arguments::promoStoreFile], "a b.csv");
     EXPECT_EQ(parsed[Arguments::weekNumber], "12");
     EXPECT_EQ(parsed[Arguments::reserves], "x");
@@ -44,11 +45,12 @@ TEST(CommandLine, RefusedCommandLinesNameTheOption) {
 TEST(CommandLine, UsageListsTheOptionsInOrderWithTheirHelp) {
     const std::string text = usage();
     std::size_t at = 0;
-    for (const char* piece : {"-h, --help", "-v, --version", "--with-auto-run", "--promo-store-file",
-                              "Promo store file", "--promo-action-cards-file", "--promo-overview-file",
-                              "--order-number", "--week-number", "--description", "Omschrijving (topvel allstores)",
-                              "--reserves", "Aantal Reserves pakketten", "--skip-missing-files",
-                              "Skip missing files"}) {
+    for (const char* piece :
+         {"-h, --help", "-v, --version", "--with-auto-run", "--promo-store-file",
+          "Promo store file", "--promo-action-cards-file", "--promo-overview-file",
+          "--order-number", "--week-number", "--description", "Omschrijving (topvel allstores)",
+          "--reserves", "Aantal Reserves pakketten", "--skip-missing-files",
+          "Skip missing files"}) {
         const auto found = text.find(piece, at);
         ASSERT_NE(found, std::string::npos) << piece;
         at = found;
@@ -69,7 +71,10 @@ Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // No display at all: the program finds its own way to draw.
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
     env.insert("LANG", "en_US.UTF-8");
     if (!path.isNull()) env.insert("PATH", path);
     process.setProcessEnvironment(env);
@@ -112,7 +117,8 @@ TEST(Program, HelpVersionAndRefusedOptions) {
 }
 
 TEST(Program, UnattendedRunWithoutStoreFileEndsWithTwo) {
-    const Outcome o = runProgram({"--with-auto-run", "--promo-store-file", "/nowhere/runbestanden/x.csv"});
+    const Outcome o =
+        runProgram({"--with-auto-run", "--promo-store-file", "/nowhere/runbestanden/x.csv"});
     ASSERT_TRUE(o.finished);
     EXPECT_EQ(o.code, 2);
     EXPECT_TRUE(o.err.contains("/nowhere/runbestanden/x.csv")) << o.err.toStdString();

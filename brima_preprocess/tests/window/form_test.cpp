@@ -1,11 +1,11 @@
-#include <QLabel>
-#include <QLineEdit>
-
 #include <pkg_core_ui/qv_file_picker.h>
 #include <pkg_widgets/qv_border_container.h>
 #include <pkg_widgets/qv_filled_button.h>
 #include <pkg_widgets/qv_single_file_selector.h>
 #include <pkg_widgets/qv_single_line_text_input.h>
+
+#include <QLabel>
+#include <QLineEdit>
 
 #include "window_harness.h"
 
@@ -15,7 +15,8 @@ namespace {
 class ScriptedDialog : public IFileDialog {
 public:
     QString answer;
-    std::optional<QString> getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    std::optional<QString> getOpenFileName(QWidget*, const QString&, const QString&,
+                                           const QString&) override {
         return answer;
     }
 };
@@ -48,8 +49,8 @@ TEST(JobFormModel, WeekMismatch) {
         const char* week;
         bool mismatch;
     };
-    for (const Case c : {Case{" 12 ", false}, Case{"wk12", true}, Case{"WK12", false}, Case{"", false},
-                         Case{"   ", false}, Case{"13", true}}) {
+    for (const Case c : {Case{" 12 ", false}, Case{"wk12", true}, Case{"WK12", false},
+                         Case{"", false}, Case{"   ", false}, Case{"13", true}}) {
         BrimaPreprocessFormParametersProvider model;
         model.setPromoStoreFile(fs::path("/data/WK12/runbestanden/promo-store.csv"));
         model.setWeekNumber(std::string(c.week));
@@ -65,8 +66,9 @@ TEST(JobFormModel, MemoryKeysInOrderWithoutTheSkipFlag) {
     model.setPromoStoreFile(fs::path("runbestanden/s.csv"));
     model.setWeekNumber(std::string("12"));
     model.setSkipMissingFiles(true);
-    EXPECT_EQ(model.toJson().dump(),
-              R"({"file":"/data/WK12/wk12.md","promoStoreFile":"runbestanden/s.csv","weekNumber":"12","reserves":""})");
+    EXPECT_EQ(
+        model.toJson().dump(),
+        R"({"file":"/data/WK12/wk12.md","promoStoreFile":"runbestanden/s.csv","weekNumber":"12","reserves":""})");
 
     FormParametersProvider::Json memory = FormParametersProvider::Json::parse(
         R"({"file":"/data/WK12/wk12.md","promoOverviewFile":"/o.csv","orderNumber":"7"})");
@@ -85,8 +87,9 @@ TEST(JobForm, PickingTheStoreFileLoadsTheProjectsMemory) {
     QTemporaryDir dir;
     const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
     const fs::path picked = touch(project / "runbestanden" / "promo-store-wk12.csv");
-    std::ofstream(project / "wk12.gui") << R"({"file": ")" << (project / "wk12.md").string()
-                                        << R"(", "promoStoreFile": "/old/store.csv", "weekNumber": "12",
+    std::ofstream(project / "wk12.gui")
+        << R"({"file": ")" << (project / "wk12.md").string()
+        << R"(", "promoStoreFile": "/old/store.csv", "weekNumber": "12",
                                            "orderNumber": "ORD-7", "description": "Demo"})";
     JobWindow w([](std::shared_ptr<WorkerParameters>) {});
     auto dialog = std::make_shared<ScriptedDialog>();
@@ -116,7 +119,8 @@ TEST(JobForm, PickingTheStoreFileLoadsTheProjectsMemory) {
 
 TEST(JobForm, WeekMismatchMarksTheSelector) {
     QTemporaryDir dir;
-    const fs::path store = touch(fs::path(dir.path().toStdString()) / "WK12" / "runbestanden" / "s.csv");
+    const fs::path store =
+        touch(fs::path(dir.path().toStdString()) / "WK12" / "runbestanden" / "s.csv");
     JobWindow w([](std::shared_ptr<WorkerParameters>) {});
     w.form()->_ON_PromoStoreFileSelected(QString::fromStdString(store.string()));
     w.form()->weekInput()->editor()->setText("13");
@@ -124,7 +128,8 @@ TEST(JobForm, WeekMismatchMarksTheSelector) {
     auto* selector = w.form()->promoStoreSelector();
     EXPECT_EQ(selector->frame()->label(), "Promo Store bestand (week mismatch)");
     EXPECT_EQ(selector->frame()->outlineColor(), BrimaPreprocessForm::mismatchColor());
-    EXPECT_EQ(w.form()->promoActcardSelector()->frame()->label(), "Selecteer promo-actcard-store.csv");
+    EXPECT_EQ(w.form()->promoActcardSelector()->frame()->label(),
+              "Selecteer promo-actcard-store.csv");
 
     w.form()->weekInput()->editor()->setText(" 12 ");
     QApplication::processEvents();

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <pkg_core_ui/qv_preferences.h>
+#include <pkg_simple_runner/runner_models.h>
+#include <pkg_simple_runner/simple_runner.h>
+#include <pkg_simple_runner/worker_runner.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -7,13 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
-
-#include <pkg_core_ui/qv_preferences.h>
-#include <pkg_simple_runner/runner_models.h>
-#include <pkg_simple_runner/simple_runner.h>
-#include <pkg_simple_runner/worker_runner.h>
 
 #include "providers/brima_preprocess_form_parameters_provider.h"
 #include "providers/brima_preprocess_parameters_callback.h"
@@ -42,7 +42,9 @@ public:
         options.setForm(model);
         options.buildVersion.packageName = "brima_preprocess";
         options.buildVersion.version = "Version 0.0.19";
-        options.formBuilder = [](QWidget* context) -> QWidget* { return new BrimaPreprocessForm(context); };
+        options.formBuilder = [](QWidget* context) -> QWidget* {
+            return new BrimaPreprocessForm(context);
+        };
         options.worker = Worker{std::move(callback), brima_preprocessWorkerParametersCallback};
         window = std::make_unique<RunnerWindow>(options.title);
         window->layout()->addWidget(buildRunnerRoot(std::move(options), window.get()));

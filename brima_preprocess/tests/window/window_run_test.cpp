@@ -1,9 +1,8 @@
-#include <QLabel>
-#include <thread>
-
+#include <pkg_widgets/qv_filled_button.h>
 #include <pkg_widgets/qv_single_line_text_input.h>
 
-#include <pkg_widgets/qv_filled_button.h>
+#include <QLabel>
+#include <thread>
 
 #include "vo/brima_preprocess_worker_parameters.h"
 #include "window_harness.h"
@@ -37,9 +36,14 @@ struct FakeJob {
             stop = true;
         });
         port.send(RegisterEvent{abortPort});
-        const char* steps[] = {"scanning project folder", "reading store data", "reading orders",
-                               "scanning artwork", "matching identifiers", "cross-checking",
-                               "generating barcode stickers", "writing reports"};
+        const char* steps[] = {"scanning project folder",
+                               "reading store data",
+                               "reading orders",
+                               "scanning artwork",
+                               "matching identifiers",
+                               "cross-checking",
+                               "generating barcode stickers",
+                               "writing reports"};
         int n = 0;
         for (const char* step : steps) {
             if (stop) break;
@@ -58,7 +62,8 @@ class WindowRun : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        store = fs::path(dir.path().toStdString()) / "WK12" / "runbestanden" / "promo_store_wk12.csv";
+        store =
+            fs::path(dir.path().toStdString()) / "WK12" / "runbestanden" / "promo_store_wk12.csv";
         fs::create_directories(store.parent_path());
         std::ofstream(store) << "a;b\n";
     }
@@ -91,14 +96,16 @@ TEST_F(WindowRun, StartRunsTheJobAndEndsWithReadySummaryAndRunLog) {
     EXPECT_EQ(lines[1], ".");
     EXPECT_EQ(lines[2], "Start");
     EXPECT_TRUE(contains(lines, "done: writing reports"));
-    auto ready = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Ready (", 0) == 0; });
+    auto ready = std::find_if(lines.begin(), lines.end(),
+                              [](const std::string& l) { return l.rfind("Ready (", 0) == 0; });
     ASSERT_NE(ready, lines.end());
     EXPECT_EQ(lines.back(), "Completed with warnings");
     // At most six crumbs: the ellipsis and the five newest.
     std::vector<std::string> crumbs;
     for (const auto& c : WorkerRunnerModel::crumbs()) crumbs.push_back(c.text);
     EXPECT_EQ(crumbs, (std::vector<std::string>{"...", "matching identifiers", "cross-checking",
-                                                "generating barcode stickers", "writing reports", "Ready"}));
+                                                "generating barcode stickers", "writing reports",
+                                                "Ready"}));
     EXPECT_TRUE(waitUntil([&] { return w.page()->messageBar()->isVisible(); }));
     EXPECT_EQ(w.page()->model().current(), 1);
     EXPECT_EQ(w.page()->messageBar()->text(), "Ready...");
@@ -106,7 +113,8 @@ TEST_F(WindowRun, StartRunsTheJobAndEndsWithReadySummaryAndRunLog) {
     EXPECT_TRUE(fs::exists(store.parent_path().parent_path() / "wk12.gui"));
     std::ifstream in(log);
     std::vector<std::string> logged;
-    for (std::string line; std::getline(in, line);) logged.push_back(line.substr(line.find("  ") + 2));
+    for (std::string line; std::getline(in, line);)
+        logged.push_back(line.substr(line.find("  ") + 2));
     EXPECT_EQ(logged, panel());
     EXPECT_TRUE(w.exitCodes.empty());
 }
@@ -117,14 +125,16 @@ TEST_F(WindowRun, AbortMidRunGivesTheAbortedLine) {
     JobWindow w([job](std::shared_ptr<WorkerParameters> p) { (*job)(std::move(p)); }, "nl_NL");
     w.model->setPromoStoreFile(store);
     ASSERT_TRUE(w.runner()->_ON_Process());
-    ASSERT_TRUE(waitUntil([&] { return w.runner()->abortButton()->isVisible() && w.page()->model().total() == 8; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return w.runner()->abortButton()->isVisible() && w.page()->model().total() == 8; }));
     EXPECT_TRUE(w.page()->progress()->isVisible());
     w.runner()->abortButton()->face()->click();
     ASSERT_TRUE(w.runEnded());
     ASSERT_TRUE(waitUntil([] { return panel().back() == "Voltooid met fouten"; }));
     const auto lines = panel();
     EXPECT_TRUE(contains(lines, "Stop verwerking"));
-    EXPECT_TRUE(contains(lines, "Verwerking is afgebroken, de uitvoer kan onvolledig zijn (of verwijderd)!"));
+    EXPECT_TRUE(contains(
+        lines, "Verwerking is afgebroken, de uitvoer kan onvolledig zijn (of verwijderd)!"));
     EXPECT_FALSE(contains(lines, "done: writing reports"));
     EXPECT_FALSE(w.page()->progress()->isVisible());
 }

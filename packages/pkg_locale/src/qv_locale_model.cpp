@@ -33,7 +33,9 @@ QLocale QVLocaleInfo::toLocale() const {
 }
 
 QVLocaleModel::QVLocaleModel(IApplication* application, QObject* parent)
-    : QVChangeNotifier(parent), intlHelper(std::make_unique<IntlHelper>()), application_(application) {}
+    : QVChangeNotifier(parent),
+      intlHelper(std::make_unique<IntlHelper>()),
+      application_(application) {}
 
 const std::vector<QVLocaleInfo>& QVLocaleModel::locales() {
     static const std::vector<QVLocaleInfo> all{{"nl_NL"}, {"en_US"}};
@@ -73,7 +75,9 @@ std::string QVLocaleModel::language() const { return splitLocale(locale()).first
 
 std::string QVLocaleModel::country() const { return splitLocale(locale()).second; }
 
-QLocale QVLocaleModel::localeObject() const { return QLocale(QString::fromStdString(language() + "_" + country())); }
+QLocale QVLocaleModel::localeObject() const {
+    return QLocale(QString::fromStdString(language() + "_" + country()));
+}
 
 void QVLocaleModel::setLocale(const std::string& text) {
     const std::string value = supportedOrDutch(text);

@@ -10,10 +10,14 @@
 
 namespace {
 logging::Logger& log() { return logging::Logger::get("QVLocalePicker"); }
-}
+}  // namespace
 
-QVLocalePicker::QVLocalePicker(QVLocaleModel& model, bool disabled, QString preferenceKey, QWidget* parent)
-    : QWidget(parent), model_(model), disabled_(disabled), preferenceKey_(std::move(preferenceKey)) {
+QVLocalePicker::QVLocalePicker(QVLocaleModel& model, bool disabled, QString preferenceKey,
+                               QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      disabled_(disabled),
+      preferenceKey_(std::move(preferenceKey)) {
     combo_ = new QComboBox(this);
     combo_->setIconSize(QSize(32, 22));
     combo_->setMinimumHeight(36);
@@ -62,9 +66,11 @@ QPixmap QVLocalePicker::flag(const QString& countryCode) {
     const QRect area(1, 1, 30, 20);
     if (countryCode == QLatin1String("NL")) {
         const int band = area.height() / 3;
-        painter.fillRect(QRect(area.left(), area.top(), area.width(), band), QColor(0xAE, 0x1C, 0x28));
+        painter.fillRect(QRect(area.left(), area.top(), area.width(), band),
+                         QColor(0xAE, 0x1C, 0x28));
         painter.fillRect(QRect(area.left(), area.top() + band, area.width(), band + 1), Qt::white);
-        painter.fillRect(QRect(area.left(), area.top() + 2 * band + 1, area.width(), area.height() - 2 * band - 1),
+        painter.fillRect(QRect(area.left(), area.top() + 2 * band + 1, area.width(),
+                               area.height() - 2 * band - 1),
                          QColor(0x21, 0x46, 0x8B));
     } else {
         for (int stripe = 0; stripe < 13; ++stripe) {
@@ -72,8 +78,9 @@ QPixmap QVLocalePicker::flag(const QString& countryCode) {
                            area.height() / 13.0 + 0.5);
             painter.fillRect(r, stripe % 2 == 0 ? QColor(0xB2, 0x22, 0x34) : QColor(Qt::white));
         }
-        painter.fillRect(QRectF(area.left(), area.top(), area.width() * 0.4, area.height() * 7 / 13.0),
-                         QColor(0x3C, 0x3B, 0x6E));
+        painter.fillRect(
+            QRectF(area.left(), area.top(), area.width() * 0.4, area.height() * 7 / 13.0),
+            QColor(0x3C, 0x3B, 0x6E));
     }
     return pixmap;
 }

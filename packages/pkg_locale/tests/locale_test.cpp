@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <gtest/gtest.h>
 #include <map>
 
 #include "pkg_core_ui/i_application.h"
@@ -34,7 +35,8 @@ struct LocaleFixture : testing::Test {
     void TearDown() override { QVLocaleModel::systemLocaleLookup() = original_; }
     std::function<std::string()> original_;
 
-    std::string start(const std::string& system, std::optional<QString> preference, bool reachable = true) {
+    std::string start(const std::string& system, std::optional<QString> preference,
+                      bool reachable = true) {
         QVLocaleModel::systemLocaleLookup() = [system] { return system; };
         FakeApplication app;
         if (preference) app.cookies["userlocale"] = *preference;
@@ -48,8 +50,12 @@ struct LocaleFixture : testing::Test {
 
 TEST(LocaleNames, SystemNamesAreReducedToLanguageAndCountry) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"en_US.UTF-8", "en_US"}, {"nl_NL@euro", "nl_NL"}, {"nl-Latn-NL", "nl_NL"},
-        {"de_DE", "de_DE"},       {"C", "C"},               {"en", "en"},
+        {"en_US.UTF-8", "en_US"},
+        {"nl_NL@euro", "nl_NL"},
+        {"nl-Latn-NL", "nl_NL"},
+        {"de_DE", "de_DE"},
+        {"C", "C"},
+        {"en", "en"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(QVLocaleModel::normalizeLocale(in), out) << in;
 }

@@ -3,10 +3,12 @@
 #include <QMetaObject>
 
 void QVEventBus::fire(std::any event) {
-    QMetaObject::invokeMethod(this, [this, event = std::move(event)] { deliver(event); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, event = std::move(event)] { deliver(event); }, Qt::QueuedConnection);
 }
 
-QVEventBus::Id QVEventBus::add(std::type_index type, std::function<void(const std::any&)> listener) {
+QVEventBus::Id QVEventBus::add(std::type_index type,
+                               std::function<void(const std::any&)> listener) {
     const Id id = next_++;
     listeners_[type].emplace_back(id, std::move(listener));
     return id;
@@ -25,7 +27,9 @@ void QVEventBus::deliver(const std::any& event) {
     const auto copy = it->second;
     for (const auto& [id, listener] : copy) {
         const auto& live = listeners_[event.type()];
-        if (std::none_of(live.begin(), live.end(), [id = id](const auto& e) { return e.first == id; })) continue;
+        if (std::none_of(live.begin(), live.end(),
+                         [id = id](const auto& e) { return e.first == id; }))
+            continue;
         listener(event);
     }
 }

@@ -19,7 +19,8 @@ std::optional<std::string> username() {
     return name->toStdString();
 }
 
-std::string replaceBetweenSlashes(const std::string& text, const std::string& from, const std::string& to) {
+std::string replaceBetweenSlashes(const std::string& text, const std::string& from,
+                                  const std::string& to) {
     const std::string needle = "/" + from + "/";
     std::string out;
     std::size_t start = 0;
@@ -41,7 +42,8 @@ std::string FormParametersProvider::hideUsername(const std::string& text, const 
     return name.empty() ? text : replaceBetweenSlashes(text, name, "<username>");
 }
 
-std::string FormParametersProvider::restoreUsername(const std::string& text, const std::string& name) {
+std::string FormParametersProvider::restoreUsername(const std::string& text,
+                                                    const std::string& name) {
     return name.empty() ? text : replaceBetweenSlashes(text, "<username>", name);
 }
 
@@ -70,13 +72,15 @@ void FormParametersProvider::readFromGuiJson() {
     // A memory that is not a JSON object is left alone so the file choice still completes.
     Json map = Json::parse(text, nullptr, false);
     if (map.is_discarded() || !map.is_object()) {
-        logging::Logger::get("FormParametersProvider").warning("Form memory ignored, not a JSON object: " + memory->string());
+        logging::Logger::get("FormParametersProvider")
+            .warning("Form memory ignored, not a JSON object: " + memory->string());
         return;
     }
     try {
         fromJson(map);
     } catch (const std::exception& e) {
-        logging::Logger::get("FormParametersProvider").warning("Form memory ignored: " + std::string(e.what()));
+        logging::Logger::get("FormParametersProvider")
+            .warning("Form memory ignored: " + std::string(e.what()));
     }
 }
 
@@ -108,14 +112,14 @@ void FormParametersProvider::doWriteToGuiJson() const {
     std::error_code ec;
     if (memory->has_parent_path()) fs::create_directories(memory->parent_path(), ec);
     QSaveFile out(QString::fromStdString(memory->string()));
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) < 0 || !out.commit()) {
         throw std::runtime_error("Cannot write the form memory " + memory->string() + ": " +
                                  out.errorString().toStdString());
     }
 }
 
 std::string FormParametersProvider::toString() const {
-    return "FormParametersProvider(id: " + id_ + ", file: " + (file_ ? FileExtension::resolvedPath(*file_) : "null") +
-           ")";
+    return "FormParametersProvider(id: " + id_ +
+           ", file: " + (file_ ? FileExtension::resolvedPath(*file_) : "null") + ")";
 }

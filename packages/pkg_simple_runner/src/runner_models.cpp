@@ -36,7 +36,8 @@ void QueueProvider::setErrors(const FormParametersProvider& form, std::vector<QV
     }
 }
 
-void QueueProvider::setWarnings(const FormParametersProvider& form, std::vector<QVLogInfo> entries) {
+void QueueProvider::setWarnings(const FormParametersProvider& form,
+                                std::vector<QVLogInfo> entries) {
     for (auto& item : items) {
         if (item->form().id() == form.id()) {
             item->setWarnings(std::move(entries));

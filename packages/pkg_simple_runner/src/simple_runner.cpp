@@ -1,18 +1,18 @@
 #include "pkg_simple_runner/simple_runner.h"
 
+#include <execinfo.h>
+
 #include <QSysInfo>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <exception>
-#include <execinfo.h>
 #include <iostream>
 
 #include "pkg_colors/colors.h"
-#include "pkg_dark_mode/qv_dark_mode_model.h"
-#include "pkg_widgets/qv_failed_application.h"
 #include "pkg_core/logger.h"
 #include "pkg_core_ui/platform_util.h"
 #include "pkg_core_ui/qv_preferences.h"
+#include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_local_services/local_service_not_present_exception.h"
 #include "pkg_local_services/local_services.h"
 #include "pkg_locale/qv_locale_model.h"
@@ -22,10 +22,15 @@
 #include "pkg_state_management/qv_multi_provider.h"
 #include "pkg_themes/qv_theme_data.h"
 #include "pkg_themes/qv_theme_model.h"
+#include "pkg_widgets/qv_failed_application.h"
 
-QString ApplicationImpl::getCookie(const QString& key) { return QVPreferences::getString(key).value_or(QString()); }
+QString ApplicationImpl::getCookie(const QString& key) {
+    return QVPreferences::getString(key).value_or(QString());
+}
 
-void ApplicationImpl::setCookie(const QString& key, const QString& value) { QVPreferences::set(key, value); }
+void ApplicationImpl::setCookie(const QString& key, const QString& value) {
+    QVPreferences::set(key, value);
+}
 
 RunnerWindow::RunnerWindow(const QString& title) {
     setObjectName("RunnerWindow");
@@ -80,7 +85,8 @@ std::string currentStackTrace() {
     const int count = backtrace(frames, 64);
     std::string text;
     if (char** symbols = backtrace_symbols(frames, count)) {
-        for (int i = 0; i < count; ++i) text += std::string(symbols[i]) + (i + 1 < count ? "\n" : "");
+        for (int i = 0; i < count; ++i)
+            text += std::string(symbols[i]) + (i + 1 < count ? "\n" : "");
         std::free(symbols);
     }
     return text;
@@ -119,8 +125,10 @@ namespace {
 
 template <class T>
 std::unique_ptr<QVProviderBase> provide(std::function<std::shared_ptr<T>(QWidget*)> make,
-                                        std::function<void(T&)> onCreated = {}, bool autoDispose = true) {
-    return std::make_unique<QVProvider<T>>(std::move(make), nullptr, std::move(onCreated), autoDispose);
+                                        std::function<void(T&)> onCreated = {},
+                                        bool autoDispose = true) {
+    return std::make_unique<QVProvider<T>>(std::move(make), nullptr, std::move(onCreated),
+                                           autoDispose);
 }
 
 }  // namespace
@@ -129,51 +137,66 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
     auto application = std::make_shared<ApplicationImpl>();
     std::vector<std::unique_ptr<QVProviderBase>> providers;
     providers.push_back(provide<IApplication>([application](QWidget*) { return application; }));
-    providers.push_back(provide<FeedbackData>(
-        [feedback = options.feedback](QWidget*) { return std::make_shared<FeedbackData>(feedback); }));
-    providers.push_back(provide<HeaderProvider>([](QWidget*) { return std::make_shared<HeaderProvider>(); }));
-    providers.push_back(provide<FooterProvider>([](QWidget*) { return std::make_shared<FooterProvider>(); }));
-    providers.push_back(provide<QueueProvider>([](QWidget*) { return std::make_shared<QueueProvider>(); }));
-    providers.push_back(provide<AutoRunProvider>(
-        [autoRun = options.autoRun](QWidget*) { return std::make_shared<AutoRunProvider>(autoRun); }));
-    providers.push_back(provide<BusyProvider>([](QWidget*) { return std::make_shared<BusyProvider>(); }));
-    providers.push_back(provide<std::vector<LocalService>>([services = options.requiredServices](QWidget*) {
-        return std::make_shared<std::vector<LocalService>>(services);
-    }));
-    providers.push_back(provide<HeaderWidgetsBuilder>([builder = options.headerWidgetsBuilder](QWidget*) {
-        return std::make_shared<HeaderWidgetsBuilder>(builder.value_or(HeaderWidgetsBuilder{}));
-    }));
-    providers.push_back(provide<FooterWidgetsBuilder>([builder = options.footerWidgetsBuilder](QWidget*) {
-        return std::make_shared<FooterWidgetsBuilder>(builder.value_or(FooterWidgetsBuilder{}));
+    providers.push_back(provide<FeedbackData>([feedback = options.feedback](QWidget*) {
+        return std::make_shared<FeedbackData>(feedback);
     }));
     providers.push_back(
-        provide<MyFormIsValidProvider>([](QWidget*) { return std::make_shared<MyFormIsValidProvider>(); }));
+        provide<HeaderProvider>([](QWidget*) { return std::make_shared<HeaderProvider>(); }));
     providers.push_back(
-        provide<CanForwardToProvider>([](QWidget*) { return std::make_shared<CanForwardToProvider>(); }));
+        provide<FooterProvider>([](QWidget*) { return std::make_shared<FooterProvider>(); }));
+    providers.push_back(
+        provide<QueueProvider>([](QWidget*) { return std::make_shared<QueueProvider>(); }));
+    providers.push_back(provide<AutoRunProvider>([autoRun = options.autoRun](QWidget*) {
+        return std::make_shared<AutoRunProvider>(autoRun);
+    }));
+    providers.push_back(
+        provide<BusyProvider>([](QWidget*) { return std::make_shared<BusyProvider>(); }));
+    providers.push_back(
+        provide<std::vector<LocalService>>([services = options.requiredServices](QWidget*) {
+            return std::make_shared<std::vector<LocalService>>(services);
+        }));
+    providers.push_back(
+        provide<HeaderWidgetsBuilder>([builder = options.headerWidgetsBuilder](QWidget*) {
+            return std::make_shared<HeaderWidgetsBuilder>(builder.value_or(HeaderWidgetsBuilder{}));
+        }));
+    providers.push_back(
+        provide<FooterWidgetsBuilder>([builder = options.footerWidgetsBuilder](QWidget*) {
+            return std::make_shared<FooterWidgetsBuilder>(builder.value_or(FooterWidgetsBuilder{}));
+        }));
+    providers.push_back(provide<MyFormIsValidProvider>(
+        [](QWidget*) { return std::make_shared<MyFormIsValidProvider>(); }));
+    providers.push_back(provide<CanForwardToProvider>(
+        [](QWidget*) { return std::make_shared<CanForwardToProvider>(); }));
     if (options.formProvider) providers.push_back(options.formProvider());
     providers.push_back(qvProvideValue<FormParametersProvider>(options.form));
     providers.push_back(provide<QVLocaleModel>(
         [application](QWidget*) { return std::make_shared<QVLocaleModel>(application.get()); },
         [](QVLocaleModel& model) { model.initLocale(); }));
-    providers.push_back(provide<QVDarkModeModel>([](QWidget*) { return std::make_shared<QVDarkModeModel>(); },
-                                                 [](QVDarkModeModel& model) {
-                                                     try {
-                                                         model.load();
-                                                     } catch (const std::exception& e) {
-                                                         logging::Logger::get("simpleRunner").warning(e.what());
-                                                     }
-                                                 }));
-    providers.push_back(provide<QVThemeModel>([](QWidget*) { return std::make_shared<QVThemeModel>(); }));
-    providers.push_back(qvProvideValue<QVBuildVersion>(std::make_shared<QVBuildVersion>(options.buildVersion)));
-    providers.push_back(provide<QVEventBus>([](QWidget*) { return std::make_shared<QVEventBus>(); }));
-    providers.push_back(provide<Worker>([worker = options.worker](QWidget*) { return std::make_shared<Worker>(worker); }));
+    providers.push_back(
+        provide<QVDarkModeModel>([](QWidget*) { return std::make_shared<QVDarkModeModel>(); },
+                                 [](QVDarkModeModel& model) {
+                                     try {
+                                         model.load();
+                                     } catch (const std::exception& e) {
+                                         logging::Logger::get("simpleRunner").warning(e.what());
+                                     }
+                                 }));
+    providers.push_back(
+        provide<QVThemeModel>([](QWidget*) { return std::make_shared<QVThemeModel>(); }));
+    providers.push_back(
+        qvProvideValue<QVBuildVersion>(std::make_shared<QVBuildVersion>(options.buildVersion)));
+    providers.push_back(
+        provide<QVEventBus>([](QWidget*) { return std::make_shared<QVEventBus>(); }));
+    providers.push_back(provide<Worker>(
+        [worker = options.worker](QWidget*) { return std::make_shared<Worker>(worker); }));
     const QString title = options.title;
     auto formBuilder = options.formBuilder;
     providers.push_back(provide<RouteTable>([title, formBuilder](QWidget*) {
         auto table = std::make_shared<RouteTable>();
-        table->routes.emplace_back(QStringLiteral("/runner"), [title, formBuilder](QWidget* context) -> QWidget* {
-            return new SimpleRunnerPage(title, formBuilder, context);
-        });
+        table->routes.emplace_back(QStringLiteral("/runner"),
+                                   [title, formBuilder](QWidget* context) -> QWidget* {
+                                       return new SimpleRunnerPage(title, formBuilder, context);
+                                   });
         table->routes.emplace_back(QStringLiteral("/empty"), [title](QWidget* context) -> QWidget* {
             return new EmptyPage(title, context);
         });

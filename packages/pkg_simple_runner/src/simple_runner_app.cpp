@@ -6,12 +6,12 @@
 
 #include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_local_services/brew_service.h"
-#include "pkg_themes/qv_theme_data.h"
-#include "pkg_themes/qv_theme_model.h"
 #include "pkg_locale/qv_locale_model.h"
 #include "pkg_simple_runner/simple_runner_page.h"
 #include "pkg_simple_runner/worker_runner.h"
 #include "pkg_state_management/qv_provider.h"
+#include "pkg_themes/qv_theme_data.h"
+#include "pkg_themes/qv_theme_model.h"
 
 SimpleRunnerApp::SimpleRunnerApp(QString title, QString initialRoute, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), initialRoute_(std::move(initialRoute)) {
@@ -67,8 +67,10 @@ void SimpleRunnerApp::checkBrew() {
         return;
     }
     QTimer::singleShot(1000, this, [this] {
-        auto* bar = new QLabel(QString::fromStdString(runnerTextOf(this).brewUpgradeNotice()), window());
-        bar->setStyleSheet(QStringLiteral("background: #DC3545; color: white; padding: 12px 20px;"));
+        auto* bar =
+            new QLabel(QString::fromStdString(runnerTextOf(this).brewUpgradeNotice()), window());
+        bar->setStyleSheet(
+            QStringLiteral("background: #DC3545; color: white; padding: 12px 20px;"));
         bar->setWordWrap(true);
         bar->setFixedWidth(std::min(window()->width() - 40, 900));
         bar->adjustSize();

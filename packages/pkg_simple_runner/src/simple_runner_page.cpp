@@ -10,10 +10,8 @@
 
 #include "pkg_application_scaffold/qv_app_bar.h"
 #include "pkg_core/qv_build_version.h"
-#include "pkg_dark_mode/qv_dark_mode_toggle_button.h"
-#include "pkg_widgets/qv_spinner.h"
-#include "pkg_widgets/qv_tetris_animation.h"
 #include "pkg_core_ui/color_extension.h"
+#include "pkg_dark_mode/qv_dark_mode_toggle_button.h"
 #include "pkg_icons/qv_icon.h"
 #include "pkg_locale/qv_locale_model.h"
 #include "pkg_locale/qv_locale_picker.h"
@@ -21,6 +19,8 @@
 #include "pkg_simple_runner/worker_runner.h"
 #include "pkg_state_management/qv_provider.h"
 #include "pkg_themes/qv_theme_data.h"
+#include "pkg_widgets/qv_spinner.h"
+#include "pkg_widgets/qv_tetris_animation.h"
 
 namespace {
 // Fonts may be sized in pixels or in points.
@@ -70,8 +70,9 @@ void HeaderIcon::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Qt::white, 1.5));
     painter.setBrush(fill);
     painter.drawEllipse(ring);
-    const QImage icon = QVIcon::render(QVIcons::application, ColorExtension::mostContrastingBlackOrWhite(fill), 24,
-                                       devicePixelRatioF());
+    const QImage icon =
+        QVIcon::render(QVIcons::application, ColorExtension::mostContrastingBlackOrWhite(fill), 24,
+                       devicePixelRatioF());
     if (!icon.isNull()) {
         painter.drawImage(QRectF((width() - 24) / 2.0, (height() - 24) / 2.0, 24, 24), icon);
     }
@@ -111,11 +112,13 @@ void RunnerProgressBar::paintEvent(QPaintEvent*) {
     if (value_) {
         if (*value_ > 0) painter.drawRoundedRect(QRectF(0, 0, width() * *value_, height()), 5, 5);
     } else {
-        painter.drawRoundedRect(QRectF(phase_ - 60, 0, 120, height()).intersected(QRectF(rect())), 5, 5);
+        painter.drawRoundedRect(QRectF(phase_ - 60, 0, 120, height()).intersected(QRectF(rect())),
+                                5, 5);
     }
 }
 
-WorkerProgress::WorkerProgress(SimpleRunnerPageModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+WorkerProgress::WorkerProgress(SimpleRunnerPageModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
     setObjectName("WorkerProgress");
     setFixedWidth(520);
     animationSlot_ = new QVProcessingAnimation(100);
@@ -147,8 +150,9 @@ WorkerProgress::WorkerProgress(SimpleRunnerPageModel& model, QWidget* parent) : 
 
 QColor WorkerProgress::fillColor() const {
     const QVThemeData& theme = QVThemeData::of(this);
-    const QColor base = theme.colorScheme.primaryContainer.isValid() ? theme.colorScheme.primaryContainer
-                                                                     : theme.colorScheme.primary;
+    const QColor base = theme.colorScheme.primaryContainer.isValid()
+                            ? theme.colorScheme.primaryContainer
+                            : theme.colorScheme.primary;
     return ColorExtension::darken(base, 30);
 }
 
@@ -227,7 +231,8 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     footerLeft_->setObjectName("FooterLeft");
     auto* leftRow = new QHBoxLayout(footerLeft_);
     leftRow->setContentsMargins(0, 0, 0, 0);
-    if (auto* builder = QVProvider<FooterWidgetsBuilder>::maybeOf(this); builder && builder->build) {
+    if (auto* builder = QVProvider<FooterWidgetsBuilder>::maybeOf(this);
+        builder && builder->build) {
         if (QWidget* own = builder->build(this)) leftRow->addWidget(own);
     }
     footerRow->addWidget(footerLeft_);
@@ -276,7 +281,8 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
             model_.setCurrent(1);
             model_.setTotal(1);
             clearMessages();
-            showMessage(QString::fromStdString(runnerTextOf(this).ready()) + QStringLiteral("..."), 15000);
+            showMessage(QString::fromStdString(runnerTextOf(this).ready()) + QStringLiteral("..."),
+                        15000);
         });
         if (QVProvider<AutoRunProvider>::of(this).autoRun()) {
             const int code = event.exitCode;
@@ -304,7 +310,8 @@ void SimpleRunnerPage::buildAppBar() {
     auto* headerPart = new QWidget;
     auto* headerRow = new QHBoxLayout(headerPart);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    if (auto* builder = QVProvider<HeaderWidgetsBuilder>::maybeOf(this); builder && builder->build) {
+    if (auto* builder = QVProvider<HeaderWidgetsBuilder>::maybeOf(this);
+        builder && builder->build) {
         if (QWidget* own = builder->build(this)) headerRow->addWidget(own);
     }
     const bool busy = QVProvider<BusyProvider>::of(this).busy();
@@ -312,8 +319,9 @@ void SimpleRunnerPage::buildAppBar() {
         localePicker_ = new QVLocalePicker(*locale, busy, QVLocaleModel::kPreferenceKey);
         headerRow->addWidget(localePicker_);
     }
-    auto* appBar = new QVAppBar(runnerTitleRow(title_),
-                                {headerPart, new QVAppBarActionsDivider, new QVDarkModeToggleButton(24)}, this);
+    auto* appBar = new QVAppBar(
+        runnerTitleRow(title_),
+        {headerPart, new QVAppBarActionsDivider, new QVDarkModeToggleButton(24)}, this);
     if (appBar_) {
         layout_->replaceWidget(appBar_, appBar);
         appBar_->hide();
@@ -322,13 +330,14 @@ void SimpleRunnerPage::buildAppBar() {
         layout_->insertWidget(0, appBar);
     }
     appBar_ = appBar;
-    themeKey_ = QVThemeData::of(this).colorScheme.primary.name() + QVThemeData::of(this).colorScheme.surface.name();
+    themeKey_ = QVThemeData::of(this).colorScheme.primary.name() +
+                QVThemeData::of(this).colorScheme.surface.name();
 }
 
 void SimpleRunnerPage::applyTheme() {
     if (appBar_) {
-        const QString key =
-            QVThemeData::of(this).colorScheme.primary.name() + QVThemeData::of(this).colorScheme.surface.name();
+        const QString key = QVThemeData::of(this).colorScheme.primary.name() +
+                            QVThemeData::of(this).colorScheme.surface.name();
         if (key != themeKey_) {
             QTimer::singleShot(0, this, [this] { buildAppBar(); });
             themeKey_ = key;
@@ -339,8 +348,9 @@ void SimpleRunnerPage::applyTheme() {
     const QColor barText = theme.snackBarContentStyle && theme.snackBarContentStyle->color
                                ? *theme.snackBarContentStyle->color
                                : ColorExtension::mostContrastingBlackOrWhite(barBack);
-    const QString sheet = QStringLiteral("#MessageBar { background: %1; color: %2; padding: 12px 20px; }")
-                              .arg(barBack.name(), barText.name());
+    const QString sheet =
+        QStringLiteral("#MessageBar { background: %1; color: %2; padding: 12px 20px; }")
+            .arg(barBack.name(), barText.name());
     if (sheet != messageBar_->styleSheet()) messageBar_->setStyleSheet(sheet);
 }
 

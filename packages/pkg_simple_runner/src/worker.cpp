@@ -54,8 +54,8 @@ WorkerThread::~WorkerThread() {
     thread_.join();
 }
 
-void WorkerThread::run(WorkerCallback callback, std::shared_ptr<WorkerParameters> parameters, QObject* receiver,
-                       std::function<void(std::exception_ptr)> done) {
+void WorkerThread::run(WorkerCallback callback, std::shared_ptr<WorkerParameters> parameters,
+                       QObject* receiver, std::function<void(std::exception_ptr)> done) {
     QPointer<QObject> target(receiver);
     std::lock_guard lock(mutex_);
     tasks_.push_back([callback = std::move(callback), parameters = std::move(parameters), target,
@@ -67,7 +67,8 @@ void WorkerThread::run(WorkerCallback callback, std::shared_ptr<WorkerParameters
             failure = std::current_exception();
         }
         if (target) {
-            QMetaObject::invokeMethod(target.data(), [done, failure] { done(failure); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target.data(), [done, failure] { done(failure); }, Qt::QueuedConnection);
         }
     });
     if (!thread_.joinable()) {

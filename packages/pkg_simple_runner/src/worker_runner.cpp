@@ -33,8 +33,11 @@ const SimpleRunnerText& runnerTextOf(const QObject* context) {
     return SimpleRunnerTextEn::instance();
 }
 
-WorkerRunnerModel::WorkerRunnerModel(std::string packageName, std::string versionNumber, QObject* parent)
-    : QVChangeNotifier(parent), packageName_(std::move(packageName)), versionNumber_(std::move(versionNumber)) {}
+WorkerRunnerModel::WorkerRunnerModel(std::string packageName, std::string versionNumber,
+                                     QObject* parent)
+    : QVChangeNotifier(parent),
+      packageName_(std::move(packageName)),
+      versionNumber_(std::move(versionNumber)) {}
 
 void WorkerRunnerModel::setAbortPort(std::shared_ptr<MessagePort> port) {
     if (port == abortPort_) return;
@@ -64,8 +67,8 @@ std::string WorkerRunnerModel::logHeader() const {
     auto orDash = [](const std::string& s) { return s.empty() ? std::string("--") : s; };
     const auto user = PlatformUtil::username();
     return orDash(packageName_) + "/" + orDash(versionNumber_) + "/" +
-           orDash(user ? user->toStdString() : std::string()) + "@" + QSysInfo::machineHostName().toStdString() +
-           " (linux)";
+           orDash(user ? user->toStdString() : std::string()) + "@" +
+           QSysInfo::machineHostName().toStdString() + " (linux)";
 }
 
 void WorkerRunnerModel::addLogInfo(const QVLogInfo& entry) { store().actions().add(entry); }
@@ -123,12 +126,16 @@ WorkerRunner::WorkerRunner(bool busy, QWidget* parent) : QWidget(parent), busy_(
     crumbBar_->setTextFormat(Qt::RichText);
 
     QVFilledButton::Options abortOptions;
-    abortOptions.label = [this] { return QString::fromStdString(runnerTextOf(this).abortProcessing()); };
+    abortOptions.label = [this] {
+        return QString::fromStdString(runnerTextOf(this).abortProcessing());
+    };
     abortOptions.color = QColor(0xED, 0x2E, 0x1C);
     abortOptions.onPressed = [this] { _ON_Abort(); };
     abort_ = new QVFilledButton(abortOptions);
     QVFilledButton::Options startOptions;
-    startOptions.label = [this] { return QString::fromStdString(runnerTextOf(this).startProcessing()); };
+    startOptions.label = [this] {
+        return QString::fromStdString(runnerTextOf(this).startProcessing());
+    };
     startOptions.color = QColor(0x19, 0x87, 0x54);
     startOptions.onPressed = [this] { _ON_Process(); };
     start_ = new QVFilledButton(startOptions);
@@ -152,22 +159,24 @@ WorkerRunner::WorkerRunner(bool busy, QWidget* parent) : QWidget(parent), busy_(
 
     applyTheme();
     connect(model_.get(), &QVChangeNotifier::changed, this, &WorkerRunner::refresh);
-    for (QObject* watched : std::initializer_list<QObject*>{&QVProvider<MyFormIsValidProvider>::of(this),
-                                                           &QVProvider<BusyProvider>::of(this),
-                                                           &QVProvider<QueueProvider>::of(this),
-                                                           &QVProvider<FormParametersProvider>::of(this)}) {
-        connect(static_cast<QVChangeNotifier*>(watched), &QVChangeNotifier::changed, this, &WorkerRunner::refresh);
+    for (QObject* watched : std::initializer_list<QObject*>{
+             &QVProvider<MyFormIsValidProvider>::of(this), &QVProvider<BusyProvider>::of(this),
+             &QVProvider<QueueProvider>::of(this), &QVProvider<FormParametersProvider>::of(this)}) {
+        connect(static_cast<QVChangeNotifier*>(watched), &QVChangeNotifier::changed, this,
+                &WorkerRunner::refresh);
     }
     if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(this)) {
         connect(locale, &QVChangeNotifier::changed, this, &WorkerRunner::refresh);
     }
 
-    subscriptions_.push_back(bus_->on<ExceptionEvent>([this](const ExceptionEvent& e) { _ON_Exception(e); }));
+    subscriptions_.push_back(
+        bus_->on<ExceptionEvent>([this](const ExceptionEvent& e) { _ON_Exception(e); }));
     subscriptions_.push_back(bus_->on<ClearEvent>([this](const ClearEvent&) { model_->clear(); }));
     subscriptions_.push_back(bus_->on<ForwardToEvent>([](const ForwardToEvent&) {}));
     subscriptions_.push_back(bus_->on<FormErrorEvent>([](const FormErrorEvent&) {}));
     subscriptions_.push_back(bus_->on<FormInfoEvent>([](const FormInfoEvent&) {}));
-    subscriptions_.push_back(bus_->on<FormClearEvent>([this](const FormClearEvent&) { model_->clear(); }));
+    subscriptions_.push_back(
+        bus_->on<FormClearEvent>([this](const FormClearEvent&) { model_->clear(); }));
 
     if (QVProvider<AutoRunProvider>::of(this).autoRun()) {
         QTimer::singleShot(3000, this, [this] { _ON_AutoRun(); });
@@ -185,7 +194,8 @@ WorkerRunner::~WorkerRunner() {
 void WorkerRunner::applyTheme() {
     const QString primary = QVThemeData::of(this).colorScheme.primary.name();
     const QString frameSheet =
-        QStringLiteral("#WorkerRunnerFrame { border: 1px solid %1; border-radius: 5px; }").arg(primary);
+        QStringLiteral("#WorkerRunnerFrame { border: 1px solid %1; border-radius: 5px; }")
+            .arg(primary);
     if (frame_->styleSheet() != frameSheet) frame_->setStyleSheet(frameSheet);
     const QString lineSheet = QStringLiteral("color: %1;").arg(primary);
     if (line_->styleSheet() != lineSheet) line_->setStyleSheet(lineSheet);
@@ -214,8 +224,9 @@ void WorkerRunner::refresh() {
         items << QString::fromStdString(crumb.text).toHtmlEscaped();
     }
     crumbBar_->setVisible(!items.isEmpty());
-    crumbBar_->setText(QStringLiteral("<span style=\"color:%1\">%2</span>")
-                           .arg(crumbColor.name(), items.join(QStringLiteral(" &nbsp;&#x203A;&nbsp; "))));
+    crumbBar_->setText(
+        QStringLiteral("<span style=\"color:%1\">%2</span>")
+            .arg(crumbColor.name(), items.join(QStringLiteral(" &nbsp;&#x203A;&nbsp; "))));
 
     abort_->setVisible(model_->abortPort() != nullptr);
     abort_->setButtonDisabled(model_->aborting() || !busy_);
@@ -248,7 +259,8 @@ bool WorkerRunner::_ON_Process() {
         base->messagePort = port;
         base->text = &text;
         std::shared_ptr<WorkerParameters> parameters =
-            worker.workerParametersCallback ? worker.workerParametersCallback(this, form, base) : base;
+            worker.workerParametersCallback ? worker.workerParametersCallback(this, form, base)
+                                            : base;
         if (auto main = form.mainFile()) {
             fs::path log = *main;
             log.replace_extension("log");
@@ -283,7 +295,8 @@ bool WorkerRunner::_ON_Process() {
     return true;
 }
 
-void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text) {
+void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port,
+                               const SimpleRunnerText& text) {
     const long long elapsed = stopwatch_.elapsed();
     port->send(std::string("."));
     port->send(text.readyIn(_getFormattedDuration(elapsed)));
@@ -329,8 +342,8 @@ void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port, c
     finishPort(port);
 }
 
-void WorkerRunner::errorSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text,
-                                 std::exception_ptr failure) {
+void WorkerRunner::errorSequence(const std::shared_ptr<QueuedMessagePort>& port,
+                                 const SimpleRunnerText& text, std::exception_ptr failure) {
     lastExitCode_ = 1;
     bus_->fire(ReadyEvent{1});
     model_->setAborting(true);
@@ -358,7 +371,8 @@ void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerTex
                 for (const std::string& line : splitLines(m)) {
                     const bool error = whole || line.find(word) != std::string::npos;
                     const bool bold = error || line.rfind("#", 0) == 0;
-                    model_->addLogInfo(QVLogInfo(error ? ErrorSeverity::error : ErrorSeverity::info, line, bold));
+                    model_->addLogInfo(
+                        QVLogInfo(error ? ErrorSeverity::error : ErrorSeverity::info, line, bold));
                 }
             } else if constexpr (std::is_same_v<T, ClearEvent>) {
                 model_->clear();
@@ -416,8 +430,9 @@ void WorkerRunner::showToast(const QString& text) {
     if (!toast_) {
         toast_ = new QLabel(host);
         toast_->setObjectName("ErrorToast");
-        toast_->setStyleSheet(QStringLiteral(
-            "#ErrorToast { background: #DC3545; color: white; font-size: 15px; border-radius: 5px; padding: 10px; }"));
+        toast_->setStyleSheet(
+            QStringLiteral("#ErrorToast { background: #DC3545; color: white; font-size: 15px; "
+                           "border-radius: 5px; padding: 10px; }"));
         toast_->setWordWrap(true);
         toast_->setMaximumWidth(600);
     }

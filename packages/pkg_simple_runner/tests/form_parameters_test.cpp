@@ -36,7 +36,8 @@ TEST(FormMemory, UserNameIsHiddenOnlyBetweenSlashes) {
         EXPECT_EQ(FormParametersProvider::hideUsername(c.text, "ann"), c.hidden) << c.text;
         EXPECT_EQ(FormParametersProvider::restoreUsername(c.hidden, "ann"), c.text) << c.text;
     }
-    EXPECT_EQ(FormParametersProvider::restoreUsername("/home/<username>/work/x.csv", "bob"), "/home/bob/work/x.csv");
+    EXPECT_EQ(FormParametersProvider::restoreUsername("/home/<username>/work/x.csv", "bob"),
+              "/home/bob/work/x.csv");
 }
 
 TEST(FormMemory, WrittenWithFileFirstIndentedAndReadBack) {
@@ -64,7 +65,8 @@ TEST(FormMemory, WrittenWithFileFirstIndentedAndReadBack) {
 TEST(FormMemory, SameFileValueDoesNotReloadButANewValueDoes) {
     QTemporaryDir dir;
     const fs::path folder(dir.path().toStdString());
-    std::ofstream(folder / "p.gui") << R"({"file": ")" << (folder / "p.md").string() << R"(", "value": "stored"})";
+    std::ofstream(folder / "p.gui")
+        << R"({"file": ")" << (folder / "p.md").string() << R"(", "value": "stored"})";
     TestForm form;
     auto file = FormParametersProvider::makeFile(folder / "p.md");
     form.setFile(file);
@@ -165,7 +167,8 @@ TEST(ProgressPanel, BarsAndCounters) {
 }
 
 TEST(HeaderBadge, ColourComesFromTheTitlesFirstWord) {
-    EXPECT_EQ(HeaderIcon::applicationColor("BRIMA - pre-process"), ColorExtension::fromText("BRIMA"));
+    EXPECT_EQ(HeaderIcon::applicationColor("BRIMA - pre-process"),
+              ColorExtension::fromText("BRIMA"));
     EXPECT_EQ(HeaderIcon::applicationColor("Solo"), ColorExtension::fromText("Solo"));
     EXPECT_EQ(HeaderIcon::applicationColor("Two words"), ColorExtension::fromText("Two"));
 }
@@ -174,7 +177,8 @@ TEST(EventBus, DeliversLaterInOrderByExactType) {
     QVEventBus bus;
     std::vector<std::string> seen;
     bus.on<BusyEvent>([&](const BusyEvent&) { seen.push_back("busy"); });
-    const auto id = bus.on<ReadyEvent>([&](const ReadyEvent& e) { seen.push_back("ready" + std::to_string(e.exitCode)); });
+    const auto id = bus.on<ReadyEvent>(
+        [&](const ReadyEvent& e) { seen.push_back("ready" + std::to_string(e.exitCode)); });
     bus.fire(BusyEvent{});
     bus.fire(ReadyEvent{1});
     bus.fire(ClearEvent{});
@@ -199,7 +203,6 @@ TEST(CrashHandler, WritesTwoLinesToStandardError) {
     EXPECT_TRUE(mailed);
     crashMailHook() = nullptr;
 }
-
 
 namespace {
 class Throwing : public QObject {

@@ -1,6 +1,8 @@
-#include "pkg_simple_runner/simple_runner.h"
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "pkg_simple_runner/simple_runner.h"
 
 int main(int argc, char** argv) {
     // Settings go to a home of our own, never the user's.

@@ -45,7 +45,8 @@ TEST(RunLifecycle, RunWithWarningEndsWithSummaryAndWritesRunLog) {
 
     const auto lines = RunnerHarness::lines();
     ASSERT_GE(lines.size(), 9u);
-    EXPECT_EQ(lines[0], "brima_preprocess/0.0.19/ann@" + QSysInfo::machineHostName().toStdString() + " (linux)");
+    EXPECT_EQ(lines[0], "brima_preprocess/0.0.19/ann@" + QSysInfo::machineHostName().toStdString() +
+                            " (linux)");
     const std::vector<std::string> middle(lines.begin() + 1, lines.begin() + 6);
     EXPECT_EQ(middle, (std::vector<std::string>{".", "Start", ".", "# Heading*", "~careful"}));
     EXPECT_EQ(lines[6], ".");
@@ -64,7 +65,8 @@ TEST(RunLifecycle, RunWithWarningEndsWithSummaryAndWritesRunLog) {
 }
 
 TEST(RunLifecycle, CleanRunHasNoSummaryAndReplacesThePreviousLog) {
-    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(std::string("working")); });
+    RunnerHarness h(
+        [](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(std::string("working")); });
     std::ofstream(h.runLog()) << "old log\n";
     ASSERT_TRUE(h.runner()->_ON_Process());
     ASSERT_TRUE(h.runEnded());
@@ -93,19 +95,21 @@ TEST(RunLifecycle, TextLinesAreClassifiedByTheRunsErrorWord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string text = c.text;
-        RunnerHarness h([text](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(text); }, false, true,
-                        c.locale);
+        RunnerHarness h([text](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(text); },
+                        false, true, c.locale);
         ASSERT_TRUE(h.runner()->_ON_Process());
         ASSERT_TRUE(h.runEnded());
         const auto lines = RunnerHarness::lines();
-        const std::vector<std::string> worker(lines.begin() + 4, lines.begin() + 4 + c.expected.size());
+        const std::vector<std::string> worker(lines.begin() + 4,
+                                              lines.begin() + 4 + c.expected.size());
         EXPECT_EQ(worker, c.expected);
     }
 }
 
 TEST(RunLifecycle, DutchRunUsesDutchClosingTexts) {
-    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) { sendError(*p->messagePort, "kapot"); }, false, true,
-                    "nl_NL");
+    RunnerHarness h(
+        [](std::shared_ptr<WorkerParameters> p) { sendError(*p->messagePort, "kapot"); }, false,
+        true, "nl_NL");
     ASSERT_TRUE(h.runner()->_ON_Process());
     ASSERT_TRUE(h.runEnded());
     ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().back() == "!Voltooid met fouten*"; }));
@@ -139,7 +143,8 @@ TEST(RunLifecycle, AbortReachesTheWorkerAndEndsWithTheAbortedLine) {
     EXPECT_FALSE(h.runner()->startButton()->isVisible());
     h.runner()->_ON_Abort();
     ASSERT_TRUE(h.runEnded());
-    ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().back() == "!Completed with errors*"; }));
+    ASSERT_TRUE(
+        waitUntil([] { return RunnerHarness::lines().back() == "!Completed with errors*"; }));
     const auto lines = RunnerHarness::lines();
     const std::vector<std::string> tail(lines.end() - 6, lines.end());
     EXPECT_EQ(tail[0], "!Abort processing");
@@ -161,8 +166,9 @@ TEST(RunLifecycle, FailingWorkerWritesTheFailureAndNoReadyLineOrLog) {
     ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().size() >= 10; }));
     const auto lines = RunnerHarness::lines();
     const std::vector<std::string> tail(lines.end() - 6, lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"before", "!disk gone", "!second line", ".", "!Error",
-                                              "!Processing is aborted, output may be incomplete (or removed)!"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "before", "!disk gone", "!second line", ".", "!Error",
+                        "!Processing is aborted, output may be incomplete (or removed)!"}));
     EXPECT_EQ(readyLine(lines), "");
     EXPECT_EQ(RunnerHarness::crumbs().back(), "Error");
     QApplication::processEvents();
@@ -234,8 +240,13 @@ TEST(RunnerCrumbs, AtMostSixWithEllipsis) {
 
 TEST(RunnerDuration, Formatting) {
     const std::vector<std::pair<long long, std::string>> cases{
-        {0, "--"}, {-5, "--"}, {1, "0:00:00.001000"}, {65250, "0:01:05.250000"}, {3600000LL * 27 + 1, "27:00:00.001000"}};
-    for (const auto& [ms, text] : cases) EXPECT_EQ(WorkerRunner::_getFormattedDuration(ms), text) << ms;
+        {0, "--"},
+        {-5, "--"},
+        {1, "0:00:00.001000"},
+        {65250, "0:01:05.250000"},
+        {3600000LL * 27 + 1, "27:00:00.001000"}};
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(WorkerRunner::_getFormattedDuration(ms), text) << ms;
 }
 
 TEST(RunnerPage, DarkModeKeepsThePageAndThePickerFollowsBusy) {
@@ -252,7 +263,8 @@ TEST(RunnerPage, DarkModeKeepsThePageAndThePickerFollowsBusy) {
     EXPECT_TRUE(QVThemeData::of(page).isLight());
 
     auto& bus = QVProvider<QVEventBus>::of(page);
-    ASSERT_TRUE(waitUntil([&] { return page->localePicker() && page->localePicker()->combo()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return page->localePicker() && page->localePicker()->combo()->isEnabled(); }));
     bus.fire(BusyEvent{});
     ASSERT_TRUE(waitUntil([&] { return h.busy().busy(); }));
     EXPECT_FALSE(page->localePicker()->combo()->isEnabled());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +57,8 @@ public:
 // The whole window tree around a worker callback, with the runner page up.
 class RunnerHarness {
 public:
-    explicit RunnerHarness(WorkerCallback callback, bool autoRun = false, bool createMainFile = true,
-                           const char* locale = "en_US")
+    explicit RunnerHarness(WorkerCallback callback, bool autoRun = false,
+                           bool createMainFile = true, const char* locale = "en_US")
         : form(std::make_shared<TestForm>()) {
         EXPECT_TRUE(dir.isValid());
         QVPreferences::set(QStringLiteral("userlocale"), QString::fromLatin1(locale));

@@ -44,5 +44,6 @@ private:
     void deliver(const std::any& event);
 
     Id next_ = 1;
-    std::map<std::type_index, std::vector<std::pair<Id, std::function<void(const std::any&)>>>> listeners_;
+    std::map<std::type_index, std::vector<std::pair<Id, std::function<void(const std::any&)>>>>
+        listeners_;
 };

@@ -24,7 +24,9 @@ public:
     // A file value: the same object set again changes nothing, a new value with the same
     // path reloads the memory.
     const File& file() const { return file_; }
-    static File makeFile(std::filesystem::path path) { return std::make_shared<const std::filesystem::path>(std::move(path)); }
+    static File makeFile(std::filesystem::path path) {
+        return std::make_shared<const std::filesystem::path>(std::move(path));
+    }
 
     // Stores the file, loads the form memory beside it and notifies.
     void setFile(File file);

@@ -23,7 +23,8 @@ private:
 class AutoRunProvider : public QVChangeNotifier {
     Q_OBJECT
 public:
-    explicit AutoRunProvider(bool autoRun, QObject* parent = nullptr) : QVChangeNotifier(parent), autoRun_(autoRun) {}
+    explicit AutoRunProvider(bool autoRun, QObject* parent = nullptr)
+        : QVChangeNotifier(parent), autoRun_(autoRun) {}
     bool autoRun() const { return autoRun_; }
 
 private:
@@ -70,7 +71,8 @@ public:
 class QueueItemProvider : public QVChangeNotifier {
     Q_OBJECT
 public:
-    explicit QueueItemProvider(std::shared_ptr<FormParametersProvider> form, QObject* parent = nullptr);
+    explicit QueueItemProvider(std::shared_ptr<FormParametersProvider> form,
+                               QObject* parent = nullptr);
     FormParametersProvider& form() const { return *form_; }
     const std::vector<QVLogInfo>& warnings() const { return warnings_; }
     const std::vector<QVLogInfo>& errors() const { return errors_; }

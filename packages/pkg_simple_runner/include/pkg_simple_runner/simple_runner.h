@@ -93,7 +93,8 @@ void initRunnerLogging();
 // error, then the crash mail hook.
 void crashHandler(const std::string& failure, const std::optional<std::string>& stackTrace);
 // Where the crash mail is handed over once mail is available; empty until then.
-std::function<void(const std::string& failure, const std::optional<std::string>& stackTrace)>& crashMailHook();
+std::function<void(const std::string& failure, const std::optional<std::string>& stackTrace)>&
+crashMailHook();
 // The stack of the calling thread as text.
 std::string currentStackTrace();
 // Routes uncaught exceptions and std::terminate to the crash handler.

@@ -53,8 +53,8 @@ public:
 
     // Runs `callback(parameters)` on the worker; `done` then runs on the receiver's thread
     // with the failure (or null), after everything the run posted to that thread before.
-    void run(WorkerCallback callback, std::shared_ptr<WorkerParameters> parameters, QObject* receiver,
-             std::function<void(std::exception_ptr)> done);
+    void run(WorkerCallback callback, std::shared_ptr<WorkerParameters> parameters,
+             QObject* receiver, std::function<void(std::exception_ptr)> done);
 
     bool busy() const;
     bool started() const;

@@ -35,7 +35,8 @@ class WorkerRunnerModel : public QVChangeNotifier {
 public:
     static constexpr std::size_t kMaxCrumbs = 6;
 
-    WorkerRunnerModel(std::string packageName, std::string versionNumber, QObject* parent = nullptr);
+    WorkerRunnerModel(std::string packageName, std::string versionNumber,
+                      QObject* parent = nullptr);
 
     const std::shared_ptr<MessagePort>& abortPort() const { return abortPort_; }
     void setAbortPort(std::shared_ptr<MessagePort> port);
