@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <csetjmp>
+#include <cstring>
+#include <stdexcept>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +17,9 @@
 #include "instance.h"
 #include "placed_objects.h"
 #include "text_util.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Flate.hh>
 
 namespace pdfe {
 namespace {
@@ -65,11 +70,116 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, JpegHeader& o
     return true;
 }
 
+// PNG decoding with libpng's full interface, so samples come out as stored
+// (no gamma conversion) and a colour profile can go with them. Plain C data
+// only in the functions that set the jump point: errors leave through longjmp.
+struct PngReader {
+    const unsigned char* data;
+    size_t size;
+    size_t pos;
+    std::jmp_buf jump;
+    char message[200];
+};
+
+struct PngInfo {
+    unsigned width = 0, height = 0;
+    int channels = 0;        // after expansion: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA
+};
+
+void pngReadData(png_structp png, png_bytep out, size_t n) {
+    auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (n > r->size - r->pos) png_error(png, "the file is cut short");
+    std::memcpy(out, r->data + r->pos, n);
+    r->pos += n;
+}
+
+void pngError(png_structp png, png_const_charp msg) {
+    auto* r = static_cast<PngReader*>(png_get_error_ptr(png));
+    std::snprintf(r->message, sizeof r->message, "%s", msg);
+    std::longjmp(r->jump, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Without `pixels` only the header is read; with it the rows (8 bits per
+// sample, palettes and transparency expanded).
+bool readPng(PngReader& r, PngInfo& info, unsigned char* pixels) {
+    r.pos = 0;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, pngError, pngWarning);
+    if (!png) return false;
+    png_infop pinfo = png_create_info_struct(png);
+    if (!pinfo) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(r.jump)) {
+        png_destroy_read_struct(&png, &pinfo, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &r, pngReadData);
+    png_read_info(png, pinfo);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, pinfo);
+    info.width = png_get_image_width(png, pinfo);
+    info.height = png_get_image_height(png, pinfo);
+    info.channels = png_get_channels(png, pinfo);
+    if (pixels) {
+        size_t rowBytes = png_get_rowbytes(png, pinfo);
+        for (int pass = 0; pass < passes; ++pass)
+            for (unsigned y = 0; y < info.height; ++y) png_read_row(png, pixels + y * rowBytes, nullptr);
+    }
+    png_destroy_read_struct(&png, &pinfo, nullptr);
+    return true;
+}
+
 unsigned long be32(const std::string& s, size_t at) {
     return (static_cast<unsigned long>(static_cast<unsigned char>(s[at])) << 24) |
            (static_cast<unsigned long>(static_cast<unsigned char>(s[at + 1])) << 16) |
            (static_cast<unsigned long>(static_cast<unsigned char>(s[at + 2])) << 8) |
            static_cast<unsigned long>(static_cast<unsigned char>(s[at + 3]));
+}
+
+// Collects inflated data up to a limit, so a small chunk cannot expand without end.
+class LimitedSink : public Pipeline {
+public:
+    explicit LimitedSink(size_t limit) : Pipeline("profile", nullptr), limit_(limit) {}
+    void write(unsigned char const* data, size_t len) override {
+        if (text.size() + len > limit_) throw std::runtime_error("colour profile too large");
+        text.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+    std::string text;
+
+private:
+    size_t limit_;
+};
+
+// The colour profile of the iCCP chunk (keyword, 0, method 0, zlib data), or "".
+std::string pngProfile(const std::string& data) {
+    size_t pos = 8;
+    while (pos + 12 <= data.size()) {
+        unsigned long len = be32(data, pos);
+        std::string type = data.substr(pos + 4, 4);
+        if (type == "IDAT" || type == "IEND" || pos + 12 + len > data.size()) return {};
+        if (type == "iCCP") {
+            std::string body = data.substr(pos + 8, len);
+            size_t nul = body.find('\0');
+            if (nul == std::string::npos || nul + 2 > body.size() || body[nul + 1] != 0) return {};
+            try {
+                LimitedSink sink(16u << 20);
+                Pl_Flate inflate("profile", &sink, Pl_Flate::a_inflate);
+                inflate.write(reinterpret_cast<const unsigned char*>(body.data()) + nul + 2, body.size() - nul - 2);
+                inflate.finish();
+                return sink.text;
+            } catch (const std::exception&) {
+                return {};
+            }
+        }
+        pos += 12 + len;
+    }
+    return {};
 }
 
 // Resolution from the pHYs chunk, when it is given per metre.
@@ -156,6 +266,16 @@ QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
             image.getDict().replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
     } else {
         image = makeImage(data, components);
+        if (!icc.empty()) {
+            auto profile = QPDFObjectHandle::newStream(&pdf, icc);
+            profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
+            profile.getDict().replaceKey(
+                "/Alternate", QPDFObjectHandle::newName(components == 1 ? "/DeviceGray" : "/DeviceRGB"));
+            auto space = QPDFObjectHandle::newArray();
+            space.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+            space.appendItem(profile);
+            image.getDict().replaceKey("/ColorSpace", space);
+        }
         if (hasAlpha) {
             auto mask = makeImage(alpha, 1);
             image.getDict().replaceKey("/SMask", mask);
@@ -186,31 +306,32 @@ int Instance::loadImage(std::string_view type, std::string_view filename,
     static const char pngMagic[] = "\x89PNG\r\n\x1a\n";
     if (data.size() >= 8 && data.compare(0, 8, pngMagic, 8) == 0) {
         img->type = "png";
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
-            failFile(std::string("broken PNG data (") + image.message + ")");
+        PngReader reader{};
+        reader.data = reinterpret_cast<const unsigned char*>(data.data());
+        reader.size = data.size();
+        PngInfo info;
+        if (!readPng(reader, info, nullptr))
+            failFile(std::string("broken PNG data (") + reader.message + ")");
         // The header's size is checked before any buffer is made for it.
         constexpr unsigned long long maxSamples = 1ull << 30;
-        if (static_cast<unsigned long long>(image.width) * image.height * 4 > maxSamples) {
-            png_image_free(&image);
-            failFile("the image is too large (" + std::to_string(image.width) + " x " +
-                     std::to_string(image.height) + " pixels)");
-        }
-        bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-        bool color = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
-        image.format = color ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB)
-                             : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);
-        std::string pixels(PNG_IMAGE_SIZE(image), '\0');
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-            std::string msg = image.message;
-            png_image_free(&image);
-            failFile("broken PNG data (" + msg + ")");
-        }
-        img->width = static_cast<int>(image.width);
-        img->height = static_cast<int>(image.height);
-        int comps = color ? 3 : 1;
+        if (static_cast<unsigned long long>(info.width) * info.height * 4 > maxSamples)
+            failFile("the image is too large (" + std::to_string(info.width) + " x " +
+                     std::to_string(info.height) + " pixels)");
+        if (info.channels < 1 || info.channels > 4) failFile("unsupported PNG layout");
+        std::string pixels(static_cast<size_t>(info.width) * info.height * static_cast<size_t>(info.channels),
+                           '\0');
+        if (!readPng(reader, info, reinterpret_cast<unsigned char*>(pixels.data())))
+            failFile(std::string("broken PNG data (") + reader.message + ")");
+        bool alpha = info.channels == 2 || info.channels == 4;
+        int comps = alpha ? info.channels - 1 : info.channels;
+        img->width = static_cast<int>(info.width);
+        img->height = static_cast<int>(info.height);
         img->components = comps;
+        // A profile is kept only when it is for the image's colour space.
+        std::string icc = pngProfile(data);
+        if (icc.size() >= 128 && icc.compare(36, 4, "acsp") == 0 &&
+            icc.compare(16, 4, comps == 1 ? "GRAY" : "RGB ") == 0)
+            img->icc = std::move(icc);
         if (alpha) {
             // Split the interleaved alpha into its own mask.
             size_t n = static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
@@ -220,8 +341,7 @@ int Instance::loadImage(std::string_view type, std::string_view filename,
                 for (int c = 0; c < comps; ++c)
                     img->data[i * static_cast<size_t>(comps) + static_cast<size_t>(c)] =
                         pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(c)];
-                img->alpha[i] =
-                    pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(comps)];
+                img->alpha[i] = pixels[i * static_cast<size_t>(comps + 1) + static_cast<size_t>(comps)];
             }
             img->hasAlpha = img->alpha.find_first_not_of('\xff') != std::string::npos;
         } else {

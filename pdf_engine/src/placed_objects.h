@@ -21,6 +21,7 @@ struct Image {
     bool hasAlpha = false;
     std::string data;   // DCT stream (jpeg) or raw samples (png)
     std::string alpha;  // raw 8-bit alpha samples (png with transparency)
+    std::string icc;    // colour profile of a PNG (iCCP), when it fits the samples
 
     int copiedSerial = -1;
     QPDFObjectHandle copied;

@@ -405,3 +405,50 @@ TEST_F(ImageTest, JpegAnswersItsExifOrientation)
 }
 
 } // namespace
+
+namespace {
+
+// Writes a 4x2 8-bit grey PNG with samples 0, 100, 200, 255 per row, a gAMA
+// chunk of 1.0 and an iCCP chunk with a minimal grey profile.
+const char* const pngWithProfileScript = R"py(
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+profile = bytearray(164)
+struct.pack_into('>II', profile, 0, 164, 0)
+struct.pack_into('>I', profile, 8, 0x02100000)
+profile[12:16] = b'mntr'; profile[16:20] = b'GRAY'; profile[20:24] = b'XYZ '; profile[36:40] = b'acsp'
+struct.pack_into('>iii', profile, 68, 0xF6D6, 0x10000, 0xD32D)
+struct.pack_into('>I4sII', profile, 128, 1, b'wtpt', 144, 20)
+struct.pack_into('>4sIiii', profile, 144, b'XYZ ', 0, 0xF6D6, 0x10000, 0xD32D)
+rows = b''.join(b'\0' + bytes([0, 100, 200, 255]) for _ in range(2))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 2, 8, 0, 0, 0, 0))
+png += chunk(b'gAMA', struct.pack('>I', 100000))
+png += chunk(b'iCCP', b'test\0\0' + zlib.compress(bytes(profile)))
+png += chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b'')
+open(sys.argv[1], 'wb').write(png)
+)py";
+
+TEST_F(ImageTest, PngSamplesStayAsStoredAndKeepTheirProfile)
+{
+    std::string png = tmp.file("profiled.png");
+    ASSERT_EQ(runTool({"/usr/bin/python3", "-c", pngWithProfileScript, png}).exitCode, 0);
+    begin(100, 100);
+    int img = api->PDF_load_image(p, "auto", png.c_str(), 0, "");
+    ASSERT_GE(img, 0);
+    api->PDF_fit_image(p, img, 0, 0, "boxsize={40 20} fitmethod=entire");
+    std::string pdf = finish();
+    std::string qdf = qdfText(pdf);
+    EXPECT_NE(qdf.find("/ICCBased"), std::string::npos);
+    EXPECT_NE(qdf.find("/N 1"), std::string::npos);
+    // The samples are written as stored: no gamma conversion.
+    auto list = runTool({"pdfimages", "-list", pdf});
+    EXPECT_NE(list.output.find("icc"), std::string::npos) << list.output;
+    Raster r = render(pdf, 1, 72, tmp);
+    auto at = [&](int x, int y) { return static_cast<int>(r.pixels[static_cast<size_t>((100 - y) * r.width + x)]); };
+    EXPECT_NEAR(at(15, 10), 100, 3);
+    EXPECT_NEAR(at(25, 10), 200, 3);
+    EXPECT_NEAR(at(5, 10), 0, 3);
+}
+
+} // namespace
