@@ -452,3 +452,60 @@ TEST_F(ImageTest, PngSamplesStayAsStoredAndKeepTheirProfile)
 }
 
 } // namespace
+
+namespace {
+
+// PNG layouts libpng expands: a palette with a transparent entry, 16-bit grey
+// and 2-bit grey; each 4x1 pixels, written by a small script.
+const char* const pngLayoutsScript = R"py(
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+def png(path, depth, ctype, row, extra=b''):
+    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 1, depth, ctype, 0, 0, 0)) + extra
+    data += chunk(b'IDAT', zlib.compress(b'\0' + row)) + chunk(b'IEND', b'')
+    open(path, 'wb').write(data)
+d = sys.argv[1]
+png(d + '/palette.png', 8, 3, bytes([0, 1, 0, 1]), chunk(b'PLTE', bytes([255, 0, 0, 0, 0, 255])) + chunk(b'tRNS', bytes([255, 0])))
+png(d + '/grey16.png', 16, 0, struct.pack('>4H', 0, 0x6400, 0xC800, 0xFFFF))
+png(d + '/grey2.png', 2, 0, bytes([0b00011011]))
+)py";
+
+TEST_F(ImageTest, PaletteTransparencyAndOtherDepthsAreExpanded)
+{
+    ASSERT_EQ(runTool({"/usr/bin/python3", "-c", pngLayoutsScript, tmp.path().string()}).exitCode, 0);
+    struct Case {
+        const char* file;
+        bool mask;
+        int expected[4]; // grey level of each pixel rendered on white; -1 = red
+    } cases[] = {
+        {"palette.png", true, {-1, 255, -1, 255}},
+        {"grey16.png", false, {0, 100, 200, 255}},
+        {"grey2.png", false, {0, 85, 170, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        begin(40, 10);
+        int img = api->PDF_load_image(p, "auto", tmp.file(c.file).c_str(), 0, "");
+        ASSERT_GE(img, 0);
+        EXPECT_EQ(api->PDF_info_image(p, img, "transparent", ""), c.mask ? 1 : 0);
+        api->PDF_fit_image(p, img, 0, 0, "boxsize={40 10} fitmethod=entire");
+        std::string pdf = finish();
+        EXPECT_EQ(qdfText(pdf).find("/SMask") != std::string::npos, c.mask);
+        ASSERT_EQ(runTool({"pdftoppm", "-r", "72", "-singlefile", pdf, tmp.file("layout")}).exitCode, 0);
+        std::string ppm = readFile(tmp.file("layout.ppm"));
+        size_t header = ppm.size() - 40 * 10 * 3;
+        for (int i = 0; i < 4; ++i) {
+            size_t at = header + static_cast<size_t>((5 * 40 + i * 10 + 5) * 3);
+            int r = static_cast<unsigned char>(ppm[at]), g = static_cast<unsigned char>(ppm[at + 1]);
+            if (c.expected[i] < 0) {
+                EXPECT_GT(r, 200) << i;
+                EXPECT_LT(g, 60) << i;
+            } else {
+                EXPECT_NEAR(g, c.expected[i], 3) << i;
+            }
+        }
+    }
+}
+
+} // namespace
