@@ -88,7 +88,11 @@ FormParametersProvider::Json BrimaPreprocessFormParametersProvider::toJson() con
 }
 
 void BrimaPreprocessFormParametersProvider::fromJson(Json& map) {
+    // A memory copied or moved with its project names its old place; the form stays with
+    // the project it was picked from, so the next memory cannot land on another project's.
+    const File picked = file();
     FormParametersProvider::fromJson(map);
+    if (picked) keepFile(picked);
     auto file = [&map](const char* key) -> Path {
         auto it = map.find(key);
         if (it == map.end() || !it->is_string()) return std::nullopt;

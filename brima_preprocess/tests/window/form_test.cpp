@@ -87,9 +87,9 @@ TEST(JobForm, PickingTheStoreFileLoadsTheProjectsMemory) {
     QTemporaryDir dir;
     const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
     const fs::path picked = touch(project / "runbestanden" / "promo-store-wk12.csv");
+    // A memory that came along from another place still belongs to this project.
     std::ofstream(project / "wk12.gui")
-        << R"({"file": ")" << (project / "wk12.md").string()
-        << R"(", "promoStoreFile": "/old/store.csv", "weekNumber": "12",
+        << R"({"file": "/old/place/wk12.md", "promoStoreFile": "/old/store.csv", "weekNumber": "12",
                                            "orderNumber": "ORD-7", "description": "Demo"})";
     JobWindow w([](std::shared_ptr<WorkerParameters>) {});
     auto dialog = std::make_shared<ScriptedDialog>();

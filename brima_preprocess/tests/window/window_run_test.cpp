@@ -79,7 +79,7 @@ TEST_F(WindowRun, StartRunsTheJobAndEndsWithReadySummaryAndRunLog) {
     w.form()->reservesInput()->editor()->setText("5");
     ASSERT_TRUE(w.valid());
     w.runner()->startButton()->face()->click();
-    ASSERT_TRUE(waitUntil([&] { return w.busy(); }));
+    ASSERT_TRUE(w.runner()->running());
     ASSERT_TRUE(w.runEnded());
     const fs::path log = store.parent_path() / "promo_store_wk12.log";
     ASSERT_TRUE(waitUntil([&] { return fs::exists(log); }));

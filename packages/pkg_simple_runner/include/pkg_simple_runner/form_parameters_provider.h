@@ -55,6 +55,11 @@ public:
     static std::string hideUsername(const std::string& text, const std::string& username);
     static std::string restoreUsername(const std::string& text, const std::string& username);
 
+protected:
+    // Puts the form file back without loading or notifying (a job that keeps its memory
+    // beside the project it was picked from).
+    void keepFile(File file) { file_ = std::move(file); }
+
 private:
     void readFromGuiJson();
 
