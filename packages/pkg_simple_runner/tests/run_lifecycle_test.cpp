@@ -1,11 +1,14 @@
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <set>
 #include <thread>
 
 #include "pkg_dark_mode/qv_dark_mode_model.h"
+#include "pkg_local_services/local_service_not_present_exception.h"
 #include "pkg_locale/qv_locale_picker.h"
 #include "pkg_themes/qv_theme_data.h"
+#include "pkg_widgets/qv_failed_application.h"
 #include "pkg_widgets/qv_filled_button.h"
 #include "runner_fixture.h"
 
@@ -274,4 +277,33 @@ TEST(RunnerPage, DarkModeKeepsThePageAndThePickerFollowsBusy) {
     EXPECT_TRUE(page->localePicker()->combo()->isEnabled());
     EXPECT_FALSE(page->progress()->isVisible());
     EXPECT_TRUE(h.exitCodes.empty());
+}
+
+TEST(StartUp, MissingToolShowsTheFailureScreenOrEndsAnUnattendedStart) {
+    for (const bool autoRun : {false, true}) {
+        SimpleRunnerOptions options;
+        options.title = QStringLiteral("BRIMA - pre-process");
+        options.autoRun = autoRun;
+        options.setForm(std::make_shared<TestForm>());
+        options.checkServices = [](const std::vector<LocalService>&) {
+            throw LocalServiceNotPresentException("pdfinfo is missing.\nInstall poppler-utils.");
+        };
+        testing::internal::CaptureStderr();
+        SimpleRunnerResult result = simpleRunner(std::move(options));
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(result.window);
+        EXPECT_EQ(result.window->windowTitle(), "BRIMA - pre-process");
+        EXPECT_EQ(result.window->minimumSize(), QSize(1280, 720));
+        EXPECT_EQ(result.window->size(), QSize(1280, 720));
+        EXPECT_EQ(result.window->findChild<SimpleRunnerApp*>(), nullptr);
+        if (autoRun) {
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_NE(err.find("Install poppler-utils."), std::string::npos);
+        } else {
+            EXPECT_FALSE(result.exitCode);
+            auto* failure = result.window->findChild<QVFailedApplication*>();
+            ASSERT_NE(failure, nullptr);
+            EXPECT_TRUE(failure->messageLabel()->text().contains("Install poppler-utils."));
+        }
+    }
 }
