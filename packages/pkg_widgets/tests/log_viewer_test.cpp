@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QListView>
+#include <QPersistentModelIndex>
 #include <QScrollBar>
+#include <QTest>
+#include <cstdlib>
 
 #include "pkg_widgets/qv_custom_scroll_behavior.h"
 #include "pkg_widgets/qv_log_viewer.h"
@@ -16,29 +22,95 @@ void add(QVLogViewerStore& store, int count, int from = 1) {
     }
 }
 
-QColor textColour(QLabel* label) {
-    label->ensurePolished();
-    return label->palette().color(QPalette::WindowText);
+QString messageAt(const QVLogViewer& viewer, int row) {
+    return viewer.model()->index(row).data(Qt::DisplayRole).toString();
+}
+
+QImage grabRows(const QVLogViewer& viewer) {
+    return viewer.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int distance(QRgb a, QColor b) {
+    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) +
+           std::abs(qBlue(a) - b.blue());
+}
+
+// Pixels in `area` painted (nearly) in `colour`.
+int pixelsIn(const QImage& image, const QRect& area, QColor colour) {
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            if (distance(image.pixel(x, y), colour) < 30) ++count;
+        }
+    }
+    return count;
+}
+
+// Pixels in `area` that differ from the background.
+int inkIn(const QImage& image, const QRect& area, QColor background) {
+    int count = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            if (distance(image.pixel(x, y), background) > 60) ++count;
+        }
+    }
+    return count;
+}
+
+QColor background(const QVLogViewer& viewer) {
+    return viewer.view()->viewport()->palette().color(viewer.view()->viewport()->backgroundRole());
 }
 
 }  // namespace
 
-TEST(QVLogViewerTest, ColoursEachSeverity) {
+TEST(QVLogViewerTest, ColoursEachSeverityAndBoldEntries) {
     QVLogViewerStore store;
     QVLogViewer viewer(store);
-    store.actions().add(QVLogInfo(ErrorSeverity::error, "Error: broken", true));
-    store.actions().add(QVLogInfo(ErrorSeverity::warning, "careful"));
-    store.actions().add(QVLogInfo(ErrorSeverity::info, "fine"));
+    viewer.resize(700, 300);
+    store.actions().add(QVLogInfo(ErrorSeverity::error, "Error: broken HHHH", true));
+    store.actions().add(QVLogInfo(ErrorSeverity::warning, "careful HHHH"));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "fine HHHH"));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "HHHHHHHH", true));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "HHHHHHHH"));
     viewer.show();
-    ASSERT_EQ(viewer.rows().size(), 3u);
-    const auto& rows = viewer.rows();
-    EXPECT_EQ(textColour(rows[0].message), QColor(0xDC, 0x35, 0x45));
-    EXPECT_EQ(rows[0].message->font().weight(), QFont::Bold);
-    EXPECT_EQ(textColour(rows[1].message), QColor(0xFF, 0xC1, 0x07));
-    EXPECT_EQ(rows[1].message->font().weight(), QFont::Normal);
-    EXPECT_EQ(textColour(rows[2].message), QColor(0x21, 0x96, 0xF3));
-    for (const auto& row : rows) EXPECT_EQ(textColour(row.time), QColor(0xDC, 0x35, 0x45));
-    EXPECT_EQ(rows[0].time->text().toStdString(), store.entries()[0].time());
+    runEventLoopFor(50);
+    QVLogViewerModel& model = *viewer.model();
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.index(0).data(QVLogViewerModel::TimeRole).toString().toStdString(),
+              store.entries()[0].time());
+
+    const QImage image = grabRows(viewer);
+    const struct {
+        int row;
+        QColor colour;
+        bool bold;
+    } cases[] = {
+        {0, QColor(0xDC, 0x35, 0x45), true},
+        {1, QColor(0xFF, 0xC1, 0x07), false},
+        {2, QColor(0x21, 0x96, 0xF3), false},
+    };
+    const QColor others[] = {QColor(0xDC, 0x35, 0x45), QColor(0xFF, 0xC1, 0x07), QColor(0x21, 0x96, 0xF3)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QModelIndex index = model.index(c.row);
+        EXPECT_EQ(index.data(Qt::ForegroundRole).value<QColor>(), c.colour);
+        EXPECT_EQ(index.data(QVLogViewerModel::BoldRole).toBool(), c.bold);
+        // What is painted: the message in its colour and no other severity's, the time in red.
+        EXPECT_GT(pixelsIn(image, viewer.messageRect(c.row), c.colour), 10);
+        for (const QColor& other : others) {
+            if (other != c.colour) {
+                EXPECT_EQ(pixelsIn(image, viewer.messageRect(c.row), other), 0);
+            }
+        }
+        EXPECT_GT(pixelsIn(image, viewer.timeRect(c.row), QVLogViewer::timeColor()), 10);
+        EXPECT_EQ(pixelsIn(image, viewer.timeRect(c.row), QColor(0x21, 0x96, 0xF3)), 0);
+    }
+    // The same text bold carries more ink.
+    EXPECT_GT(inkIn(image, viewer.messageRect(3), background(viewer)),
+              inkIn(image, viewer.messageRect(4), background(viewer)) * 11 / 10);
+
     // Severities this system never writes still get their colours.
     EXPECT_EQ(QVLogViewer::severityColor(ErrorSeverity::fatal), QColor(0xFF, 0, 0));
     EXPECT_EQ(QVLogViewer::severityColor(ErrorSeverity::debug), QColor(0x19, 0x87, 0x54));
@@ -49,19 +121,44 @@ TEST(QVLogViewerTest, ShowsOnlyTheNewestRowsWhileBusy) {
     QVLogViewerStore store;
     add(store, 150);
     QVLogViewer busy(store, QMargins(10, 10, 10, 10), 100);
-    ASSERT_EQ(busy.rows().size(), 100u);
-    EXPECT_EQ(busy.rows().front().message->text(), "entry 51");
-    EXPECT_EQ(busy.rows().back().message->text(), "entry 150");
-    QWidget* kept = busy.rows().back().widget;
+    ASSERT_EQ(busy.model()->rowCount(), 100);
+    EXPECT_EQ(messageAt(busy, 0), "entry 51");
+    EXPECT_EQ(messageAt(busy, 99), "entry 150");
+    const QPersistentModelIndex kept(busy.model()->index(99));
     add(store, 1, 151);
-    EXPECT_EQ(busy.rows().front().message->text(), "entry 52");
-    EXPECT_EQ(busy.rows()[98].widget, kept);  // rows keep their identity
+    ASSERT_EQ(busy.model()->rowCount(), 100);
+    EXPECT_EQ(messageAt(busy, 0), "entry 52");
+    EXPECT_EQ(messageAt(busy, 99), "entry 151");
+    // Rows keep their identity while older ones drop out.
+    EXPECT_EQ(kept.row(), 98);
+    EXPECT_EQ(kept.data().toString(), "entry 150");
+
+    // Showing all and back again keeps the rows that stay.
+    busy.setMaxRows(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(busy.model()->rowCount(), 151);
+    EXPECT_EQ(messageAt(busy, 0), "entry 1");
+    EXPECT_EQ(kept.row(), 149);
+    busy.setMaxRows(100);
+    EXPECT_EQ(busy.model()->rowCount(), 100);
+    EXPECT_EQ(messageAt(busy, 0), "entry 52");
+    EXPECT_EQ(kept.row(), 98);
+    busy.setMaxRows(2.7);
+    EXPECT_EQ(busy.model()->rowCount(), 2);
+    busy.setMaxRows(0);
+    EXPECT_EQ(busy.model()->rowCount(), 0);
+    add(store, 1, 152);
+    EXPECT_EQ(busy.model()->rowCount(), 0);
+    busy.setMaxRows(100);
+    EXPECT_EQ(messageAt(busy, 99), "entry 152");
 
     QVLogViewer all(store);
-    EXPECT_EQ(all.rows().size(), 151u);
+    EXPECT_EQ(all.model()->rowCount(), 152);
     store.actions().clear();
-    EXPECT_TRUE(all.rows().empty());
-    EXPECT_TRUE(busy.rows().empty());
+    EXPECT_EQ(all.model()->rowCount(), 0);
+    EXPECT_EQ(busy.model()->rowCount(), 0);
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "after clear"));
+    EXPECT_EQ(all.model()->rowCount(), 1);
+    EXPECT_EQ(messageAt(busy, 0), "after clear");
 }
 
 TEST(QVLogViewerTest, FollowsTheNewestEntryWhileBusy) {
@@ -76,6 +173,8 @@ TEST(QVLogViewerTest, FollowsTheNewestEntryWhileBusy) {
     runEventLoopFor(300);
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+    // The newest row is in view.
+    EXPECT_TRUE(viewer.view()->viewport()->rect().contains(viewer.messageRect(19).bottomLeft()));
 
     bar->setValue(0);
     QVLogViewer idle(store);  // not busy: never scrolls by itself
@@ -104,12 +203,31 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     store.actions().add(QVLogInfo(ErrorSeverity::info, "short"));
     store.actions().add(QVLogInfo(
         ErrorSeverity::info, std::string(400, 'x') + " " + std::string(10, 'y') + " end of line"));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "short"));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "first line\nsecond line"));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "last"));
     viewer.show();
     runEventLoopFor(50);
-    const auto& rows = viewer.rows();
-    EXPECT_GT(rows[1].widget->height(), rows[0].widget->height());
-    EXPECT_EQ(rows[1].time->y(), rows[0].time->y());
-    EXPECT_LE(rows[1].message->width(), viewer.width() - QVLogViewer::kMessageInset);
+    QListView& view = *viewer.view();
+    const QModelIndex shortRow = viewer.model()->index(2);
+    const QModelIndex longRow = viewer.model()->index(1);
+    const int lineHeight = view.visualRect(shortRow).height();
+    EXPECT_GT(view.visualRect(longRow).height(), 3 * lineHeight);
+    EXPECT_EQ(view.visualRect(viewer.model()->index(3)).height(), 2 * lineHeight);
+    // The time stays on the row's first line, level with the message's first line.
+    EXPECT_EQ(viewer.timeRect(1).top(), view.visualRect(longRow).top());
+    EXPECT_EQ(viewer.messageRect(1).top(), viewer.timeRect(1).top());
+    EXPECT_EQ(viewer.timeRect(1).height(), lineHeight);
+    EXPECT_LE(viewer.messageRect(1).width(), viewer.width() - QVLogViewer::kMessageInset);
+
+    // Painted: text on the wrapped lines, none to the right of the column.
+    const QImage image = grabRows(viewer);
+    const QRect message = viewer.messageRect(1);
+    const QRect lastLine(message.left(), message.bottom() - lineHeight + 1, message.width(), lineHeight);
+    EXPECT_GT(inkIn(image, lastLine, background(viewer)), 0);
+    const QRect beyond(message.right() + 1, message.top(), image.width() - message.right() - 1,
+                       message.height());
+    EXPECT_EQ(inkIn(image, beyond, background(viewer)), 0);
 }
 
 TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {
@@ -131,10 +249,65 @@ TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {
     EXPECT_FALSE(viewer.scrollContainer()->scrollToTopVisible());
 }
 
+TEST(QVLogViewerTest, ALongLogShownWholeBuildsNoWidgetPerEntry) {
+    QVLogViewerStore store;
+    QVLogViewer viewer(store, QMargins(10, 10, 10, 10), 100);
+    viewer.resize(600, 400);
+    viewer.show();
+    runEventLoopFor(20);
+    const auto widgetsBefore = viewer.findChildren<QWidget*>().size();
+    const auto objectsBefore = viewer.findChildren<QObject*>().size();
+    for (int i = 0; i < 20000; ++i) {
+        store.actions().add(QVLogInfo(i % 50 == 0 ? ErrorSeverity::warning : ErrorSeverity::info,
+                                      "entry " + std::to_string(i) + " of a long week's run", i % 7 == 0));
+    }
+    runEventLoopFor(20);
+    viewer.setMaxRows(std::numeric_limits<double>::infinity());
+    runEventLoopFor(50);
+    ASSERT_EQ(viewer.model()->rowCount(), 20000);
+    EXPECT_EQ(viewer.findChildren<QWidget*>().size(), widgetsBefore);
+    EXPECT_EQ(viewer.findChildren<QObject*>().size(), objectsBefore);
+    // All rows are reachable: the end of the log scrolls into view.
+    QScrollBar* bar = viewer.scrollContainer()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    runEventLoopFor(20);
+    EXPECT_TRUE(viewer.view()->viewport()->rect().intersects(viewer.messageRect(19999)));
+}
+
+TEST(QVLogViewerTest, CopiesSelectedEntriesAsTheRunLogWritesThem) {
+    QVLogViewerStore store;
+    add(store, 3);
+    QVLogViewer viewer(store);
+    viewer.show();
+    QListView& view = *viewer.view();
+    view.selectionModel()->select(viewer.model()->index(2), QItemSelectionModel::Select);
+    view.selectionModel()->select(viewer.model()->index(0), QItemSelectionModel::Select);
+    QTest::keySequence(&view, QKeySequence::Copy);
+    const auto& e = store.entries();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              e[0].toString() + "\n" + e[2].toString());
+}
+
+TEST(QVScrollContainerTest, PutsAPlainChildInAScrollView) {
+    auto* tall = new QWidget;
+    tall->setMinimumHeight(2000);
+    QVScrollContainer container(tall);
+    container.resize(300, 200);
+    container.show();
+    runEventLoopFor(20);
+    EXPECT_EQ(container.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    ASSERT_GT(container.verticalScrollBar()->maximum(), 1500);
+    container.doScrollToBottom();
+    runEventLoopFor(100);
+    EXPECT_EQ(container.verticalScrollBar()->value(), container.verticalScrollBar()->maximum());
+    EXPECT_TRUE(container.scrollToTopVisible());
+}
+
 TEST(QVCustomScrollBehaviorTest, DraggingScrollsOnceInstalled) {
     QVLogViewerStore store;
     QVLogViewer viewer(store);
-    EXPECT_FALSE(QVCustomScrollBehavior::installed(viewer.scrollContainer()));
-    QVCustomScrollBehavior::install(viewer.scrollContainer());
-    EXPECT_TRUE(QVCustomScrollBehavior::installed(viewer.scrollContainer()));
+    QAbstractScrollArea* view = viewer.scrollContainer()->view();
+    EXPECT_FALSE(QVCustomScrollBehavior::installed(view));
+    QVCustomScrollBehavior::install(view);
+    EXPECT_TRUE(QVCustomScrollBehavior::installed(view));
 }

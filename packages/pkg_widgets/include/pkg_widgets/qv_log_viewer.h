@@ -1,23 +1,66 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QColor>
 #include <QMargins>
-#include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <cstddef>
 #include <limits>
-#include <map>
-#include <string>
+#include <vector>
 
 #include "pkg_core_ui/qv_log_viewer_store.h"
 
-class QVBoxLayout;
+class QListView;
+class QVLogRowDelegate;
 class QVScrollContainer;
-class QLabel;
+
+// The rows a log panel shows: the newest `maxRows` entries of the store, oldest first. It
+// follows the store's actions with single-row inserts and removals, so a row keeps its
+// identity (and selection) while older rows drop out, and adding costs the same however
+// long the log is.
+class QVLogViewerModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        TimeRole = Qt::UserRole + 1,
+        IdRole,
+        BoldRole,
+        SeverityRole,
+        // The entry's position in the store: stable until the store is cleared.
+        EntryIndexRole,
+    };
+
+    QVLogViewerModel(QVLogViewerStore& store, double maxRows, QObject* parent = nullptr);
+
+    void setMaxRows(double maxRows);
+    double maxRows() const { return maxRows_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    const QVLogInfo& entry(int row) const;
+
+signals:
+    // The store was emptied: entry positions start again from zero.
+    void entriesCleared();
+
+private:
+    void onAdded();
+    void onCleared();
+    void resetWindow();
+
+    QVLogViewerStore& store_;
+    double maxRows_;
+    std::size_t cap_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+};
 
 // The log panel: one row per store entry, time and message in a monospaced font, coloured
 // by severity. With a finite `maxRows` it shows only the newest rows and follows the end of
-// the log, one scroll per burst of entries.
+// the log, one scroll per burst of entries. Rows are painted, not built as widgets, so a
+// long log costs its text and a few bytes per row.
 class QVLogViewer : public QWidget {
     Q_OBJECT
 public:
@@ -27,17 +70,15 @@ public:
     ~QVLogViewer() override;
 
     void setMaxRows(double maxRows);
-    double maxRows() const { return maxRows_; }
+    double maxRows() const;
 
     QVScrollContainer* scrollContainer() const { return scroll_; }
-    // The rows shown, oldest first: each holds the time label and the message label.
-    struct Row {
-        std::string id;
-        QLabel* time;
-        QLabel* message;
-        QWidget* widget;
-    };
-    const std::vector<Row>& rows() const { return rows_; }
+    QVLogViewerModel* model() const { return model_; }
+    QListView* view() const { return view_; }
+
+    // Where a shown row's time and message are painted, in the view's viewport.
+    QRect timeRect(int row) const;
+    QRect messageRect(int row) const;
 
     // Message colour by the severity's position; the time column is always 0xFFDC3545.
     static QColor severityColor(ErrorSeverity severity);
@@ -46,18 +87,15 @@ public:
     static constexpr int kTimeWidth = 170;
     static constexpr int kMessageInset = 230;
     static constexpr int kScrollDelayMs = 150;
+    static constexpr int kFontPixelSize = 11;
 
 private:
-    void rebuild();
-    Row makeRow(const QVLogInfo& entry);
     void onAdded();
 
-    QVLogViewerStore& store_;
-    double maxRows_;
+    QVLogViewerModel* model_;
+    QListView* view_;
+    QVLogRowDelegate* delegate_;
     QVScrollContainer* scroll_;
-    QWidget* column_;
-    QVBoxLayout* rowsLayout_;
-    std::vector<Row> rows_;
     QTimer scrollDelay_;
     std::vector<QMetaObject::Connection> subscriptions_;
 };

@@ -1,15 +1,29 @@
 #include "pkg_widgets/qv_log_viewer.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QEvent>
+#include <QListView>
 #include <QLoggingCategory>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
-#include "pkg_widgets/qv_monospace_font.h"
 #include "pkg_widgets/qv_scroll_container.h"
+#include "qv_log_list_view.h"
+#include "qv_log_row_delegate.h"
 
 Q_LOGGING_CATEGORY(lcQVLogViewer, "QVLogViewer", QtWarningMsg)
+
+namespace {
+
+bool showsAll(double maxRows) { return std::isnan(maxRows) || (std::isinf(maxRows) && maxRows > 0); }
+
+std::size_t capOf(double maxRows) {
+    if (showsAll(maxRows)) return std::numeric_limits<std::size_t>::max();
+    if (!(maxRows > 0)) return 0;
+    return static_cast<std::size_t>(maxRows);
+}
+
+}  // namespace
 
 QColor QVLogViewer::severityColor(ErrorSeverity severity) {
     switch (position(severity)) {
@@ -28,14 +42,126 @@ QColor QVLogViewer::severityColor(ErrorSeverity severity) {
     }
 }
 
+QVLogViewerModel::QVLogViewerModel(QVLogViewerStore& store, double maxRows, QObject* parent)
+    : QAbstractListModel(parent), store_(store), maxRows_(maxRows), cap_(capOf(maxRows)) {
+    resetWindow();
+    // The store subscribed first, so the list has changed by the time these run.
+    connect(&store_.actions(), &QVLogViewerActions::added, this, [this](const QVLogInfo&) { onAdded(); });
+    connect(&store_.actions(), &QVLogViewerActions::cleared, this, [this] { onCleared(); });
+}
+
+void QVLogViewerModel::resetWindow() {
+    const std::size_t size = store_.entries().size();
+    count_ = std::min(size, cap_);
+    first_ = size - count_;
+}
+
+void QVLogViewerModel::setMaxRows(double maxRows) {
+    maxRows_ = maxRows;
+    const std::size_t cap = capOf(maxRows);
+    if (cap == cap_) return;
+    cap_ = cap;
+    const std::size_t size = store_.entries().size();
+    const std::size_t count = std::min(size, cap_);
+    // The window grows or shrinks at its old end; the rows that stay keep their identity.
+    if (count > count_) {
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(count - count_) - 1);
+        first_ = size - count;
+        count_ = count;
+        endInsertRows();
+    } else if (count < count_) {
+        beginRemoveRows(QModelIndex(), 0, static_cast<int>(count_ - count) - 1);
+        first_ = size - count;
+        count_ = count;
+        endRemoveRows();
+    }
+}
+
+void QVLogViewerModel::onAdded() {
+    const std::size_t size = store_.entries().size();
+    if (size != first_ + count_ + 1) {
+        beginResetModel();
+        resetWindow();
+        endResetModel();
+        return;
+    }
+    if (cap_ == 0) {
+        first_ = size;
+        return;
+    }
+    if (count_ == cap_) {
+        beginRemoveRows(QModelIndex(), 0, 0);
+        ++first_;
+        --count_;
+        endRemoveRows();
+    }
+    const int row = static_cast<int>(count_);
+    beginInsertRows(QModelIndex(), row, row);
+    ++count_;
+    endInsertRows();
+}
+
+void QVLogViewerModel::onCleared() {
+    beginResetModel();
+    resetWindow();
+    endResetModel();
+    emit entriesCleared();
+}
+
+int QVLogViewerModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(count_);
+}
+
+const QVLogInfo& QVLogViewerModel::entry(int row) const {
+    return store_.entries().at(first_ + static_cast<std::size_t>(row));
+}
+
+QVariant QVLogViewerModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= count_) {
+        return {};
+    }
+    const QVLogInfo& e = entry(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(e.message());
+        case Qt::ForegroundRole:
+            return QVLogViewer::severityColor(e.severity());
+        case TimeRole:
+            return QString::fromStdString(e.time());
+        case IdRole:
+            return QString::fromStdString(e.id());
+        case BoldRole:
+            return e.bold();
+        case SeverityRole:
+            return position(e.severity());
+        case EntryIndexRole:
+            return static_cast<qulonglong>(first_ + static_cast<std::size_t>(index.row()));
+        default:
+            return {};
+    }
+}
+
 QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRows, QWidget* parent)
-    : QWidget(parent), store_(store), maxRows_(maxRows), column_(new QWidget) {
+    : QWidget(parent), model_(new QVLogViewerModel(store, maxRows, this)) {
     qCDebug(lcQVLogViewer) << "QVLogViewer.initState";
-    rowsLayout_ = new QVBoxLayout(column_);
-    rowsLayout_->setContentsMargins(padding);
-    rowsLayout_->setSpacing(0);
-    rowsLayout_->addStretch(1);
-    scroll_ = new QVScrollContainer(column_, this);
+    auto* view = new QVLogListView;
+    view_ = view;
+    view->setModel(model_);
+    delegate_ = new QVLogRowDelegate(view, padding, view);
+    view->setItemDelegate(delegate_);
+    view->setUniformItemSizes(false);
+    view->setResizeMode(QListView::Adjust);
+    view->setLayoutMode(QListView::SinglePass);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSpacing(0);
+    // Like the window around it, not like an input field.
+    view->setBackgroundRole(QPalette::Window);
+    view->viewport()->setBackgroundRole(QPalette::Window);
+    connect(model_, &QVLogViewerModel::entriesCleared, delegate_, &QVLogRowDelegate::forgetHeights);
+
+    scroll_ = new QVScrollContainer(view, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
@@ -45,12 +171,10 @@ QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRo
     connect(&scrollDelay_, &QTimer::timeout, this, [this] {
         if (scroll_) scroll_->doScrollToBottom();
     });
-    // The store subscribed first, so the list has changed by the time these run.
-    subscriptions_.push_back(connect(&store_.actions(), &QVLogViewerActions::added, this,
+    subscriptions_.push_back(connect(&store.actions(), &QVLogViewerActions::added, this,
                                      [this](const QVLogInfo&) { onAdded(); }));
-    subscriptions_.push_back(
-        connect(&store_.actions(), &QVLogViewerActions::cleared, this, [this] { rebuild(); }));
-    rebuild();
+    subscriptions_.push_back(connect(&store.actions(), &QVLogViewerActions::cleared, this,
+                                     [] { qCDebug(lcQVLogViewer) << "QVLogViewer._ON_Clear"; }));
 }
 
 QVLogViewer::~QVLogViewer() {
@@ -58,76 +182,22 @@ QVLogViewer::~QVLogViewer() {
     for (auto& c : subscriptions_) disconnect(c);
 }
 
-void QVLogViewer::setMaxRows(double maxRows) {
-    maxRows_ = maxRows;
-    rebuild();
-}
+void QVLogViewer::setMaxRows(double maxRows) { model_->setMaxRows(maxRows); }
+
+double QVLogViewer::maxRows() const { return model_->maxRows(); }
 
 void QVLogViewer::onAdded() {
-    rebuild();
+    qCDebug(lcQVLogViewer) << "QVLogViewer._ON_AddItem";
     // Restarted by every entry: a burst scrolls once, after its last entry.
-    if (!(std::isinf(maxRows_) && maxRows_ > 0)) scrollDelay_.start();
+    if (!showsAll(model_->maxRows())) scrollDelay_.start();
 }
 
-QVLogViewer::Row QVLogViewer::makeRow(const QVLogInfo& entry) {
-    QFont font = qvMonospaceFont(this->font());
-    font.setPixelSize(11);
-    auto* widget = new QWidget;
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* time = new QLabel(QString::fromStdString(entry.time()));
-    time->setTextFormat(Qt::PlainText);
-    time->setFont(font);
-    time->setFixedWidth(kTimeWidth);
-    time->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    time->setStyleSheet(QStringLiteral("color: %1;").arg(timeColor().name(QColor::HexArgb)));
-
-    QFont messageFont = font;
-    messageFont.setWeight(entry.bold() ? QFont::Bold : QFont::Normal);
-    auto* message = new QLabel(QString::fromStdString(entry.message()));
-    message->setTextFormat(Qt::PlainText);
-    message->setFont(messageFont);
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    const QColor colour = severityColor(entry.severity());
-    message->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
-
-    layout->addWidget(time, 0, Qt::AlignTop);
-    layout->addWidget(message, 1, Qt::AlignTop);
-    // The message column is the width less 230: the time's 170 and 60 of room at the end.
-    layout->addSpacing(kMessageInset - kTimeWidth);
-    return Row{entry.id(), time, message, widget};
+QRect QVLogViewer::timeRect(int row) const {
+    const QModelIndex index = model_->index(row);
+    return delegate_->timeRect(view_->visualRect(index), index);
 }
 
-void QVLogViewer::rebuild() {
-    const std::vector<QVLogInfo> shown = store_.fetchAll(maxRows_);
-    // Rows keep their identity by entry id: only dropped rows go and only new rows come.
-    std::map<std::string, Row> kept;
-    for (Row& row : rows_) kept.emplace(row.id, row);
-    std::vector<Row> next;
-    next.reserve(shown.size());
-    for (const QVLogInfo& entry : shown) {
-        auto it = kept.find(entry.id());
-        if (it != kept.end()) {
-            next.push_back(it->second);
-            kept.erase(it);
-        } else {
-            next.push_back(makeRow(entry));
-        }
-    }
-    for (auto& [id, row] : kept) {
-        rowsLayout_->removeWidget(row.widget);
-        delete row.widget;
-    }
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        if (rowsLayout_->indexOf(next[i].widget) != static_cast<int>(i)) {
-            rowsLayout_->removeWidget(next[i].widget);
-            rowsLayout_->insertWidget(static_cast<int>(i), next[i].widget);
-        }
-    }
-    rows_ = std::move(next);
+QRect QVLogViewer::messageRect(int row) const {
+    const QModelIndex index = model_->index(row);
+    return delegate_->messageRect(view_->visualRect(index), index);
 }

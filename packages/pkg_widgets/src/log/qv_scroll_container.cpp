@@ -2,22 +2,40 @@
 
 #include <QEvent>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "pkg_icons/qv_icon.h"
 #include "pkg_themes/qv_theme_data.h"
 
-QVScrollContainer::QVScrollContainer(QWidget* child, QWidget* parent)
-    : QScrollArea(parent),
-      topButton_(new QToolButton(viewport())),
-      animation_(new QPropertyAnimation(verticalScrollBar(), "value", this)) {
-    setWidget(child);
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+namespace {
 
+QAbstractScrollArea* scrollViewFor(QWidget* child) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(child)) return area;
+    auto* area = new QScrollArea;
+    area->setWidget(child);
+    area->setWidgetResizable(true);
+    return area;
+}
+
+}  // namespace
+
+QVScrollContainer::QVScrollContainer(QWidget* child, QWidget* parent)
+    : QWidget(parent), view_(scrollViewFor(child)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_->installEventFilter(this);
+
+    // A child of the container, not of the viewport: item views move their viewport's
+    // children when they scroll.
+    topButton_ = new QToolButton(this);
+    animation_ = new QPropertyAnimation(view_->verticalScrollBar(), "value", this);
     animation_->setDuration(kAnimationMs);
     animation_->setEasingCurve(QEasingCurve::InOutQuad);
 
@@ -27,16 +45,21 @@ QVScrollContainer::QVScrollContainer(QWidget* child, QWidget* parent)
     styleTopButton();
     topButton_->hide();
     connect(topButton_, &QToolButton::clicked, this, &QVScrollContainer::scrollToTop);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { topButton_->setVisible(value > kShowTopButtonAfter); });
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        topButton_->setVisible(value > kShowTopButtonAfter);
+        if (topButton_->isVisibleTo(this)) topButton_->raise();
+    });
 
     settle_.setSingleShot(true);
     settle_.setInterval(50);
     connect(&settle_, &QTimer::timeout, this, [this] {
         animation_->stop();
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        QScrollBar* bar = view_->verticalScrollBar();
+        bar->setValue(bar->maximum());
     });
 }
+
+QScrollBar* QVScrollContainer::verticalScrollBar() const { return view_->verticalScrollBar(); }
 
 void QVScrollContainer::styleTopButton() {
     const QVThemeData& theme = QVThemeData::of(this);
@@ -49,25 +72,28 @@ void QVScrollContainer::styleTopButton() {
 
 bool QVScrollContainer::event(QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange) styleTopButton();
-    return QScrollArea::event(event);
+    return QWidget::event(event);
+}
+
+bool QVScrollContainer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        placeTopButton();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QVScrollContainer::doScrollToBottom() { settle_.start(); }
 
 void QVScrollContainer::scrollToTop() {
     animation_->stop();
-    animation_->setStartValue(verticalScrollBar()->value());
+    animation_->setStartValue(view_->verticalScrollBar()->value());
     animation_->setEndValue(0);
     animation_->start();
 }
 
 bool QVScrollContainer::scrollToTopVisible() const { return topButton_->isVisibleTo(this); }
 
-void QVScrollContainer::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    placeTopButton();
-}
-
 void QVScrollContainer::placeTopButton() {
-    topButton_->move(viewport()->width() - topButton_->width() - 12, 12);
+    const QRect port(view_->viewport()->mapTo(this, QPoint(0, 0)), view_->viewport()->size());
+    topButton_->move(port.right() + 1 - topButton_->width() - 12, port.top() + 12);
 }

@@ -1,0 +1,30 @@
+#include "qv_log_list_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "pkg_widgets/qv_log_viewer.h"
+
+QString QVLogListView::selectedText() const {
+    QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex& index : selected) {
+        lines << index.data(QVLogViewerModel::TimeRole).toString() + QStringLiteral("  ") +
+                     index.data(Qt::DisplayRole).toString();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void QVLogListView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        const QString text = selectedText();
+        if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
