@@ -105,7 +105,7 @@ TEST(WorkerRun, WeekNumberMismatchStopsBeforeAnyStep) {
     EXPECT_EQ(run.exitCode, -1);
 
     JobRun autoRun(project);
-    autoRun.params->weekNumber = "13";
+    autoRun.params->weekNumber = "Wk13";  // letters: the temporary folder names are digits
     autoRun.params->withAutoRun = true;
     lines = autoRun.go();
     EXPECT_EQ(lines.back(), "Agent run (--with-auto-run): exiting cleanly with code 0.");
