@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_scheduler.h"
+#include <pkg_rate_limit/testing/fake_scheduler.h>
 
 using namespace std::chrono_literals;
 

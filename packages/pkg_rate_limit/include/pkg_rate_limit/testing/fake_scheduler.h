@@ -1,6 +1,7 @@
 #pragma once
 
-// A timer scheduler whose clock moves only when the test says so.
+// A timer scheduler whose clock moves only when the test says so; for tests
+// of this package and of the packages built on it.
 
 #include <pkg_rate_limit/qv_timer_scheduler.h>
 
