@@ -60,7 +60,7 @@ int inkIn(const QImage& image, const QRect& area, QColor background) {
 }
 
 QColor background(const QVLogViewer& viewer) {
-    return viewer.view()->viewport()->palette().color(viewer.view()->viewport()->backgroundRole());
+    return viewer.palette().color(QPalette::Window);
 }
 
 }  // namespace
@@ -228,6 +228,14 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     const QRect beyond(message.right() + 1, message.top(), image.width() - message.right() - 1,
                        message.height());
     EXPECT_EQ(inkIn(image, beyond, background(viewer)), 0);
+
+    // A wider font (here: spaced out letters) wraps the same message onto more lines.
+    const int before = view.visualRect(longRow).height();
+    QFont spaced = viewer.font();
+    spaced.setLetterSpacing(QFont::PercentageSpacing, 200);
+    viewer.setFont(spaced);
+    runEventLoopFor(50);
+    EXPECT_GT(view.visualRect(longRow).height(), before * 3 / 2);
 }
 
 TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {

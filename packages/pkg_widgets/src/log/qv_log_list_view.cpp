@@ -28,3 +28,8 @@ void QVLogListView::keyPressEvent(QKeyEvent* event) {
     }
     QListView::keyPressEvent(event);
 }
+
+void QVLogListView::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) emit fontChanged();
+}

@@ -11,6 +11,10 @@ public:
 
     QString selectedText() const;
 
+signals:
+    void fontChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

@@ -156,10 +156,16 @@ QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRo
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSpacing(0);
-    // Like the window around it, not like an input field.
-    view->setBackgroundRole(QPalette::Window);
-    view->viewport()->setBackgroundRole(QPalette::Window);
+    // The panel shows what is behind it, like any other part of the page, not an input
+    // field's base colour.
+    view->setAutoFillBackground(false);
+    view->viewport()->setAutoFillBackground(false);
     connect(model_, &QVLogViewerModel::entriesCleared, delegate_, &QVLogRowDelegate::forgetHeights);
+    connect(view, &QVLogListView::fontChanged, this, [this, view] {
+        delegate_->setBaseFont(view->font());
+        view->doItemsLayout();
+        view->viewport()->update();
+    });
 
     scroll_ = new QVScrollContainer(view, this);
     auto* layout = new QVBoxLayout(this);
