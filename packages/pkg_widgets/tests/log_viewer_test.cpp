@@ -236,6 +236,14 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     viewer.setFont(spaced);
     runEventLoopFor(50);
     EXPECT_GT(view.visualRect(longRow).height(), before * 3 / 2);
+
+    // After a clear the new entries are measured anew, not taken for the old ones.
+    store.actions().clear();
+    store.actions().add(QVLogInfo(ErrorSeverity::info, std::string(400, 'x')));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "short"));
+    runEventLoopFor(50);
+    EXPECT_GT(view.visualRect(viewer.model()->index(0)).height(),
+              2 * view.visualRect(viewer.model()->index(1)).height());
 }
 
 TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {

@@ -42,7 +42,8 @@ public:
     const QVLogInfo& entry(int row) const;
 
 signals:
-    // The store was emptied: entry positions start again from zero.
+    // The store was emptied (or changed other than by one more entry): entry positions
+    // start again.
     void entriesCleared();
 
 private:

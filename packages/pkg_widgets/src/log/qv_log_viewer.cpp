@@ -80,9 +80,8 @@ void QVLogViewerModel::setMaxRows(double maxRows) {
 void QVLogViewerModel::onAdded() {
     const std::size_t size = store_.entries().size();
     if (size != first_ + count_ + 1) {
-        beginResetModel();
-        resetWindow();
-        endResetModel();
+        // Not one entry more than last time: start over from the store as it is.
+        onCleared();
         return;
     }
     if (cap_ == 0) {
@@ -104,8 +103,9 @@ void QVLogViewerModel::onAdded() {
 void QVLogViewerModel::onCleared() {
     beginResetModel();
     resetWindow();
-    endResetModel();
+    // Before the view lays the rows out again.
     emit entriesCleared();
+    endResetModel();
 }
 
 int QVLogViewerModel::rowCount(const QModelIndex& parent) const {
