@@ -48,8 +48,11 @@ function(qv_tests name)
   add_executable(${name}_tests ${srcs})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${name}_tests PRIVATE ${name} ${T_DEPS} GTest::gtest GTest::gmock)
-  # A package may bring its own main (Qt tests need an application object).
-  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+  # A package may bring its own main (Qt tests need an application object,
+  # which qv_testing provides).
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+    target_link_libraries(${name}_tests PRIVATE qv_testing)
+  else()
     target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${name}_tests PRIVATE

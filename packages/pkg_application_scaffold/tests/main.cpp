@@ -1,11 +1,3 @@
-#include <gtest/gtest.h>
+#include <qv_testing/qt_test_main.h>
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-    // Test discovery runs the binary without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runQtTests(argc, argv, "pkg_application_scaffold_tests"); }

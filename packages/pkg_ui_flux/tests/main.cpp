@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
+#include <qv_testing/qt_test_main.h>
 
-#include <QCoreApplication>
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runQtTests(argc, argv, "pkg_ui_flux_tests", QtTestApplication::core); }
