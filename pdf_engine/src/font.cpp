@@ -4,7 +4,12 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <mutex>
+#include <new>
+#include <tuple>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,12 +22,93 @@
 namespace pdfe {
 namespace {
 
-std::string readWholeFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+bool readWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), size));
 }
+
+// Font files by path, size and modification time, so a file replaced on disk is
+// read again. The few files a process uses stay loaded; the cache is never
+// destroyed (the library registers no exit handlers).
+class FontFileCache {
+public:
+    static FontFileCache& instance() {
+        alignas(FontFileCache) static unsigned char storage[sizeof(FontFileCache)];
+        static FontFileCache* cache = ::new (storage) FontFileCache();
+        return *cache;
+    }
+
+    // Null when the file cannot be read.
+    std::shared_ptr<const FontFile> get(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+        const Key key{path, static_cast<long long>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = files_.find(key); it != files_.end()) return it->second;
+        }
+        auto file = std::make_shared<FontFile>();
+        if (!readWholeFile(path, file->data)) return nullptr;
+        file->blob = hb_blob_create(file->data.data(), static_cast<unsigned>(file->data.size()),
+                                    HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        file->face = hb_face_create(file->blob, 0);
+        hb_face_make_immutable(file->face);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (files_.size() >= maxFiles) files_.clear();  // in-use files live on in their fonts
+        return files_.emplace(key, std::move(file)).first->second;
+    }
+
+private:
+    using Key = std::tuple<std::string, long long, long long, long long>;
+    static constexpr size_t maxFiles = 32;
+    std::mutex mutex_;
+    std::map<Key, std::shared_ptr<const FontFile>> files_;
+};
+
+// A subset as embedded: its Flate-compressed bytes and its plain length.
+struct EmbeddedSubset {
+    std::string compressed;
+    size_t length = 0;
+};
+
+// Subsets already made, by font file and glyph set. Stack after stack uses the
+// same two fonts for much the same text, and subsetting plus compressing is
+// most of the cost of writing a small document. Bounded; never destroyed.
+class SubsetCache {
+public:
+    static SubsetCache& instance() {
+        alignas(SubsetCache) static unsigned char storage[sizeof(SubsetCache)];
+        static SubsetCache* cache = ::new (storage) SubsetCache();
+        return *cache;
+    }
+
+    std::shared_ptr<const EmbeddedSubset> find(const std::shared_ptr<const FontFile>& file,
+                                               const std::vector<unsigned>& gids) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = subsets_.find(Key{file, gids});
+        return it == subsets_.end() ? nullptr : it->second;
+    }
+
+    std::shared_ptr<const EmbeddedSubset> add(const std::shared_ptr<const FontFile>& file,
+                                              std::vector<unsigned> gids,
+                                              std::shared_ptr<const EmbeddedSubset> subset) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (subsets_.size() >= maxSubsets) subsets_.clear();
+        return subsets_.emplace(Key{file, std::move(gids)}, std::move(subset)).first->second;
+    }
+
+private:
+    // The file is held so its address cannot be reused by another file.
+    using Key = std::pair<std::shared_ptr<const FontFile>, std::vector<unsigned>>;
+    static constexpr size_t maxSubsets = 256;
+    std::mutex mutex_;
+    std::map<Key, std::shared_ptr<const EmbeddedSubset>> subsets_;
+};
 
 std::string nameEntry(hb_face_t* face, hb_ot_name_id_t id) {
     unsigned len = 0;
@@ -168,19 +254,14 @@ Font::Font(std::string path, std::string requestedName, std::string encoding)
     : path_(std::move(path)),
       requestedName_(std::move(requestedName)),
       encoding_(std::move(encoding)) {
-    bool ok = false;
-    data_ = readWholeFile(path_, ok);
-    if (!ok)
+    file_ = FontFileCache::instance().get(path_);
+    if (!file_)
         failReturnable("Couldn't load font '" + requestedName_ + "': file '" + path_ +
                        "' not found or unreadable");
-    blob_ = hb_blob_create(data_.data(), static_cast<unsigned>(data_.size()),
-                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    face_ = hb_face_create(blob_, 0);
+    face_ = file_->face;
     if (hb_face_get_glyph_count(face_) == 0) {
-        hb_face_destroy(face_);
-        hb_blob_destroy(blob_);
         face_ = nullptr;
-        blob_ = nullptr;
+        file_.reset();
         failReturnable("Couldn't load font '" + requestedName_ + "': file '" + path_ +
                        "' is not a TrueType or OpenType font");
     }
@@ -227,10 +308,13 @@ Font::Font(std::string path, std::string requestedName, std::string encoding)
     if (hb_font_get_nominal_glyph(font_, '?', &q)) questionGlyph_ = q;
 }
 
+FontFile::~FontFile() {
+    if (face) hb_face_destroy(face);
+    if (blob) hb_blob_destroy(blob);
+}
+
 Font::~Font() {
     if (font_) hb_font_destroy(font_);
-    if (face_) hb_face_destroy(face_);
-    if (blob_) hb_blob_destroy(blob_);
 }
 
 std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) const {
@@ -303,32 +387,42 @@ QPDFObjectHandle Font::use(OutputDocument& doc, const std::vector<ShapedGlyph>& 
 void Font::finish(OutputDocument& doc) {
     if (docSerial_ != doc.serial() || used_.empty()) return;
     QPDF& pdf = doc.pdf();
-    hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    if (!input) fail("Out of memory while subsetting font '" + requestedName_ + "'");
-    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-    hb_set_add(glyphs, 0);
-    for (const auto& [gid, text] : used_) hb_set_add(glyphs, gid);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_face_t* subset = hb_subset_or_fail(face_, input);
-    hb_subset_input_destroy(input);
-    std::string fontData;
-    if (subset) {
-        hb_blob_t* blob = hb_face_reference_blob(subset);
-        unsigned len = 0;
-        const char* d = hb_blob_get_data(blob, &len);
-        fontData.assign(d, len);
-        hb_blob_destroy(blob);
-        hb_face_destroy(subset);
+    std::vector<unsigned> gids;
+    gids.reserve(used_.size());
+    for (const auto& [gid, text] : used_) gids.push_back(gid);
+    std::shared_ptr<const EmbeddedSubset> embedded = SubsetCache::instance().find(file_, gids);
+    if (!embedded) {
+        hb_subset_input_t* input = hb_subset_input_create_or_fail();
+        if (!input) fail("Out of memory while subsetting font '" + requestedName_ + "'");
+        hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+        hb_set_add(glyphs, 0);
+        for (unsigned gid : gids) hb_set_add(glyphs, gid);
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        hb_face_t* subset = hb_subset_or_fail(face_, input);
+        hb_subset_input_destroy(input);
+        std::string fontData;
+        if (subset) {
+            hb_blob_t* blob = hb_face_reference_blob(subset);
+            unsigned len = 0;
+            const char* d = hb_blob_get_data(blob, &len);
+            fontData.assign(d, len);
+            hb_blob_destroy(blob);
+            hb_face_destroy(subset);
+        }
+        if (fontData.empty()) fontData = file_->data;  // whole file rather than no font at all
+        auto made = std::make_shared<EmbeddedSubset>();
+        made->length = fontData.size();
+        made->compressed = flateCompress(fontData);
+        embedded = SubsetCache::instance().add(file_, std::move(gids), std::move(made));
     }
-    if (fontData.empty()) fontData = data_;  // whole file rather than no font at all
 
     std::string baseName = subsetTag(used_, docSerial_) + "+" + postscriptName_;
-    auto fontFile = QPDFObjectHandle::newStream(&pdf, fontData);
+    auto fontFile = newCompressedStream(pdf, embedded->compressed);
     if (cff_) {
         fontFile.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
     } else {
         fontFile.getDict().replaceKey(
-            "/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(fontData.size())));
+            "/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(embedded->length)));
     }
 
     auto descriptor = QPDFObjectHandle::newDictionary();
@@ -388,7 +482,7 @@ void Font::finish(OutputDocument& doc) {
     auto descendants = QPDFObjectHandle::newArray();
     descendants.appendItem(pdf.makeIndirectObject(cid));
     dict_.replaceKey("/DescendantFonts", descendants);
-    dict_.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, toUnicodeCMap(used_)));
+    dict_.replaceKey("/ToUnicode", newFlateStream(pdf, toUnicodeCMap(used_)));
     docSerial_ = -1;
     used_.clear();
 }

@@ -15,6 +15,18 @@ namespace pdfe {
 
 class OutputDocument;
 
+// The bytes and harfbuzz face of one font file. Faces are immutable once made,
+// so one copy serves every engine instance in the process (and every thread).
+struct FontFile {
+    std::string data;
+    hb_blob_t* blob = nullptr;
+    hb_face_t* face = nullptr;
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile();
+};
+
 // One shaped glyph: advance in text space units per 1 pt of font size.
 struct ShapedGlyph {
     unsigned gid = 0;
@@ -67,9 +79,8 @@ public:
 
 private:
     std::string path_, requestedName_, encoding_;
-    std::string data_;
-    hb_blob_t* blob_ = nullptr;
-    hb_face_t* face_ = nullptr;
+    std::shared_ptr<const FontFile> file_;  // shared by every instance that loads the file
+    hb_face_t* face_ = nullptr;             // file_'s face
     hb_font_t* font_ = nullptr;
     unsigned upem_ = 1000;
     double ascender_ = 0, descender_ = 0, capHeight_ = 0, xHeight_ = 0, lineGap_ = 0;

@@ -245,7 +245,7 @@ QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
     if (copiedSerial == out.serial()) return copied;
     QPDF& pdf = out.pdf();
     auto makeImage = [&](const std::string& samples, int comps) {
-        auto stream = QPDFObjectHandle::newStream(&pdf, samples);
+        auto stream = newFlateStream(pdf, samples);
         auto dict = stream.getDict();
         dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
@@ -267,7 +267,7 @@ QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
     } else {
         image = makeImage(data, components);
         if (!icc.empty()) {
-            auto profile = QPDFObjectHandle::newStream(&pdf, icc);
+            auto profile = newFlateStream(pdf, icc);
             profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
             profile.getDict().replaceKey(
                 "/Alternate", QPDFObjectHandle::newName(components == 1 ? "/DeviceGray" : "/DeviceRGB"));

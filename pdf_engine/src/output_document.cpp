@@ -8,7 +8,12 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +55,42 @@ std::shared_ptr<QPDFLogger> silentLogger()
     logger->setWarn(logger->discard());
     logger->setError(logger->discard());
     return logger;
+}
+
+std::string flateCompress(std::string_view data)
+{
+    // A window and hash sized to the data: most streams here are a few hundred
+    // bytes, and setting up the full-size state would cost more than the work.
+    int windowBits = 9;
+    while (windowBits < 15 && (size_t{1} << windowBits) < data.size() + 262)
+        ++windowBits;
+    int memLevel = std::clamp(windowBits - 7, 1, 8);
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        throw std::runtime_error("compression failed");
+    return out;
+}
+
+QPDFObjectHandle newCompressedStream(QPDF& pdf, const std::string& compressed)
+{
+    auto stream = QPDFObjectHandle::newStream(&pdf, compressed);
+    stream.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+    return stream;
+}
+
+QPDFObjectHandle newFlateStream(QPDF& pdf, std::string_view data)
+{
+    return newCompressedStream(pdf, flateCompress(data));
 }
 
 std::string pdfDateNow()

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,5 +76,14 @@ std::string pdfDateNow();
 void probeWritable(const std::string& filename);
 
 std::shared_ptr<class QPDFLogger> silentLogger();
+
+// A new stream holding `data` compressed once with Flate. The writer passes
+// Flate streams through as they are, so nothing is compressed again at write
+// time (a linearized write would otherwise compress every plain stream in
+// each of its passes).
+QPDFObjectHandle newFlateStream(QPDF& pdf, std::string_view data);
+// The same for data already compressed with flateCompress.
+QPDFObjectHandle newCompressedStream(QPDF& pdf, const std::string& compressed);
+std::string flateCompress(std::string_view data);
 
 } // namespace pdfe

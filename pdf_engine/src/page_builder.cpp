@@ -86,7 +86,7 @@ void PageBuilder::finish()
         res.replaceKey("/" + category, dict);
     }
     page.replaceKey("/Resources", res);
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content_.take()));
+    page.replaceKey("/Contents", newFlateStream(pdf, content_.take()));
     if (pieceInfo_)
         page.replaceKey("/PieceInfo", *pieceInfo_);
     auto pageObj = pdf.makeIndirectObject(page);
