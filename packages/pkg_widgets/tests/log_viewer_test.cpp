@@ -205,6 +205,7 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
         ErrorSeverity::info, std::string(400, 'x') + " " + std::string(10, 'y') + " end of line"));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "short"));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "first line\nsecond line"));
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "forty characters wide, on a line of its own", true));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "last"));
     viewer.show();
     runEventLoopFor(50);
@@ -214,6 +215,7 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     const int lineHeight = view.visualRect(shortRow).height();
     EXPECT_GT(view.visualRect(longRow).height(), 3 * lineHeight);
     EXPECT_EQ(view.visualRect(viewer.model()->index(3)).height(), 2 * lineHeight);
+    EXPECT_EQ(view.visualRect(viewer.model()->index(4)).height(), lineHeight);
     // The time stays on the row's first line, level with the message's first line.
     EXPECT_EQ(viewer.timeRect(1).top(), view.visualRect(longRow).top());
     EXPECT_EQ(viewer.messageRect(1).top(), viewer.timeRect(1).top());
@@ -236,6 +238,7 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     viewer.setFont(spaced);
     runEventLoopFor(50);
     EXPECT_GT(view.visualRect(longRow).height(), before * 3 / 2);
+    EXPECT_EQ(view.visualRect(viewer.model()->index(4)).height(), 2 * lineHeight);
 
     // After a clear the new entries are measured anew, not taken for the old ones.
     store.actions().clear();

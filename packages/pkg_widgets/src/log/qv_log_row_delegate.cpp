@@ -12,6 +12,16 @@
 namespace {
 
 // QTextLayout breaks lines only at its own separator.
+// The width of one character when every printable ASCII character is as wide; 0 otherwise.
+double evenAdvance(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double wide = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW"));
+    for (const char* probe : {"iiiiiiiiii", "..........", "MMMMMMMMMM", "          "}) {
+        if (metrics.horizontalAdvance(QString::fromLatin1(probe)) != wide) return 0;
+    }
+    return wide / 10;
+}
+
 QString layoutText(QString text) {
     text.remove(QLatin1Char('\r'));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -32,6 +42,8 @@ void QVLogRowDelegate::setBaseFont(const QFont& base) {
     boldFont_ = font_;
     boldFont_.setWeight(QFont::Bold);
     lineSpacing_ = QFontMetrics(font_).lineSpacing();
+    advance_ = evenAdvance(font_);
+    boldAdvance_ = evenAdvance(boldFont_);
     forgetHeights();
 }
 
@@ -73,6 +85,15 @@ int QVLogRowDelegate::layOut(QTextLayout& layout, const QModelIndex& index, int 
     return std::max(y, lineSpacing_);
 }
 
+// Most entries are one short line of ASCII: in an evenly spaced font their width is known
+// without laying the text out, which keeps measuring a long log quick.
+bool QVLogRowDelegate::fitsOneLine(const QString& text, bool bold, int width) const {
+    const double advance = bold ? boldAdvance_ : advance_;
+    if (advance <= 0 || (text.size() + 1) * advance > width) return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
 int QVLogRowDelegate::messageHeight(const QModelIndex& index) const {
     const int width = messageWidth();
     if (width != heightsWidth_) {
@@ -81,8 +102,12 @@ int QVLogRowDelegate::messageHeight(const QModelIndex& index) const {
     }
     const auto entry = index.data(QVLogViewerModel::EntryIndexRole).toULongLong();
     if (entry < heights_.size() && heights_[entry] > 0) return heights_[entry];
-    QTextLayout layout;
-    const int height = layOut(layout, index, width);
+    int height = lineSpacing_;
+    if (!fitsOneLine(index.data(Qt::DisplayRole).toString(),
+                     index.data(QVLogViewerModel::BoldRole).toBool(), width)) {
+        QTextLayout layout;
+        height = layOut(layout, index, width);
+    }
     if (entry >= heights_.size()) heights_.resize(std::max<std::size_t>(entry + 1, heights_.size() * 2), 0);
     heights_[entry] = height;
     return height;

@@ -33,6 +33,7 @@ private:
     int messageWidth() const;
     int messageHeight(const QModelIndex& index) const;
     int layOut(QTextLayout& layout, const QModelIndex& index, int width) const;
+    bool fitsOneLine(const QString& text, bool bold, int width) const;
     int topInset(const QModelIndex& index) const;
     int bottomInset(const QModelIndex& index) const;
 
@@ -41,6 +42,10 @@ private:
     QFont font_;
     QFont boldFont_;
     int lineSpacing_ = 0;
+    // Advance of a printable ASCII character, normal and bold; 0 when the font is not
+    // evenly spaced.
+    double advance_ = 0;
+    double boldAdvance_ = 0;
     mutable std::vector<int> heights_;
     mutable int heightsWidth_ = -1;
 };
