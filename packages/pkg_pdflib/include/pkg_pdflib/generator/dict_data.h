@@ -45,6 +45,8 @@ public:
     std::map<std::string, int> textflows;
     std::map<std::string, std::map<std::string, std::string>> templateFields;
     std::map<std::string, std::map<std::string, std::shared_ptr<PdiBlock>>> templateBlocks;
+    // Template names in load order: a template text without a template name uses the first.
+    std::vector<std::string> templateOrder;
     std::string styleSheet;
 
     // Objects the template blocks point into (scan documents and pages), kept alive as

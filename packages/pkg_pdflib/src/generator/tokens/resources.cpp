@@ -134,6 +134,7 @@ void Loadtemplate::onBegin() {
         }
     }
     dict.templateFields[name()] = std::move(fields);
+    if (!dict.templateBlocks.contains(name())) dict.templateOrder.push_back(name());
     dict.templateBlocks[name()] = std::move(blocks);
     dict.keepAlive.push_back(scan);
     scan->doClose();

@@ -23,5 +23,6 @@ void DictData::clear() {
     textflows.clear();
     templateFields.clear();
     templateBlocks.clear();
+    templateOrder.clear();
     keepAlive.clear();
 }
