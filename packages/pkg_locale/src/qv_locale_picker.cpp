@@ -1,15 +1,18 @@
 #include "pkg_locale/qv_locale_picker.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
 
 #include "pkg_core/logger.h"
 #include "pkg_core_ui/i_application.h"
 #include "pkg_locale/qv_locale_model.h"
+#include "tp_country_pickers/country_picker_dropdown.h"
+#include "tp_country_pickers/country_picker_utils.h"
 
 namespace {
 logging::Logger& log() { return logging::Logger::get("QVLocalePicker"); }
+
+const QColor kDisabledGrey(0xDC, 0xDC, 0xDC);
 }  // namespace
 
 QVLocalePicker::QVLocalePicker(QVLocaleModel& model, bool disabled, QString preferenceKey,
@@ -18,30 +21,66 @@ QVLocalePicker::QVLocalePicker(QVLocaleModel& model, bool disabled, QString pref
       model_(model),
       disabled_(disabled),
       preferenceKey_(std::move(preferenceKey)) {
-    combo_ = new QComboBox(this);
-    combo_->setIconSize(QSize(32, 22));
-    combo_->setMinimumHeight(36);
-    combo_->addItem(QIcon(flag("NL")), QStringLiteral("Nederlands"), QStringLiteral("NL"));
-    combo_->addItem(QIcon(flag("US")), QStringLiteral("English"), QStringLiteral("US"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(combo_, 0, Qt::AlignCenter);
-    connect(combo_, &QComboBox::activated, this,
-            [this](int index) { _ON_ValuePicked(combo_->itemData(index).toString()); });
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
     connect(&model_, &QVChangeNotifier::changed, this, &QVLocalePicker::refresh);
-    refresh();
+    remake();
+}
+
+QComboBox* QVLocalePicker::combo() const { return dropdown_.data(); }
+
+QString QVLocalePicker::languageName(const QString& countryCode) {
+    return countryCode == QLatin1String("NL") ? QStringLiteral("Nederlands")
+                                              : QStringLiteral("English");
 }
 
 void QVLocalePicker::setDisabledState(bool disabled) {
+    if (disabled == disabled_) return;
     disabled_ = disabled;
-    refresh();
+    // The arrow and the selected entry take the grey or the surrounding colour.
+    remake();
 }
 
 void QVLocalePicker::refresh() {
-    const int index = combo_->findData(QString::fromStdString(model_.country()));
-    combo_->setCurrentIndex(index < 0 ? 0 : index);
-    combo_->setEnabled(!disabled_);
-    combo_->setStyleSheet(disabled_ ? QStringLiteral("QComboBox { color: #DCDCDC; }") : QString());
+    if (QString::fromStdString(model_.country()) != shownCountry_) remake();
+}
+
+void QVLocalePicker::remake() {
+    const QString country = QString::fromStdString(model_.country());
+    const auto entry = [](const Country& c) {
+        return CountryPickerItem{QIcon(flag(c.isoCode)), languageName(c.isoCode)};
+    };
+    CountryPickerDropdown::Options options;
+    options.itemFilter = [](const Country& c) {
+        return c.isoCode == QLatin1String("NL") || c.isoCode == QLatin1String("US");
+    };
+    options.itemBuilder = entry;
+    options.selectedItemBuilder = entry;
+    // A locale outside the two ends as Dutch in the model; show what it will become.
+    options.initialValue = country == QLatin1String("US") ? country : QStringLiteral("NL");
+    options.onValuePicked = [this](const Country& c) { _ON_ValuePicked(c.isoCode); };
+    options.iconEnabledColor =
+        disabled_ ? kDisabledGrey : palette().color(QPalette::WindowText);
+    options.itemHeight = 48;
+    options.iconSize = 24;
+
+    auto* dropdown = new CountryPickerDropdown(std::move(options), this);
+    // The flag plus its white margin.
+    dropdown->setIconSize(QSize(32, 22));
+    dropdown->setMinimumHeight(36);
+    dropdown->setEnabled(!disabled_);
+    if (disabled_) {
+        dropdown->setStyleSheet(QStringLiteral("QComboBox { color: #DCDCDC; }"));
+    }
+    if (dropdown_) {
+        layout_->replaceWidget(dropdown_, dropdown);
+        dropdown_->hide();
+        dropdown_->deleteLater();
+    } else {
+        layout_->addWidget(dropdown, 0, Qt::AlignCenter);
+    }
+    dropdown_ = dropdown;
+    shownCountry_ = country;
 }
 
 void QVLocalePicker::_ON_ValuePicked(const QString& countryCode) {
@@ -62,25 +101,9 @@ void QVLocalePicker::_ON_ValuePicked(const QString& countryCode) {
 QPixmap QVLocalePicker::flag(const QString& countryCode) {
     QPixmap pixmap(32, 22);
     pixmap.fill(Qt::white);
+    QPixmap picture = CountryPickerUtils::flagPixmap(countryCode, QSize(30, 20));
+    if (picture.isNull()) picture = CountryPickerUtils::missingImage(QSize(30, 20));
     QPainter painter(&pixmap);
-    const QRect area(1, 1, 30, 20);
-    if (countryCode == QLatin1String("NL")) {
-        const int band = area.height() / 3;
-        painter.fillRect(QRect(area.left(), area.top(), area.width(), band),
-                         QColor(0xAE, 0x1C, 0x28));
-        painter.fillRect(QRect(area.left(), area.top() + band, area.width(), band + 1), Qt::white);
-        painter.fillRect(QRect(area.left(), area.top() + 2 * band + 1, area.width(),
-                               area.height() - 2 * band - 1),
-                         QColor(0x21, 0x46, 0x8B));
-    } else {
-        for (int stripe = 0; stripe < 13; ++stripe) {
-            const QRectF r(area.left(), area.top() + stripe * area.height() / 13.0, area.width(),
-                           area.height() / 13.0 + 0.5);
-            painter.fillRect(r, stripe % 2 == 0 ? QColor(0xB2, 0x22, 0x34) : QColor(Qt::white));
-        }
-        painter.fillRect(
-            QRectF(area.left(), area.top(), area.width() * 0.4, area.height() * 7 / 13.0),
-            QColor(0x3C, 0x3B, 0x6E));
-    }
+    painter.drawPixmap(1, 1, picture);
     return pixmap;
 }

@@ -119,6 +119,42 @@ TEST_F(LocaleFixture, PickerSwitchesAndStoresThePreference) {
     EXPECT_EQ(model.locale(), "en_US");
 }
 
+TEST_F(LocaleFixture, PickerShowsTheFlagsWithTheLanguageNames) {
+    FakeApplication app;
+    QVLocaleModel model(&app);
+    model.setLocale("en_US");
+    settle();
+    QVLocalePicker picker(model, false, QStringLiteral("userlocale"));
+    QComboBox* combo = picker.combo();
+    ASSERT_EQ(combo->count(), 2);
+    // Netherlands first (the country list's order), whatever the active language.
+    EXPECT_EQ(combo->itemText(0), "Nederlands");
+    EXPECT_EQ(combo->itemText(1), "English");
+    EXPECT_EQ(combo->currentText(), "English");
+    EXPECT_FALSE(combo->itemIcon(0).isNull());
+
+    // The package's flag pictures on a white ground with a 1-pixel margin.
+    const QImage nl = QVLocalePicker::flag("NL").toImage();
+    const QImage us = QVLocalePicker::flag("US").toImage();
+    ASSERT_EQ(nl.size(), QSize(32, 22));
+    EXPECT_EQ(QColor(nl.pixel(0, 0)), QColor(Qt::white));
+    const QColor top(nl.pixel(16, 3)), middle(nl.pixel(16, 11)), bottom(nl.pixel(16, 19));
+    EXPECT_GT(top.red(), 150);
+    EXPECT_LT(top.blue(), 100);
+    EXPECT_GT(middle.lightness(), 200);
+    EXPECT_GT(bottom.blue(), 100);
+    EXPECT_LT(bottom.red(), 100);
+    // The stars' corner of the US flag is blue; its stripes are not the Dutch bands.
+    const QColor canton(us.pixel(4, 3));
+    EXPECT_GT(canton.blue(), canton.red());
+    EXPECT_NE(us, nl);
+
+    // A change of locale elsewhere makes a new dropdown that opens on it.
+    model.setLocale("nl_NL");
+    settle();
+    EXPECT_EQ(picker.combo()->currentText(), "Nederlands");
+}
+
 TEST(LocaleText, OnlyEnglishAndDutch) {
     EXPECT_FALSE(PkgLocaleText::forLocale("en_US").isDutch());
     EXPECT_TRUE(PkgLocaleText::forLocale("nl_NL").isDutch());
