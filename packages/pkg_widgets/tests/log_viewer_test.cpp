@@ -59,9 +59,7 @@ int inkIn(const QImage& image, const QRect& area, QColor background) {
     return count;
 }
 
-QColor background(const QVLogViewer& viewer) {
-    return viewer.palette().color(QPalette::Window);
-}
+QColor background(const QVLogViewer& viewer) { return viewer.palette().color(QPalette::Window); }
 
 }  // namespace
 
@@ -91,7 +89,8 @@ TEST(QVLogViewerTest, ColoursEachSeverityAndBoldEntries) {
         {1, QColor(0xFF, 0xC1, 0x07), false},
         {2, QColor(0x21, 0x96, 0xF3), false},
     };
-    const QColor others[] = {QColor(0xDC, 0x35, 0x45), QColor(0xFF, 0xC1, 0x07), QColor(0x21, 0x96, 0xF3)};
+    const QColor others[] = {QColor(0xDC, 0x35, 0x45), QColor(0xFF, 0xC1, 0x07),
+                             QColor(0x21, 0x96, 0xF3)};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         const QModelIndex index = model.index(c.row);
@@ -205,7 +204,8 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
         ErrorSeverity::info, std::string(400, 'x') + " " + std::string(10, 'y') + " end of line"));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "short"));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "first line\nsecond line"));
-    store.actions().add(QVLogInfo(ErrorSeverity::info, "forty characters wide, on a line of its own", true));
+    store.actions().add(
+        QVLogInfo(ErrorSeverity::info, "forty characters wide, on a line of its own", true));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "last"));
     viewer.show();
     runEventLoopFor(50);
@@ -225,7 +225,8 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     // Painted: text on the wrapped lines, none to the right of the column.
     const QImage image = grabRows(viewer);
     const QRect message = viewer.messageRect(1);
-    const QRect lastLine(message.left(), message.bottom() - lineHeight + 1, message.width(), lineHeight);
+    const QRect lastLine(message.left(), message.bottom() - lineHeight + 1, message.width(),
+                         lineHeight);
     EXPECT_GT(inkIn(image, lastLine, background(viewer)), 0);
     const QRect beyond(message.right() + 1, message.top(), image.width() - message.right() - 1,
                        message.height());
@@ -278,7 +279,8 @@ TEST(QVLogViewerTest, ALongLogShownWholeBuildsNoWidgetPerEntry) {
     const auto objectsBefore = viewer.findChildren<QObject*>().size();
     for (int i = 0; i < 20000; ++i) {
         store.actions().add(QVLogInfo(i % 50 == 0 ? ErrorSeverity::warning : ErrorSeverity::info,
-                                      "entry " + std::to_string(i) + " of a long week's run", i % 7 == 0));
+                                      "entry " + std::to_string(i) + " of a long week's run",
+                                      i % 7 == 0));
     }
     runEventLoopFor(20);
     viewer.setMaxRows(std::numeric_limits<double>::infinity());

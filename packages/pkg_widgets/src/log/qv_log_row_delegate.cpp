@@ -11,7 +11,6 @@
 
 namespace {
 
-// QTextLayout breaks lines only at its own separator.
 // The width of one character when every printable ASCII character is as wide; 0 otherwise.
 double evenAdvance(const QFont& font) {
     const QFontMetricsF metrics(font);
@@ -22,6 +21,7 @@ double evenAdvance(const QFont& font) {
     return wide / 10;
 }
 
+// QTextLayout breaks lines only at its own separator.
 QString layoutText(QString text) {
     text.remove(QLatin1Char('\r'));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -108,7 +108,8 @@ int QVLogRowDelegate::messageHeight(const QModelIndex& index) const {
         QTextLayout layout;
         height = layOut(layout, index, width);
     }
-    if (entry >= heights_.size()) heights_.resize(std::max<std::size_t>(entry + 1, heights_.size() * 2), 0);
+    if (entry >= heights_.size())
+        heights_.resize(std::max<std::size_t>(entry + 1, heights_.size() * 2), 0);
     heights_[entry] = height;
     return height;
 }
@@ -119,8 +120,8 @@ QRect QVLogRowDelegate::timeRect(const QRect& row, const QModelIndex& index) con
 }
 
 QRect QVLogRowDelegate::messageRect(const QRect& row, const QModelIndex& index) const {
-    return QRect(row.left() + padding_.left() + QVLogViewer::kTimeWidth, row.top() + topInset(index),
-                 messageWidth(), messageHeight(index));
+    return QRect(row.left() + padding_.left() + QVLogViewer::kTimeWidth,
+                 row.top() + topInset(index), messageWidth(), messageHeight(index));
 }
 
 QSize QVLogRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -139,7 +140,8 @@ void QVLogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     painter->setFont(font_);
     painter->setPen(QVLogViewer::timeColor());
-    painter->drawText(timeRect(option.rect, index), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+    painter->drawText(timeRect(option.rect, index),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(QVLogViewerModel::TimeRole).toString());
 
     const QRect message = messageRect(option.rect, index);

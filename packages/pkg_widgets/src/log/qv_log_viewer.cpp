@@ -15,7 +15,9 @@ Q_LOGGING_CATEGORY(lcQVLogViewer, "QVLogViewer", QtWarningMsg)
 
 namespace {
 
-bool showsAll(double maxRows) { return std::isnan(maxRows) || (std::isinf(maxRows) && maxRows > 0); }
+bool showsAll(double maxRows) {
+    return std::isnan(maxRows) || (std::isinf(maxRows) && maxRows > 0);
+}
 
 std::size_t capOf(double maxRows) {
     if (showsAll(maxRows)) return std::numeric_limits<std::size_t>::max();
@@ -46,7 +48,8 @@ QVLogViewerModel::QVLogViewerModel(QVLogViewerStore& store, double maxRows, QObj
     : QAbstractListModel(parent), store_(store), maxRows_(maxRows), cap_(capOf(maxRows)) {
     resetWindow();
     // The store subscribed first, so the list has changed by the time these run.
-    connect(&store_.actions(), &QVLogViewerActions::added, this, [this](const QVLogInfo&) { onAdded(); });
+    connect(&store_.actions(), &QVLogViewerActions::added, this,
+            [this](const QVLogInfo&) { onAdded(); });
     connect(&store_.actions(), &QVLogViewerActions::cleared, this, [this] { onCleared(); });
 }
 
