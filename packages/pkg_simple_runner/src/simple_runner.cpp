@@ -5,9 +5,12 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <atomic>
 #include <exception>
 #include <iostream>
 
+#include "pkg_about/qv_about.h"
+#include "pkg_about/qv_license_registry.h"
 #include "pkg_colors/colors.h"
 #include "pkg_core/logger.h"
 #include "pkg_core_ui/platform_util.h"
@@ -17,12 +20,15 @@
 #include "pkg_local_services/local_services.h"
 #include "pkg_locale/qv_locale_model.h"
 #include "pkg_simple_runner/event_bus.h"
+#include "pkg_simple_runner/feedback_button.h"
 #include "pkg_simple_runner/runner_models.h"
 #include "pkg_simple_runner/simple_runner_app.h"
+#include "pkg_sql_socket_connection/sql_application_ports.h"
 #include "pkg_state_management/qv_multi_provider.h"
 #include "pkg_themes/qv_theme_data.h"
 #include "pkg_themes/qv_theme_model.h"
 #include "pkg_widgets/qv_failed_application.h"
+#include "tp_feedback/better_feedback.h"
 
 QString ApplicationImpl::getCookie(const QString& key) {
     return QVPreferences::getString(key).value_or(QString());
@@ -80,6 +86,17 @@ std::function<void(const std::string&, const std::optional<std::string>&)>& cras
     return hook;
 }
 
+namespace {
+std::atomic<bool> ending{false};
+}  // namespace
+
+bool crashEnding() { return ending.load(); }
+
+void registerLicenseNotice(const QVBuildVersion& version) {
+    QVLicenseRegistry::add({QString::fromStdString(version.packageName)},
+                           legalNotice(version) + QStringLiteral(". All rights reserved."));
+}
+
 std::string currentStackTrace() {
     void* frames[64];
     const int count = backtrace(frames, 64);
@@ -105,6 +122,7 @@ void installCrashHandler() {
     std::set_terminate([] {
         std::string text = "terminate called";
         if (auto failure = std::current_exception()) text = failureText(failure);
+        ending = true;
         crashHandler(text, currentStackTrace());
         std::abort();
     });
@@ -131,7 +149,28 @@ std::unique_ptr<QVProviderBase> provide(std::function<std::shared_ptr<T>(QWidget
                                            autoDispose);
 }
 
+FeedbackThemeMode feedbackThemeModeOf(ThemeMode mode) {
+    switch (mode) {
+        case ThemeMode::dark:
+            return FeedbackThemeMode::dark;
+        case ThemeMode::light:
+            return FeedbackThemeMode::light;
+        case ThemeMode::system:
+            break;
+    }
+    return FeedbackThemeMode::system;
+}
+
 }  // namespace
+
+FeedbackThemeData lightFeedbackTheme(const QVThemeData& light) {
+    const QVColorScheme& c = light.colorScheme;
+    FeedbackThemeData::Options options;
+    options.colorScheme = FeedbackColorScheme{c.primary,   c.onPrimary, c.secondary, c.onSecondary,
+                                              c.error,     c.onError,   c.surface,   c.onSurface,
+                                              c.surface,   c.onSurface};
+    return FeedbackThemeData(options);
+}
 
 QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
     auto application = std::make_shared<ApplicationImpl>();
@@ -151,6 +190,9 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
     }));
     providers.push_back(
         provide<BusyProvider>([](QWidget*) { return std::make_shared<BusyProvider>(); }));
+    // Provided as every runner provides it; this program starts no SQL connector.
+    providers.push_back(provide<SqlApplicationPorts>(
+        [](QWidget*) { return std::make_shared<SqlApplicationPorts>(SqlApplicationPorts::example); }));
     providers.push_back(
         provide<std::vector<LocalService>>([services = options.requiredServices](QWidget*) {
             return std::make_shared<std::vector<LocalService>>(services);
@@ -204,7 +246,22 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
     }));
 
     auto* app = new SimpleRunnerApp(title, QStringLiteral("/runner"));
-    auto* root = new QVMultiProvider(std::move(providers), app, parent);
+    // The feedback overlay wraps the whole application, inside the providers so it follows
+    // the dark-mode model.
+    auto* feedback = new BetterFeedback(app, lightFeedbackTheme(QVThemeModel().light()),
+                                        FeedbackThemeData::dark(), FeedbackThemeMode::light);
+    feedback->setObjectName("RunnerFeedback");
+    auto* root = new QVMultiProvider(std::move(providers), feedback, parent);
+    if (auto* mode = QVProvider<QVDarkModeModel>::maybeOf(feedback)) {
+        const auto follow = [feedback, mode] {
+            feedback->setThemeMode(feedbackThemeModeOf(mode->themeMode()));
+        };
+        follow();
+        QObject::connect(mode, &QVChangeNotifier::changed, feedback, follow);
+    }
+    installCrashMail(options.feedback, options.buildVersion);
+    // Before the root runs, and after it is gone, a crash is only written to standard error.
+    QObject::connect(root, &QObject::destroyed, [] { crashMailHook() = nullptr; });
     app->start();
     if (options.applicationWrapper) return options.applicationWrapper(root);
     return root;
@@ -214,6 +271,7 @@ SimpleRunnerResult simpleRunner(SimpleRunnerOptions options) {
     installCrashHandler();
     colorsInit();
     initRunnerLogging();
+    registerLicenseNotice(options.buildVersion);
 
     SimpleRunnerResult result;
     result.window = std::make_unique<RunnerWindow>(options.title);

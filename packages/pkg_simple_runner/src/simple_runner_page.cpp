@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "pkg_about/qv_about.h"
+#include "pkg_about/qv_build_version_text.h"
 #include "pkg_application_scaffold/qv_app_bar.h"
 #include "pkg_core/qv_build_version.h"
 #include "pkg_core_ui/color_extension.h"
@@ -15,6 +17,7 @@
 #include "pkg_icons/qv_icon.h"
 #include "pkg_locale/qv_locale_model.h"
 #include "pkg_locale/qv_locale_picker.h"
+#include "pkg_simple_runner/feedback_button.h"
 #include "pkg_simple_runner/runner_models.h"
 #include "pkg_simple_runner/worker_runner.h"
 #include "pkg_state_management/qv_provider.h"
@@ -221,29 +224,31 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     runner_ = new WorkerRunner(busy.busy(), this);
     column->addWidget(runner_, 1);
 
-    // Footer: about, package page and feedback go into the left row later; the job's own
-    // view after them; the build version on the right.
-    auto* footer = new QWidget;
+    // Footer: the about entry, the package page link, the feedback button and the job's own
+    // view bottom left; the build version with its version check bottom right.
+    auto* footer = new QWidget(this);
     footer->setObjectName("RunnerFooter");
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(20, 2, 20, 4);
-    footerLeft_ = new QWidget;
+    footerLeft_ = new QWidget(footer);
     footerLeft_->setObjectName("FooterLeft");
     auto* leftRow = new QHBoxLayout(footerLeft_);
     leftRow->setContentsMargins(0, 0, 0, 0);
+    leftRow->setSpacing(8);
+    const QVFooterItems items = qvFooterItems(title, footerLeft_);
+    about_ = qobject_cast<QVAbout*>(items.about);
+    leftRow->addWidget(items.about, 0, Qt::AlignVCenter);
+    leftRow->addWidget(items.packagePage, 0, Qt::AlignVCenter);
+    feedbackButton_ = new FeedbackButton(footerLeft_);
+    leftRow->addWidget(feedbackButton_, 0, Qt::AlignVCenter);
     if (auto* builder = QVProvider<FooterWidgetsBuilder>::maybeOf(this);
         builder && builder->build) {
         if (QWidget* own = builder->build(this)) leftRow->addWidget(own);
     }
     footerRow->addWidget(footerLeft_);
     footerRow->addStretch();
-    const QVBuildVersion& version = QVProvider<QVBuildVersion>::of(this);
-    versionText_ = new QLabel(QString::fromStdString(version.version));
-    versionText_->setObjectName("BuildVersionText");
-    QFont small = versionText_->font();
-    scaleFont(small, 0.85);
-    versionText_->setFont(small);
-    footerRow->addWidget(versionText_);
+    versionText_ = qobject_cast<QVBuildVersionText*>(items.buildVersion);
+    footerRow->addWidget(items.buildVersion, 0, Qt::AlignVCenter);
 
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);

@@ -58,7 +58,8 @@ public:
 class RunnerHarness {
 public:
     explicit RunnerHarness(WorkerCallback callback, bool autoRun = false,
-                           bool createMainFile = true, const char* locale = "en_US")
+                           bool createMainFile = true, const char* locale = "en_US",
+                           const std::function<void(SimpleRunnerOptions&)>& configure = {})
         : form(std::make_shared<TestForm>()) {
         EXPECT_TRUE(dir.isValid());
         QVPreferences::set(QStringLiteral("userlocale"), QString::fromLatin1(locale));
@@ -75,6 +76,7 @@ public:
         options.buildVersion.packageName = "brima_preprocess";
         options.buildVersion.version = "Version 0.0.19";
         options.worker.workerCallback = std::move(callback);
+        if (configure) configure(options);
         window = std::make_unique<RunnerWindow>(options.title);
         window->layout()->addWidget(buildRunnerRoot(std::move(options), window.get()));
         window->show();

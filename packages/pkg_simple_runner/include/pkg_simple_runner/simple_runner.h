@@ -11,17 +11,14 @@
 #include "pkg_core/qv_build_version.h"
 #include "pkg_core_ui/i_application.h"
 #include "pkg_local_services/local_service.h"
+#include "pkg_simple_runner/feedback_data.h"
 #include "pkg_simple_runner/form_parameters_provider.h"
 #include "pkg_simple_runner/simple_runner_page.h"
 #include "pkg_simple_runner/worker.h"
 #include "pkg_state_management/qv_provider.h"
+#include "pkg_themes/qv_theme_data.h"
+#include "tp_feedback/feedback_theme.h"
 
-// The mail addresses of the feedback and crash mail (settings of the deployment).
-struct FeedbackData {
-    std::string sender;
-    std::string recipient;
-    std::vector<std::string> copyRecipients;
-};
 
 // The framework's application interface: cookies are preferences.
 class ApplicationImpl : public IApplication {
@@ -79,8 +76,14 @@ SimpleRunnerResult simpleRunner(SimpleRunnerOptions options);
 // content); also used by tests.
 QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent);
 
+// The overlay's light theme, made from the colour scheme of the application's light theme.
+FeedbackThemeData lightFeedbackTheme(const QVThemeData& light);
+
 // package/version/user@host (linux).
 std::string runnerLogHeader(const QVBuildVersion& version);
+
+// The program's own notice for the about box's licence page, under its package name.
+void registerLicenseNotice(const QVBuildVersion& version);
 
 // Without a display the program draws offscreen.
 void chooseFallbackPlatform();
@@ -95,6 +98,8 @@ void crashHandler(const std::string& failure, const std::optional<std::string>& 
 // Where the crash mail is handed over once mail is available; empty until then.
 std::function<void(const std::string& failure, const std::optional<std::string>& stackTrace)>&
 crashMailHook();
+// Set once the process is ending after a failure (the crash mail must not be left behind).
+bool crashEnding();
 // The stack of the calling thread as text.
 std::string currentStackTrace();
 // Routes uncaught exceptions and std::terminate to the crash handler.

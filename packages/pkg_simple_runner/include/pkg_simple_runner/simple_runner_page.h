@@ -13,6 +13,9 @@
 class QLabel;
 class QProgressBar;
 class QTimer;
+class FeedbackButton;
+class QVAbout;
+class QVBuildVersionText;
 class QVLocalePicker;
 class WorkerRunner;
 
@@ -137,9 +140,12 @@ public:
     WorkerProgress* progress() const { return progress_; }
     QLabel* messageBar() const { return messageBar_; }
     QVLocalePicker* localePicker() const { return localePicker_; }
-    // Where the about entry, the package page link and the feedback button go.
+    // The bottom-left row: about entry, package page link, feedback button, the job's view.
     QWidget* footerLeft() const { return footerLeft_; }
-    QLabel* versionText() const { return versionText_; }
+    QVAbout* about() const { return about_; }
+    FeedbackButton* feedbackButton() const { return feedbackButton_; }
+    // The bottom-right build version line with the version check.
+    QVBuildVersionText* versionText() const { return versionText_; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -166,5 +172,7 @@ private:
     QTimer* messageTimer_;
     QVLocalePicker* localePicker_ = nullptr;
     QWidget* footerLeft_;
-    QLabel* versionText_;
+    QVAbout* about_ = nullptr;
+    FeedbackButton* feedbackButton_ = nullptr;
+    QVBuildVersionText* versionText_ = nullptr;
 };
