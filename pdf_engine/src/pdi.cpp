@@ -4,11 +4,13 @@
 #include "output_document.h"
 #include "page_builder.h"
 
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cerrno>
+#include <fstream>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -57,6 +59,9 @@ private:
     QPDFObjectHandle source_;
 };
 
+// Files up to this size are read whole into memory when opened.
+constexpr off_t maxInMemorySize = 4 << 20;
+
 } // namespace
 
 PageBoxes readPageBoxes(QPDFObjectHandle page)
@@ -93,16 +98,31 @@ PdiDocument::PdiDocument(const std::string& path, bool keepOpen) : path_(path)
     if (st.st_size == 0)
         failOpen("the file is empty");
     try {
-        input_ = std::make_shared<ClosedFileInputSource>(path.c_str());
-        input_->stayOpen(true);
+        std::shared_ptr<ClosedFileInputSource> fileInput;
+        if (st.st_size <= maxInMemorySize) {
+            // qpdf reads a file in many small seeks and reads; for the usual
+            // artwork file one read is much cheaper.
+            std::string contents(static_cast<size_t>(st.st_size), '\0');
+            std::ifstream in(path, std::ios::binary);
+            if (!in || !in.read(contents.data(), st.st_size))
+                failOpen(std::strerror(errno));
+            input_ = std::make_shared<BufferInputSource>(path, contents);
+        } else {
+            fileInput = std::make_shared<ClosedFileInputSource>(path.c_str());
+            fileInput->stayOpen(true);
+            input_ = fileInput;
+        }
         pdf_ = std::make_shared<QPDF>();
         pdf_->setLogger(silentLogger());
         pdf_->setSuppressWarnings(true);
         pdf_->processInputSource(input_, "");
         for (auto& page : QPDFPageDocumentHelper(*pdf_).getAllPages())
             pages_.push_back(page.getObjectHandle());
-        if (!keepOpen)
-            input_->stayOpen(false);
+        if (fileInput) {
+            holdsFile_ = keepOpen;
+            if (!keepOpen)
+                fileInput->stayOpen(false);
+        }
     } catch (const EngineError&) {
         throw;
     } catch (const std::exception& e) {

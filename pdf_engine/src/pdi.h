@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class ClosedFileInputSource;
+class InputSource;
 
 namespace pdfe {
 
@@ -20,17 +20,22 @@ namespace pdfe {
 class PdiDocument {
 public:
     // Throws a returnable error naming the file when it cannot be read.
-    // `keepOpen` false releases the file descriptor between reads.
+    // A small file is read into memory at once; a larger one is read from
+    // disk as needed, and `keepOpen` false releases its file descriptor
+    // between reads.
     PdiDocument(const std::string& path, bool keepOpen);
     ~PdiDocument();
 
     const std::string& path() const { return path_; }
     std::shared_ptr<QPDF> pdf() const { return pdf_; }
     const std::vector<QPDFObjectHandle>& pages() const { return pages_; }
+    // True while a file descriptor is kept open for later reads.
+    bool holdsFile() const { return holdsFile_; }
 
 private:
     std::string path_;
-    std::shared_ptr<ClosedFileInputSource> input_;
+    std::shared_ptr<InputSource> input_;
+    bool holdsFile_ = false;
     std::shared_ptr<QPDF> pdf_;
     std::vector<QPDFObjectHandle> pages_;
 };

@@ -25,6 +25,7 @@ int Instance::openPdiDocument(std::string_view filename, std::string_view optlis
     bool keepOpen = openPdiFiles_ < maxOpenPdiFiles;
     auto handle = std::make_unique<PdiDocumentHandle>();
     handle->doc = std::make_shared<PdiDocument>(path, keepOpen);
+    keepOpen = handle->doc->holdsFile();
     if (keepOpen)
         ++openPdiFiles_;
     keptOpen_.push_back(keepOpen);

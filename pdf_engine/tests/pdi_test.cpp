@@ -2,6 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace pdfe_test;
 
 namespace {
@@ -308,6 +311,32 @@ TEST_F(PdiTest, ManyFilesWithFewFileDescriptors)
     EXPECT_NO_THROW(out = merge(files));
     ::setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_EQ(pdfinfoField(out, "Pages"), "300");
+}
+
+// Large sources are read from disk as needed rather than whole; pages and
+// boxes come through the same.
+TEST_F(PdiTest, LargeSourcesImportLikeSmallOnes)
+{
+    std::string small = makeArtwork("small.pdf", 2);
+    // A comment line of 6 MB between the objects; fix-qdf repairs the offsets.
+    std::string qdf = qdfText(small);
+    size_t at = qdf.find("%% Original object ID");
+    ASSERT_NE(at, std::string::npos);
+    std::string edited = tmp.file("large.qdf");
+    std::ofstream(edited, std::ios::binary) << qdf.substr(0, at) << '%' << std::string(6 << 20, 'x') << '\n'
+                                            << qdf.substr(at);
+    std::string large = tmp.file("large.pdf");
+    std::ofstream(large, std::ios::binary) << runTool({"fix-qdf", edited}).output;
+    ASSERT_GT(std::filesystem::file_size(large), 6u << 20);
+
+    std::string out = merge({large, small, large}, "mixed.pdf");
+    EXPECT_EQ(pdfinfoField(out, "Pages"), "6");
+    for (int page : {1, 4, 6}) {
+        auto trim = pdfinfoBox(out, "TrimBox", page);
+        ASSERT_EQ(trim.size(), 4u);
+        EXPECT_NEAR(trim[2], 288, 0.01) << page;
+    }
+    EXPECT_LT(std::filesystem::file_size(out), 1u << 20);  // the comment is not part of any page
 }
 
 } // namespace
