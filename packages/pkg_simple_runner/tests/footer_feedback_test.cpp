@@ -92,6 +92,10 @@ TEST(RunnerFooter, AboutAndPackagePageBottomLeftVersionLineBottomRight) {
     EXPECT_EQ(page->versionText()->text(), QVBuildVersionText::lineOf(version));
     EXPECT_TRUE(page->versionText()->text().contains("Version 0.0.19"));
     EXPECT_TRUE(page->versionText()->text().contains("Revision 50921"));
+    // One line in the corner, not wrapped up into the runner.
+    auto* lineText = page->versionText()->findChild<QLabel*>("BuildVersionLine");
+    ASSERT_NE(lineText, nullptr);
+    EXPECT_LT(lineText->height(), 2 * lineText->fontMetrics().lineSpacing());
 
     // The corners of the window, in the order about, package page, feedback.
     const int width = h->window->width();
