@@ -74,6 +74,7 @@ private:
 struct EmbeddedSubset {
     std::string compressed;
     size_t length = 0;
+    std::string toUnicode, toUnicodeCompressed;  // the CMap made with it
 };
 
 // Subsets already made, by font file and glyph set. Stack after stack uses the
@@ -413,8 +414,14 @@ void Font::finish(OutputDocument& doc) {
         auto made = std::make_shared<EmbeddedSubset>();
         made->length = fontData.size();
         made->compressed = flateCompress(fontData);
+        made->toUnicode = toUnicodeCMap(used_);
+        made->toUnicodeCompressed = flateCompress(made->toUnicode);
         embedded = SubsetCache::instance().add(file_, std::move(gids), std::move(made));
     }
+    // The same glyphs nearly always stand for the same text.
+    std::string cmap = toUnicodeCMap(used_);
+    auto toUnicode = cmap == embedded->toUnicode ? newCompressedStream(pdf, embedded->toUnicodeCompressed)
+                                                 : newFlateStream(pdf, cmap);
 
     std::string baseName = subsetTag(used_, docSerial_) + "+" + postscriptName_;
     auto fontFile = newCompressedStream(pdf, embedded->compressed);
@@ -482,7 +489,7 @@ void Font::finish(OutputDocument& doc) {
     auto descendants = QPDFObjectHandle::newArray();
     descendants.appendItem(pdf.makeIndirectObject(cid));
     dict_.replaceKey("/DescendantFonts", descendants);
-    dict_.replaceKey("/ToUnicode", newFlateStream(pdf, toUnicodeCMap(used_)));
+    dict_.replaceKey("/ToUnicode", toUnicode);
     docSerial_ = -1;
     used_.clear();
 }

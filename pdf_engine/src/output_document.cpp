@@ -90,6 +90,12 @@ QPDFObjectHandle newCompressedStream(QPDF& pdf, const std::string& compressed)
 
 QPDFObjectHandle newFlateStream(QPDF& pdf, std::string_view data)
 {
+    if (data.size() < 64) {
+        // Too short to gain from compression (a placed page is "q /Fm0 Do Q").
+        auto stream = QPDFObjectHandle::newStream(&pdf, std::string(data));
+        stream.setFilterOnWrite(false);
+        return stream;
+    }
     return newCompressedStream(pdf, flateCompress(data));
 }
 

@@ -77,7 +77,8 @@ void probeWritable(const std::string& filename);
 
 std::shared_ptr<class QPDFLogger> silentLogger();
 
-// A new stream holding `data` compressed once with Flate. The writer passes
+// A new stream holding `data` compressed once with Flate (a very short one is
+// left plain). The writer passes
 // Flate streams through as they are, so nothing is compressed again at write
 // time (a linearized write would otherwise compress every plain stream in
 // each of its passes).
