@@ -81,6 +81,18 @@ PageBoxes readPageBoxes(QPDFObjectHandle page)
     return boxes;
 }
 
+void useStoredPageContent(QPDFObjectHandle form, QPDFObjectHandle page)
+{
+    auto contents = page.getKey("/Contents");
+    if (contents.isArray() && contents.getArrayNItems() == 1)
+        contents = contents.getArrayItem(0);
+    if (contents.isStream()) {
+        auto dict = contents.getDict();
+        form.replaceStreamData(std::make_shared<RawStreamCopy>(contents), dict.getKey("/Filter"),
+                               dict.getKey("/DecodeParms"));
+    }
+}
+
 PdiDocument::PdiDocument(const std::string& path, bool keepOpen) : path_(path)
 {
     auto failOpen = [&](const std::string& why) -> void {
@@ -180,14 +192,7 @@ PdiPage::PdiPage(std::shared_ptr<PdiDocument> doc, int docHandle, int pageNumber
         form_.getDict().replaceKey("/Matrix", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
                                         makeNumber(m.a), makeNumber(m.b), makeNumber(m.c), makeNumber(m.d),
                                         makeNumber(m.e), makeNumber(m.f)}));
-    auto contents = page.getKey("/Contents");
-    if (contents.isArray() && contents.getArrayNItems() == 1)
-        contents = contents.getArrayItem(0);
-    if (contents.isStream()) {
-        auto dict = contents.getDict();
-        form_.replaceStreamData(std::make_shared<RawStreamCopy>(contents), dict.getKey("/Filter"),
-                                dict.getKey("/DecodeParms"));
-    }
+    useStoredPageContent(form_, page);
 }
 
 double PdiPage::width() const

@@ -49,6 +49,11 @@ struct PageBoxes {
 
 PageBoxes readPageBoxes(QPDFObjectHandle page);
 
+// Gives `form` (made from `page`) the page's one content stream as stored, so
+// placing it neither decodes nor compresses the content again. A page with
+// several content streams keeps the form's own data.
+void useStoredPageContent(QPDFObjectHandle form, QPDFObjectHandle page);
+
 // One page of an imported document prepared as a form XObject.
 class PdiPage {
 public:

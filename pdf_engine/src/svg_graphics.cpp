@@ -10,6 +10,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "instance.h"
+#include "pdi.h"
 #include "placed_objects.h"
 #include "text_util.h"
 
@@ -45,9 +46,14 @@ struct GErrorHolder {
 
 QPDFObjectHandle Graphics::formFor(OutputDocument& out) {
     if (copiedSerial != out.serial()) {
+        if (!source) fail("Graphics file '" + path + "' was already placed in another document");
+        // The source copies its stream data along with the objects, so it can
+        // go at once: a graphics handle ends with the document it is used in,
+        // and a page of barcodes would otherwise keep hundreds of them alive.
         copied = out.pdf().copyForeignObject(form);
         copiedSerial = out.serial();
-        out.keepSource(source);
+        form = QPDFObjectHandle();
+        source.reset();
     }
     return copied;
 }
@@ -120,9 +126,11 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
         g->source->setSuppressWarnings(true);
         auto input = std::make_shared<BufferInputSource>(path, pdfData);
         g->source->processInputSource(input);
+        g->source->setImmediateCopyFrom(true);
         auto pages = g->source->getAllPages();
         if (pages.empty()) failFile("the SVG gave no page");
         g->form = QPDFPageObjectHelper(pages.front()).getFormXObjectForPage();
+        useStoredPageContent(g->form, pages.front());
     } catch (const EngineError&) {
         throw;
     } catch (const std::exception& e) {
