@@ -334,12 +334,16 @@ std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) con
                         static_cast<int>(chars.size()), 0, static_cast<int>(chars.size()));
     hb_buffer_guess_segment_properties(buf);
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-    static const char* const featureTexts[] = {"-kern", "-liga", "-clig",
-                                               "-dlig", "-hlig", "-calt"};
-    hb_feature_t features[std::size(featureTexts)];
-    for (size_t i = 0; i < std::size(featureTexts); ++i)
-        hb_feature_from_string(featureTexts[i], -1, &features[i]);
-    hb_shape(font_, buf, features, static_cast<unsigned>(std::size(featureTexts)));
+    // Kerning and ligatures off, over the whole text.
+    static const hb_feature_t features[] = {
+        {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('h', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    hb_shape(font_, buf, features, static_cast<unsigned>(std::size(features)));
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
