@@ -403,6 +403,13 @@ void Font::finish(OutputDocument& doc) {
         hb_set_add(glyphs, 0);
         for (unsigned gid : gids) hb_set_add(glyphs, gid);
         hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        // A PDF reader draws glyphs by id and takes widths from /W: the layout
+        // and device-metrics tables are dead weight, and the layout closure is
+        // most of the cost of subsetting.
+        hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+        for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+                             HB_TAG('k', 'e', 'r', 'n'), HB_TAG('h', 'd', 'm', 'x'), HB_TAG('m', 'e', 't', 'a')})
+            hb_set_add(dropped, tag);
         hb_face_t* subset = hb_subset_or_fail(face_, input);
         hb_subset_input_destroy(input);
         std::string fontData;
