@@ -23,6 +23,8 @@ QVBuildVersionText::QVBuildVersionText(QVPackageServerVersion::Settings checkSet
     style.color = QColor(0xFF9E9E9E);
     text_ = new QVText(lineOf(QVBuildVersion{}), style);
     text_->setObjectName("BuildVersionLine");
+    // One line: wrapped, the version would climb out of its footer corner.
+    text_->setWordWrap(false);
     layout->addWidget(text_);
     check_ = new QVPackageServerVersion(std::move(checkSettings), this);
     layout->addWidget(check_);

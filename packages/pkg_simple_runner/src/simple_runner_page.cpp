@@ -248,9 +248,6 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     footerRow->addWidget(footerLeft_);
     footerRow->addStretch();
     versionText_ = qobject_cast<QVBuildVersionText*>(items.buildVersion);
-    // The corner has room for the whole line; wrapped it would climb into the runner.
-    if (auto* line = items.buildVersion->findChild<QLabel*>("BuildVersionLine"))
-        line->setWordWrap(false);
     footerRow->addWidget(items.buildVersion, 0, Qt::AlignVCenter);
 
     layout_ = new QVBoxLayout(this);
