@@ -53,6 +53,10 @@ public:
             if (auto it = files_.find(key); it != files_.end()) return it->second;
         }
         auto file = std::make_shared<FontFile>();
+        file->path = path;
+        file->size = std::get<1>(key);
+        file->mtimeSec = std::get<2>(key);
+        file->mtimeNsec = std::get<3>(key);
         if (!readWholeFile(path, file->data)) return nullptr;
         file->blob = hb_blob_create(file->data.data(), static_cast<unsigned>(file->data.size()),
                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -88,24 +92,25 @@ public:
         return *cache;
     }
 
-    std::shared_ptr<const EmbeddedSubset> find(const std::shared_ptr<const FontFile>& file,
-                                               const std::vector<unsigned>& gids) {
+    std::shared_ptr<const EmbeddedSubset> find(const FontFile& file, const std::vector<unsigned>& gids) {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = subsets_.find(Key{file, gids});
+        auto it = subsets_.find(keyOf(file, gids));
         return it == subsets_.end() ? nullptr : it->second;
     }
 
-    std::shared_ptr<const EmbeddedSubset> add(const std::shared_ptr<const FontFile>& file,
-                                              std::vector<unsigned> gids,
+    std::shared_ptr<const EmbeddedSubset> add(const FontFile& file, const std::vector<unsigned>& gids,
                                               std::shared_ptr<const EmbeddedSubset> subset) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (subsets_.size() >= maxSubsets) subsets_.clear();
-        return subsets_.emplace(Key{file, std::move(gids)}, std::move(subset)).first->second;
+        return subsets_.emplace(keyOf(file, gids), std::move(subset)).first->second;
     }
 
 private:
-    // The file is held so its address cannot be reused by another file.
-    using Key = std::pair<std::shared_ptr<const FontFile>, std::vector<unsigned>>;
+    // The file by name and version, so no font file is kept loaded for it.
+    using Key = std::tuple<std::string, long long, long long, long long, std::vector<unsigned>>;
+    static Key keyOf(const FontFile& f, const std::vector<unsigned>& gids) {
+        return Key{f.path, f.size, f.mtimeSec, f.mtimeNsec, gids};
+    }
     static constexpr size_t maxSubsets = 256;
     std::mutex mutex_;
     std::map<Key, std::shared_ptr<const EmbeddedSubset>> subsets_;
@@ -395,7 +400,7 @@ void Font::finish(OutputDocument& doc) {
     std::vector<unsigned> gids;
     gids.reserve(used_.size());
     for (const auto& [gid, text] : used_) gids.push_back(gid);
-    std::shared_ptr<const EmbeddedSubset> embedded = SubsetCache::instance().find(file_, gids);
+    std::shared_ptr<const EmbeddedSubset> embedded = SubsetCache::instance().find(*file_, gids);
     if (!embedded) {
         hb_subset_input_t* input = hb_subset_input_create_or_fail();
         if (!input) fail("Out of memory while subsetting font '" + requestedName_ + "'");
@@ -427,7 +432,7 @@ void Font::finish(OutputDocument& doc) {
         made->compressed = flateCompress(fontData);
         made->toUnicode = toUnicodeCMap(used_);
         made->toUnicodeCompressed = flateCompress(made->toUnicode);
-        embedded = SubsetCache::instance().add(file_, std::move(gids), std::move(made));
+        embedded = SubsetCache::instance().add(*file_, gids, std::move(made));
     }
     // The same glyphs nearly always stand for the same text.
     std::string cmap = toUnicodeCMap(used_);

@@ -18,6 +18,8 @@ class OutputDocument;
 // The bytes and harfbuzz face of one font file. Faces are immutable once made,
 // so one copy serves every engine instance in the process (and every thread).
 struct FontFile {
+    std::string path;
+    long long size = 0, mtimeSec = 0, mtimeNsec = 0;  // which version of the file
     std::string data;
     hb_blob_t* blob = nullptr;
     hb_face_t* face = nullptr;

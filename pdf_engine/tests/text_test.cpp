@@ -1,6 +1,7 @@
 // Fonts, single text lines and text flows, checked with poppler's pdffonts
 // and pdftotext.
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -467,6 +468,39 @@ TEST_F(TextTest, FontsAreFoundByOutlineFileNameAndFamily) {
     std::string pdf = finish();
     EXPECT_EQ(rawText(pdf), "Prijs: 12,50 € (incl. BTW)\nÆrø Ōsaka ½\n\f");
     expectAllFontsSubset(pdf, 2);
+}
+
+// Font files and their subsets are shared between instances; a file changed
+// on disk between two documents is read again, never served from before.
+TEST_F(TextTest, AFontFileReplacedOnDiskIsReadAgain) {
+    const std::string font = tmp.file("Changing.ttf");
+    auto writeAs = [&](const std::string& source) {
+        std::filesystem::copy_file(source, font, std::filesystem::copy_options::overwrite_existing);
+    };
+    auto documentWith = [&](const std::string& name) {
+        PDF* q = api->PDF_new();
+        api->PDF_set_option(q, "stringformat=utf8");
+        api->PDF_set_option(q, ("fontoutline={{Changing}={" + font + "}}").c_str());
+        int f = api->PDF_load_font(q, "Changing", 0, "unicode", "");
+        std::string out = tmp.file(name);
+        api->PDF_begin_document(q, out.c_str(), 0, "");
+        api->PDF_begin_page_ext(q, 200, 50, "");
+        api->PDF_setfont(q, f, 12);
+        api->PDF_show_xy(q, "Same words", 10, 20);
+        api->PDF_end_page_ext(q, "");
+        api->PDF_end_document(q, "");
+        api->PDF_delete(q);
+        return runTool({"pdffonts", out}).output;
+    };
+    writeAs(fontsDir + "/Arial.ttf");
+    std::string first = documentWith("first.pdf");
+    writeAs(fontsDir + "/Arial Bold.ttf");
+    std::string second = documentWith("second.pdf");
+    EXPECT_NE(first.find("+LiberationSans "), std::string::npos) << first;
+    EXPECT_NE(second.find("+LiberationSans-Bold "), std::string::npos) << second;
+    writeAs(fontsDir + "/Arial.ttf");
+    std::string third = documentWith("third.pdf");
+    EXPECT_NE(third.find("+LiberationSans "), std::string::npos) << third;
 }
 
 TEST_F(TextTest, MissingOrBrokenFontsNameTheFile) {
