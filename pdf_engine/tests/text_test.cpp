@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "test_support.h"
 
@@ -501,6 +502,43 @@ TEST_F(TextTest, AFontFileReplacedOnDiskIsReadAgain) {
     writeAs(fontsDir + "/Arial.ttf");
     std::string third = documentWith("third.pdf");
     EXPECT_NE(third.find("+LiberationSans "), std::string::npos) << third;
+}
+
+// The shared font files and subsets serve instances on several threads at once.
+TEST_F(TextTest, InstancesOnSeveralThreadsShareFontsSafely) {
+    const std::vector<std::string> words = {"Dorpsstraat 1", "Kerkplein 22", "Markt 7", "Stationsweg 104"};
+    std::vector<std::thread> threads;
+    std::vector<std::vector<std::string>> outputs(4);
+    for (size_t t = 0; t < outputs.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t n = 0; n < 6; ++n) {
+                PDF* q = api->PDF_new();
+                api->PDF_set_option(q, "stringformat=utf8");
+                api->PDF_set_option(q, ("searchpath={{" + fontsDir + "}}").c_str());
+                int regular = api->PDF_load_font(q, "Arial.ttf", 0, "unicode", "");
+                int bold = api->PDF_load_font(q, "Arial Bold.ttf", 0, "unicode", "");
+                std::string out = tmp.file("thread" + std::to_string(t) + "_" + std::to_string(n) + ".pdf");
+                api->PDF_begin_document(q, out.c_str(), 0, "linearize=true objectstreams={other}");
+                api->PDF_begin_page_ext(q, 300, 80, "");
+                api->PDF_setfont(q, bold, 12);
+                api->PDF_show_xy(q, words[(t + n) % words.size()].c_str(), 10, 50);
+                api->PDF_setfont(q, regular, 12);
+                api->PDF_show_xy(q, words[n % words.size()].c_str(), 10, 20);
+                api->PDF_end_page_ext(q, "");
+                api->PDF_end_document(q, "");
+                api->PDF_delete(q);
+                outputs[t].push_back(out);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (size_t t = 0; t < outputs.size(); ++t)
+        for (size_t n = 0; n < outputs[t].size(); ++n) {
+            expectQpdfCheckOk(outputs[t][n]);
+            EXPECT_EQ(rawText(outputs[t][n]),
+                      words[(t + n) % words.size()] + "\n" + words[n % words.size()] + "\n\f");
+            expectAllFontsSubset(outputs[t][n], 2);
+        }
 }
 
 TEST_F(TextTest, MissingOrBrokenFontsNameTheFile) {
