@@ -79,6 +79,9 @@ BrimaPreprocessForm::BrimaPreprocessForm(QWidget* parent)
     connect(&model_, &QVChangeNotifier::changed, this, &BrimaPreprocessForm::rebuild);
     connect(&busy_, &QVChangeNotifier::changed, this, &BrimaPreprocessForm::rebuild);
     rebuild();
+    // Values given on the command line are complete before the form exists: without
+    // this the Start button would stay disabled until the operator touched a field.
+    model_.doValidate(this);
 }
 
 QVSingleFileSelector* BrimaPreprocessForm::makeSelector(int which) {

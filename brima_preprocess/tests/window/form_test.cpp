@@ -83,6 +83,15 @@ TEST(JobFormModel, MemoryKeysInOrderWithoutTheSkipFlag) {
               fs::path("/data/WK12/wk12.md"));
 }
 
+TEST(JobForm, ValuesGivenBeforeTheWindowEnableStart) {
+    QTemporaryDir dir;
+    const fs::path store = touch(fs::path(dir.path().toStdString()) / "WK12" / "runbestanden" / "store.csv");
+    JobWindow w([](std::shared_ptr<WorkerParameters>) {}, "en_US", [&](BrimaPreprocessFormParametersProvider& m) {
+        m.setPromoStoreFile(store);
+    });
+    EXPECT_TRUE(w.valid());
+}
+
 TEST(JobForm, PickingTheStoreFileLoadsTheProjectsMemory) {
     QTemporaryDir dir;
     const fs::path project = fs::path(dir.path().toStdString()) / "WK12";

@@ -33,8 +33,11 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) 
 // The job's window (form, runner page) around a worker callback.
 class JobWindow {
 public:
-    explicit JobWindow(WorkerCallback callback, const char* locale = "en_US")
+    // `prepare` fills the model before the window is built, as the command line does.
+    explicit JobWindow(WorkerCallback callback, const char* locale = "en_US",
+                       const std::function<void(BrimaPreprocessFormParametersProvider&)>& prepare = {})
         : model(std::make_shared<BrimaPreprocessFormParametersProvider>(false)) {
+        if (prepare) prepare(*model);
         QVPreferences::set(QStringLiteral("userlocale"), QString::fromLatin1(locale));
         WorkerRunner::exitHook() = [this](int code) { exitCodes.push_back(code); };
         SimpleRunnerOptions options;
