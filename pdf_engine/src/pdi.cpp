@@ -117,7 +117,7 @@ PdiDocument::PdiDocument(const std::string& path, bool keepOpen) : path_(path)
             std::string contents(static_cast<size_t>(st.st_size), '\0');
             std::ifstream in(path, std::ios::binary);
             if (!in || !in.read(contents.data(), st.st_size))
-                failOpen(std::strerror(errno));
+                failOpen("the file could not be read");
             input_ = std::make_shared<BufferInputSource>(path, contents);
         } else {
             fileInput = std::make_shared<ClosedFileInputSource>(path.c_str());
