@@ -145,45 +145,40 @@ int Instance::fillTextblock(int page, std::string_view block, std::string_view t
     return tf;
 }
 
-int Instance::fillImageblock(int page, std::string_view block, int image,
-                             std::string_view optlist) {
+int Instance::fillXObjectBlock(int page, std::string_view block, std::string_view subtype,
+                               std::string_view optlist,
+                               const std::function<BlockContent()>& content) {
     auto opts = parseOptions(optlist);
     if (opts.has("errorpolicy")) returnPolicyOverride(opts);
     opts.allowOnly(
         {"fitmethod", "position", "orientate", "scale", "showborder", "matchbox", "errorpolicy"});
-    PlacedBlock b = findBlock(page, block, "Image");
-    Image& img = images_.get(image);
-    QPDFObjectHandle xobj = img.xobjectFor(document());
+    PlacedBlock b = findBlock(page, block, subtype);
+    const BlockContent c = content();
     auto fit = parseOptions(
         withBlockDefaults(b.dict, {"fitmethod", "position", "orientate"}, optlist) + " boxsize={" +
         formatNumber(b.rect.width()) + " " + formatNumber(b.rect.height()) + "}");
     auto& cs = this->page().content();
     cs.op("q");
     cs.matrix(b.toUser);
-    placeXObject(xobj, true, img.naturalWidth(), img.naturalHeight(), b.rect.llx, b.rect.lly, fit,
-                 false);
+    placeXObject(c.xobject, c.unitSquare, c.width, c.height, b.rect.llx, b.rect.lly, fit, false);
     cs.op("Q");
     return 1;
 }
 
+int Instance::fillImageblock(int page, std::string_view block, int image,
+                             std::string_view optlist) {
+    return fillXObjectBlock(page, block, "Image", optlist, [&] {
+        Image& img = images_.get(image);
+        return BlockContent{img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight()};
+    });
+}
+
 int Instance::fillPdfblock(int page, std::string_view block, int contents,
                            std::string_view optlist) {
-    auto opts = parseOptions(optlist);
-    if (opts.has("errorpolicy")) returnPolicyOverride(opts);
-    opts.allowOnly(
-        {"fitmethod", "position", "orientate", "scale", "showborder", "matchbox", "errorpolicy"});
-    PlacedBlock b = findBlock(page, block, "PDF");
-    PdiPage& pg = pdiPages_.get(contents);
-    QPDFObjectHandle form = pg.formFor(document());
-    auto fit = parseOptions(
-        withBlockDefaults(b.dict, {"fitmethod", "position", "orientate"}, optlist) + " boxsize={" +
-        formatNumber(b.rect.width()) + " " + formatNumber(b.rect.height()) + "}");
-    auto& cs = this->page().content();
-    cs.op("q");
-    cs.matrix(b.toUser);
-    placeXObject(form, false, pg.width(), pg.height(), b.rect.llx, b.rect.lly, fit, false);
-    cs.op("Q");
-    return 1;
+    return fillXObjectBlock(page, block, "PDF", optlist, [&] {
+        PdiPage& pg = pdiPages_.get(contents);
+        return BlockContent{pg.formFor(document()), false, pg.width(), pg.height()};
+    });
 }
 
 }  // namespace pdfe

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "color.h"
 #include "font.h"
 #include "engine_log.h"
@@ -182,6 +184,15 @@ private:
         Matrix toUser;
     };
     PlacedBlock findBlock(int page, std::string_view name, std::string_view subtype);
+    // What an image or PDF block places: its form and natural size.
+    struct BlockContent {
+        QPDFObjectHandle xobject;
+        bool unitSquare;
+        double width;
+        double height;
+    };
+    int fillXObjectBlock(int page, std::string_view block, std::string_view subtype,
+                         std::string_view optlist, const std::function<BlockContent()>& content);
     void endLayersOnPage();
     void emitPathSegments(const PathObject& path, double dx, double dy, bool close);
 
