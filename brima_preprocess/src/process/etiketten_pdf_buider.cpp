@@ -164,7 +164,7 @@ std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& ro
                                                   .options = "embedding=true"})}}),
         Stylesheet::make({.children = {Cdata::make({.text = sMacro()})}}),
     };
-    const std::string week = escapeMarkup(weekNumber);
+    const std::string week = StringExtension::escapeMarkup(weekNumber);
     for (const Row& row : rows) {
         const std::string& store = cell(row, A);
         const std::string color = dayColor(cell(row, B));
@@ -178,7 +178,7 @@ std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& ro
             page.push_back(svg(pick, pickFile, 413.85826771653547, 36.85039370078741,
                                "fitmethod=slice position={top center} showborder=false"));
             page.push_back(frame("TF_0", 369.3543307086615, 51.0236220472441,
-                                 "<picklocatie>" + escapeMarkup(pick) + "</picklocatie>", "showborder=false "));
+                                 "<picklocatie>" + StringExtension::escapeMarkup(pick) + "</picklocatie>", "showborder=false "));
         }
         page.push_back(rule(374.1732283464567));
         page.push_back(frame("TF_actiep", 356.3149606299213, kSmallFrame, "<dagbold>Actiepakket week</dagbold>",
@@ -189,16 +189,16 @@ std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& ro
         page.push_back(
             frame("TF_wn", 316.3464566929134, kSmallFrame, "<dagbold>Winkel nr.</dagbold>", "showborder=false"));
         page.push_back(frame("TF_2", 263.6220472440945, 42.51968503937008,
-                             "<filiaalnr>" + escapeMarkup(store) + "</filiaalnr>", "showborder=false"));
+                             "<filiaalnr>" + StringExtension::escapeMarkup(store) + "</filiaalnr>", "showborder=false"));
         page.push_back(rule(281.1968503937008));
         page.push_back(frame("TF_3", 221.10236220472444, 49.60629921259843,
-                             "<dagbold>Winkel adres</dagbold><nextline/><filiaaladr>" + escapeMarkup(cell(row, G)) +
-                                 "<nextline/>" + escapeMarkup(cell(row, H)) + " " + escapeMarkup(cell(row, I)) +
+                             "<dagbold>Winkel adres</dagbold><nextline/><filiaaladr>" + StringExtension::escapeMarkup(cell(row, G)) +
+                                 "<nextline/>" + StringExtension::escapeMarkup(cell(row, H)) + " " + StringExtension::escapeMarkup(cell(row, I)) +
                                  "</filiaaladr>",
                              "showborder=false"));
         page.push_back(rule(214.2992125984252));
         page.push_back(frame("TF_4", 193.60629921259843, 23.811023622047248,
-                             "<dagbold>Afleverdag:</dagbold><nbsp>:</nbsp><dag>" + escapeMarkup(cell(row, B)) +
+                             "<dagbold>Afleverdag:</dagbold><nbsp>:</nbsp><dag>" + StringExtension::escapeMarkup(cell(row, B)) +
                                  "</dag>",
                              "showborder=false verticalalign=center"));
         page.push_back(rule(190.7716535433071));

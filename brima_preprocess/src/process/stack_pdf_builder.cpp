@@ -2,6 +2,7 @@
 
 #include <pkg_core/double_extension.h>
 #include <pkg_core/file_extension.h>
+#include <pkg_core/string_extension.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
 
 #include "constants/day_colors.h"
@@ -80,15 +81,15 @@ std::shared_ptr<Pdflib> StackPdfBuilder::buildTree(const std::string& descriptio
     const std::size_t cards = general ? stack.files.size() : stack.files.size() - type5;
 
     const std::string head =
-        "<pc>" + escapeMarkup(orderNumber) + " Brima weekpakket " + escapeMarkup(weekNumber) + "\n\n</pc>";
-    const std::string label = stack.key == "ALL_STORES" ? "Handmatige actie kaarten, " + escapeMarkup(description)
+        "<pc>" + StringExtension::escapeMarkup(orderNumber) + " Brima weekpakket " + StringExtension::escapeMarkup(weekNumber) + "\n\n</pc>";
+    const std::string label = stack.key == "ALL_STORES" ? "Handmatige actie kaarten, " + StringExtension::escapeMarkup(description)
                               : stack.key == "MOD_RES"  ? std::string("Reserve")
-                                                        : escapeMarkup(stack.key);
+                                                        : StringExtension::escapeMarkup(stack.key);
     auto block = [&](std::size_t number, const std::string& word) {
-        const std::string count = "<pc>" + std::to_string(number) + " " + word + " " + escapeMarkup(stack.size) + "</pc>";
+        const std::string count = "<pc>" + std::to_string(number) + " " + word + " " + StringExtension::escapeMarkup(stack.size) + "</pc>";
         if (general || !store) return "<pcb>" + label + "\n</pcb>" + count;
-        return "<pcb>" + escapeMarkup(stack.key) + "\n" + escapeMarkup(store->address1) + "\n" +
-               escapeMarkup(store->address2) + " " + escapeMarkup(store->address3) + "\n" + escapeMarkup(stack.day) +
+        return "<pcb>" + StringExtension::escapeMarkup(stack.key) + "\n" + StringExtension::escapeMarkup(store->address1) + "\n" +
+               StringExtension::escapeMarkup(store->address2) + " " + StringExtension::escapeMarkup(store->address3) + "\n" + StringExtension::escapeMarkup(stack.day) +
                "\n\n</pcb>" + count;
     };
 

@@ -14,6 +14,3 @@ std::string safeFileName(std::string_view text);
 // Writes the file whole or not at all: an intermediate file in the target
 // folder, renamed over the target when complete.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
-
-// Markup-reserved characters in a value placed into marked-up text.
-std::string escapeMarkup(std::string_view text);

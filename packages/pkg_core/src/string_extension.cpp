@@ -212,6 +212,20 @@ std::string slice(std::string_view text, long long start, std::optional<long lon
     return stringSlice(text, start, end);
 }
 
+std::string escapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string resolveSoftHyphen(std::string_view text) {
     std::string out(text);
     if (out == "--") return out;

@@ -52,6 +52,7 @@ TEST(StringExtension, TextOperationsGiveTheDocumentedResults) {
         {"suffix", [] { return se::suffix("a.pdf", ".pdf"); }, "a.pdf.pdf"},
         {"removeTrailing", [] { return se::removeTrailing("abc.", "."); }, "abc"},
         {"removeTrailing absent", [] { return se::removeTrailing("abc", "."); }, "abc"},
+        {"escapeMarkup", [] { return se::escapeMarkup("a<b> & \"c\""); }, "a&lt;b&gt; &amp; \"c\""},
         {"resolveSoftHyphen", [] { return se::resolveSoftHyphen("a--b"); }, "a\u00ADb"},
         {"resolveSoftHyphen absent value", [] { return se::resolveSoftHyphen("--"); }, "--"},
         {"resolveSoftHyphen three", [] { return se::resolveSoftHyphen("---"); }, "\u00AD-"},

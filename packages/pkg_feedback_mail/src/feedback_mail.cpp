@@ -1,6 +1,7 @@
 #include "pkg_feedback_mail/feedback_mail.h"
 
 #include <curl/curl.h>
+#include <pkg_core/string_extension.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,28 +21,6 @@ const char* const kMailNotConfigured =
 
 namespace {
 
-// Text from the operator or a failure goes into the HTML body as text, never as markup.
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
@@ -58,7 +37,7 @@ std::string paragraphs(const std::string& text) {
     std::string out;
     for (const auto& line : splitLines(text)) {
         if (!out.empty()) out += "\n";
-        out += "<p>" + escapeHtml(line) + "</p>";
+        out += "<p>" + StringExtension::escapeMarkup(line) + "</p>";
     }
     return out;
 }
@@ -151,7 +130,7 @@ MailMessage buildFeedbackMail(const MailSettings& settings, const QVBuildVersion
     MailMessage message = baseMessage(settings, version);
     const std::string text = feedback.text.toStdString();
     message.plainText = logHeader + "\r\n\r\n" + text + "\r\n";
-    message.html = "<p>" + escapeHtml(logHeader) + "</p><p></p><p>" + escapeHtml(text) +
+    message.html = "<p>" + StringExtension::escapeMarkup(logHeader) + "</p><p></p><p>" + StringExtension::escapeMarkup(text) +
                    "</p><p></p><p><img src=\"cid:screenshot@1.0\" alt=\"screenshot\"/></p>";
     message.attachments.push_back(
         {"screenshot.png", "image/png", "screenshot@1.0", feedback.screenshot.toStdString()});
@@ -164,7 +143,7 @@ MailMessage buildCrashMail(const MailSettings& settings, const QVBuildVersion& v
     MailMessage message = baseMessage(settings, version);
     const std::string stack = stackTrace.value_or("null");
     message.plainText = logHeader + "\r\n\r\n" + failure + "\r\n" + stack + "\r\n";
-    message.html = "<p>" + escapeHtml(logHeader) + "</p><p></p>" + paragraphs(failure) + "<p></p>" +
+    message.html = "<p>" + StringExtension::escapeMarkup(logHeader) + "</p><p></p>" + paragraphs(failure) + "<p></p>" +
                    paragraphs(stack) + "<p></p>";
     return message;
 }

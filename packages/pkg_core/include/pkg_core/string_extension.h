@@ -59,6 +59,8 @@ std::string slice(std::string_view text, long long start,
 std::string resolveSoftHyphen(std::string_view text);
 // withAutoRun -> with-auto-run, QVPaths -> qv-paths, PDF -> pdf.
 std::string camelCaseToDashCase(std::string_view text);
+// "&", "<" and ">" as entities: a value placed into markup stays text.
+std::string escapeMarkup(std::string_view text);
 
 // Lower / upper case of UTF-8 text by the Unicode case mapping of each
 // character ("ß" upper-cases to "SS"); invalid bytes pass unchanged.
