@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "pdf_objects.h"
 #include <pkg_pdflib/pdf_media_info.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib/pdi_document.h>
@@ -50,21 +52,7 @@ void writePages(const fs::path& file,
     objects.insert(objects.begin(), "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                         std::to_string(boxes.size()) + " >>");
     objects.insert(objects.begin(), "<< /Type /Catalog /Pages 2 0 R >>");
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string pdf = pdfFromObjects(objects);
     std::ofstream(file, std::ios::binary) << pdf;
 }
 

@@ -5,6 +5,8 @@
 // engine of the build's bundle, and the PDF checks made with qpdf and poppler.
 
 #include <gtest/gtest.h>
+
+#include "pdf_objects.h"
 #include <pkg_pdflib/generator/generator_runner.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
@@ -120,21 +122,7 @@ inline void makeArtwork(const fs::path& file, const std::vector<std::string>& me
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
                           content + "\nendstream");
     }
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string pdf = pdfFromObjects(objects);
     writeFile(file, pdf);
 }
 
