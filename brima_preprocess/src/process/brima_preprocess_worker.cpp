@@ -81,26 +81,43 @@ void BrimaPreprocessWorker::run() {
     abortPort_->close();
 }
 
-void BrimaPreprocessWorker::runSteps() {
-    MessagePort& port = *params_->messagePort;
-    auto say = [&port](std::string line) { port.send(std::move(line)); };
+void BrimaPreprocessWorker::say(std::string line) {
+    params_->messagePort->send(std::move(line));
+}
 
-    // 1
+void BrimaPreprocessWorker::runSteps() {
+    const ProjectFolder project = scanProjectFolder();
+    const std::optional<fs::path> workbook = project.xlsxFile();
+    const StoreList stores = readStoreData(workbook);
+    const std::vector<OrderEntry> orders = readOrders(project);
+    const std::vector<ArtworkFile> artwork = scanArtwork(project);
+    const MatchResult matches = matchIdentifiers(orders, artwork);
+    const CrossCheckResult check = crossCheck(orders, stores);
+    generateBarcodeStickers(project, workbook, stores, check);
+    writeReports(project, check, matches);
+    const std::vector<PdfStack> stacks = groupStacks(matches.matched, stores);
+    buildPdfStacks(project, stacks, stores);
+}
+
+ProjectFolder BrimaPreprocessWorker::scanProjectFolder() {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "scanning project folder");
     sendProgress(port, 0, 1);
-    const ProjectFolder project(params_->projectFolder());
+    ProjectFolder project(params_->projectFolder());
     if (!project.isValid()) {
         sendError(port, "Project folder is not valid: " + project.directory().string());
         throw Stop{};
     }
     sendProgress(port, 1, 1);
     checkAbort();
+    return project;
+}
 
-    // 2
+StoreList BrimaPreprocessWorker::readStoreData(const std::optional<fs::path>& workbook) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "reading store data");
     sendProgress(port, 0, 1);
     StoreList stores;
-    const std::optional<fs::path> workbook = project.xlsxFile();
     if (!workbook) {
         sendWarning(port, "No XLSX file found in project root");
     } else {
@@ -110,8 +127,11 @@ void BrimaPreprocessWorker::runSteps() {
     }
     sendProgress(port, 1, 1);
     checkAbort();
+    return stores;
+}
 
-    // 3
+std::vector<OrderEntry> BrimaPreprocessWorker::readOrders(const ProjectFolder& project) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "reading orders");
     std::vector<std::pair<fs::path, OrderSource>> sources;
     if (params_->promoStoreFile) sources.emplace_back(*params_->promoStoreFile, OrderSource::promoStore);
@@ -131,16 +151,25 @@ void BrimaPreprocessWorker::runSteps() {
     }
     say("Total orders: " + std::to_string(orders.size()));
     checkAbort();
+    return orders;
+}
 
-    // 4
+std::vector<ArtworkFile> BrimaPreprocessWorker::scanArtwork(const ProjectFolder& project) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "scanning artwork");
     sendProgress(port, 0, 1);
-    const std::vector<ArtworkFile> artwork = ArtworkScanner::scan(project.artworkDir());
+    std::vector<ArtworkFile> artwork = ArtworkScanner::scan(project.artworkDir());
     say("Found " + std::to_string(artwork.size()) + " artwork files");
     sendProgress(port, 1, 1);
     checkAbort();
+    return artwork;
+}
 
-    // 5
+// All-stores orders name their artwork file directly; the others go through
+// the matcher. The result holds both, the direct ones last.
+MatchResult BrimaPreprocessWorker::matchIdentifiers(const std::vector<OrderEntry>& orders,
+                                                    const std::vector<ArtworkFile>& artwork) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "matching identifiers");
     std::unordered_map<std::string, const ArtworkFile*> allStoresIndex;
     for (const ArtworkFile& file : artwork) {
@@ -174,23 +203,29 @@ void BrimaPreprocessWorker::runSteps() {
         say("[" + std::to_string(n) + "/" + std::to_string(count) + "] matching: " + clean);
         sendProgress(port, n, count);
     });
-    std::vector<MatchedEntry> matched = std::move(result.matched);
-    matched.insert(matched.end(), direct.begin(), direct.end());
-    const std::vector<OrderEntry>& unmatched = result.unmatched;
-    say("Matched: " + std::to_string(matched.size()) + " (incl. " + std::to_string(direct.size()) +
-        " all_stores), Unmatched: " + std::to_string(unmatched.size()));
+    result.matched.insert(result.matched.end(), direct.begin(), direct.end());
+    say("Matched: " + std::to_string(result.matched.size()) + " (incl. " + std::to_string(direct.size()) +
+        " all_stores), Unmatched: " + std::to_string(result.unmatched.size()));
     checkAbort();
+    return result;
+}
 
-    // 6
+CrossCheckResult BrimaPreprocessWorker::crossCheck(const std::vector<OrderEntry>& orders, const StoreList& stores) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "cross-checking");
     sendProgress(port, 0, 1);
-    const CrossCheckResult check = CrossCheckService::check(orders, stores);
+    CrossCheckResult check = CrossCheckService::check(orders, stores);
     say("Stores: " + std::to_string(check.availableStores.size()) + " available, " +
         std::to_string(check.mismatchedStores.size()) + " missing");
     sendProgress(port, 1, 1);
     checkAbort();
+    return check;
+}
 
-    // 7
+void BrimaPreprocessWorker::generateBarcodeStickers(const ProjectFolder& project,
+                                                    const std::optional<fs::path>& workbook,
+                                                    const StoreList& stores, const CrossCheckResult& check) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "generating barcode stickers");
     sendProgress(port, 0, 1);
     if (!workbook) {
@@ -212,32 +247,44 @@ void BrimaPreprocessWorker::runSteps() {
     }
     sendProgress(port, 1, 1);
     checkAbort();
+}
 
-    // 8
+// Stops the run after the reports when artwork is missing, unless the user
+// chose to go on without it.
+void BrimaPreprocessWorker::writeReports(const ProjectFolder& project, const CrossCheckResult& check,
+                                         const MatchResult& matches) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "writing reports");
     sendProgress(port, 0, 1);
     const std::string orderName = project.orderNumber();
     ReportWriter::writeStoreReport(check.availableStores, check.mismatchedStores, orderName, project.rapportDir());
-    ReportWriter::writePdfReport(matched, orderName, project.rapportDir(), unmatched);
-    ReportWriter::writeMissingPdfsReport(orderName, project.rapportDir(), unmatched);
+    ReportWriter::writePdfReport(matches.matched, orderName, project.rapportDir(), matches.unmatched);
+    ReportWriter::writeMissingPdfsReport(orderName, project.rapportDir(), matches.unmatched);
     say("Reports written to " + project.rapportDir().string());
     sendProgress(port, 1, 1);
-    if (!unmatched.empty()) {
-        sendError(port, "Unmatched PDFs found: " + std::to_string(unmatched.size()));
+    if (!matches.unmatched.empty()) {
+        sendError(port, "Unmatched PDFs found: " + std::to_string(matches.unmatched.size()));
         if (!params_->skipMissingFiles) throw Stop{};
     }
     checkAbort();
+}
 
-    // 9
+std::vector<PdfStack> BrimaPreprocessWorker::groupStacks(const std::vector<MatchedEntry>& matched,
+                                                         const StoreList& stores) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "grouping stacks");
     sendProgress(port, 0, 1);
-    const std::vector<PdfStack> stacks =
-        StackGrouper::group(matched, params_->reserves, stores, std::to_string(stores.size()));
+    std::vector<PdfStack> stacks = StackGrouper::group(matched, params_->reserves, stores, std::to_string(stores.size()));
     say("Created " + std::to_string(stacks.size()) + " PDF stacks");
     sendProgress(port, 1, 1);
     checkAbort();
+    return stacks;
+}
 
-    // 10
+// A stack that fails is reported and the others are still built.
+void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const std::vector<PdfStack>& stacks,
+                                           const StoreList& stores) {
+    MessagePort& port = *params_->messagePort;
     sendBreadCrumb(port, "building PDF stacks");
     const fs::path stacksFolder(project.directory().string() + "/output/pdfStacks");
     const int n = static_cast<int>(stacks.size());

@@ -6,8 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "models/artwork_file.h"
+#include "models/match_result.h"
+#include "models/order_entry.h"
 #include "models/pdf_stack.h"
+#include "models/project_folder.h"
 #include "models/store_info.h"
 #include "vo/brima_preprocess_worker_parameters.h"
 
@@ -36,7 +41,21 @@ public:
 private:
     struct Stop {};  // ends the run quietly after a stop condition or abort
     void checkAbort();
+    void say(std::string line);
+
+    // The ten steps of a run, in order.
     void runSteps();
+    ProjectFolder scanProjectFolder();
+    StoreList readStoreData(const std::optional<std::filesystem::path>& workbook);
+    std::vector<OrderEntry> readOrders(const ProjectFolder& project);
+    std::vector<ArtworkFile> scanArtwork(const ProjectFolder& project);
+    MatchResult matchIdentifiers(const std::vector<OrderEntry>& orders, const std::vector<ArtworkFile>& artwork);
+    CrossCheckResult crossCheck(const std::vector<OrderEntry>& orders, const StoreList& stores);
+    void generateBarcodeStickers(const ProjectFolder& project, const std::optional<std::filesystem::path>& workbook,
+                                 const StoreList& stores, const CrossCheckResult& check);
+    void writeReports(const ProjectFolder& project, const CrossCheckResult& check, const MatchResult& matches);
+    std::vector<PdfStack> groupStacks(const std::vector<MatchedEntry>& matched, const StoreList& stores);
+    void buildPdfStacks(const ProjectFolder& project, const std::vector<PdfStack>& stacks, const StoreList& stores);
 
     std::shared_ptr<BrimaPreprocessWorkerParameters> params_;
     BrimaPreprocessPdfSteps pdf_;

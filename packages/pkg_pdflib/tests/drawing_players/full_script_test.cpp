@@ -12,7 +12,7 @@
 #include <iostream>
 #include <set>
 
-#include "generator/player_test_support.h"
+#include "script_player/player_test_support.h"
 
 namespace {
 
