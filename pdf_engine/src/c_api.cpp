@@ -42,19 +42,20 @@ void traceArg(std::string& out, std::string_view s)
 void traceArg(std::string& out, double v) { out += pdfe::formatNumber(v); }
 void traceArg(std::string& out, int v) { out += std::to_string(v); }
 
+// Logs the call of the function the instance has entered, with its arguments.
 template <class... Args>
-void trace(pdfe::Instance& in, const char* fn, const Args&... args)
+void trace(pdfe::Instance& in, const Args&... args)
 {
     if (!in.log().enabled())
         return;
-    std::string line = std::string(fn) + "(";
+    std::string line = std::string(in.function()) + "(";
     bool first = true;
     ((line += first ? "" : ", ", first = false, traceArg(line, args)), ...);
     line += ")";
     in.log().line(line);
 }
 
-// Runs `body` for the exported function `fn`. Under errorpolicy=return a
+// Runs `body` for the exported function `fn` (its __func__). Under errorpolicy=return a
 // returnable failure answers `failValue` (-1); every other failure throws an
 // exception whose what() is the message get_errmsg answers afterwards.
 template <class R, class Body>
@@ -113,24 +114,24 @@ PDFE_API void PDF_delete(PDF* p)
 
 PDFE_API void PDF_set_option(PDF* p, const char* optlist)
 {
-    runVoid(p, "PDF_set_option", [&](auto& in) {
-        trace(in, "PDF_set_option", optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, optlist);
         in.setOption(sv(optlist));
     });
 }
 
 PDFE_API double PDF_get_option(PDF* p, const char* keyword, const char* optlist)
 {
-    return run<double>(p, "PDF_get_option", -1, [&](auto& in) {
-        trace(in, "PDF_get_option", keyword, optlist);
+    return run<double>(p, __func__, -1, [&](auto& in) {
+        trace(in, keyword, optlist);
         return in.getOption(sv(keyword), sv(optlist));
     });
 }
 
 PDFE_API const char* PDF_get_string(PDF* p, int idx, const char* optlist)
 {
-    return run<const char*>(p, "PDF_get_string", "", [&](auto& in) {
-        trace(in, "PDF_get_string", idx, optlist);
+    return run<const char*>(p, __func__, "", [&](auto& in) {
+        trace(in, idx, optlist);
         return in.getString(idx, sv(optlist));
     });
 }
@@ -144,40 +145,40 @@ PDFE_API const char* PDF_get_errmsg(PDF* p)
 
 PDFE_API int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist)
 {
-    return run<int>(p, "PDF_begin_document", -1, [&](auto& in) {
-        trace(in, "PDF_begin_document", svLen(filename, len), optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, svLen(filename, len), optlist);
         return in.beginDocument(svLen(filename, len), sv(optlist));
     });
 }
 
 PDFE_API void PDF_end_document(PDF* p, const char* optlist)
 {
-    runVoid(p, "PDF_end_document", [&](auto& in) {
-        trace(in, "PDF_end_document", optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, optlist);
         in.endDocument(sv(optlist));
     });
 }
 
 PDFE_API void PDF_set_info(PDF* p, const char* key, const char* value)
 {
-    runVoid(p, "PDF_set_info", [&](auto& in) {
-        trace(in, "PDF_set_info", key, value);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, key, value);
         in.setInfo(sv(key), sv(value));
     });
 }
 
 PDFE_API void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist)
 {
-    runVoid(p, "PDF_begin_page_ext", [&](auto& in) {
-        trace(in, "PDF_begin_page_ext", width, height, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, width, height, optlist);
         in.beginPage(width, height, sv(optlist));
     });
 }
 
 PDFE_API void PDF_end_page_ext(PDF* p, const char* optlist)
 {
-    runVoid(p, "PDF_end_page_ext", [&](auto& in) {
-        trace(in, "PDF_end_page_ext", optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, optlist);
         in.endPage(sv(optlist));
     });
 }
@@ -186,40 +187,40 @@ PDFE_API void PDF_end_page_ext(PDF* p, const char* optlist)
 
 PDFE_API void PDF_save(PDF* p)
 {
-    runVoid(p, "PDF_save", [&](auto& in) {
-        trace(in, "PDF_save");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.save();
     });
 }
 
 PDFE_API void PDF_restore(PDF* p)
 {
-    runVoid(p, "PDF_restore", [&](auto& in) {
-        trace(in, "PDF_restore");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.restore();
     });
 }
 
 PDFE_API void PDF_translate(PDF* p, double tx, double ty)
 {
-    runVoid(p, "PDF_translate", [&](auto& in) {
-        trace(in, "PDF_translate", tx, ty);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, tx, ty);
         in.concat(pdfe::Matrix::translation(tx, ty));
     });
 }
 
 PDFE_API void PDF_rotate(PDF* p, double degrees)
 {
-    runVoid(p, "PDF_rotate", [&](auto& in) {
-        trace(in, "PDF_rotate", degrees);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, degrees);
         in.concat(pdfe::rotation(degrees));
     });
 }
 
 PDFE_API void PDF_scale(PDF* p, double sx, double sy)
 {
-    runVoid(p, "PDF_scale", [&](auto& in) {
-        trace(in, "PDF_scale", sx, sy);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, sx, sy);
         if (sx == 0 || sy == 0)
             pdfe::fail("Scaling factor 0 in PDF_scale");
         in.concat(pdfe::Matrix::scaling(sx, sy));
@@ -228,40 +229,40 @@ PDFE_API void PDF_scale(PDF* p, double sx, double sy)
 
 PDFE_API void PDF_skew(PDF* p, double alpha, double beta)
 {
-    runVoid(p, "PDF_skew", [&](auto& in) {
-        trace(in, "PDF_skew", alpha, beta);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, alpha, beta);
         in.concat(pdfe::skewing(alpha, beta));
     });
 }
 
 PDFE_API void PDF_setlinewidth(PDF* p, double width)
 {
-    runVoid(p, "PDF_setlinewidth", [&](auto& in) {
-        trace(in, "PDF_setlinewidth", width);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, width);
         in.setLineWidth(width);
     });
 }
 
 PDFE_API void PDF_set_graphics_option(PDF* p, const char* optlist)
 {
-    runVoid(p, "PDF_set_graphics_option", [&](auto& in) {
-        trace(in, "PDF_set_graphics_option", optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, optlist);
         in.setGraphicsOption(sv(optlist));
     });
 }
 
 PDFE_API int PDF_create_gstate(PDF* p, const char* optlist)
 {
-    return run<int>(p, "PDF_create_gstate", -1, [&](auto& in) {
-        trace(in, "PDF_create_gstate", optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, optlist);
         return in.createGState(sv(optlist));
     });
 }
 
 PDFE_API void PDF_set_gstate(PDF* p, int gstate)
 {
-    runVoid(p, "PDF_set_gstate", [&](auto& in) {
-        trace(in, "PDF_set_gstate", gstate);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, gstate);
         in.setGState(gstate);
     });
 }
@@ -270,120 +271,120 @@ PDFE_API void PDF_set_gstate(PDF* p, int gstate)
 
 PDFE_API void PDF_moveto(PDF* p, double x, double y)
 {
-    runVoid(p, "PDF_moveto", [&](auto& in) {
-        trace(in, "PDF_moveto", x, y);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, x, y);
         in.moveTo(x, y);
     });
 }
 
 PDFE_API void PDF_lineto(PDF* p, double x, double y)
 {
-    runVoid(p, "PDF_lineto", [&](auto& in) {
-        trace(in, "PDF_lineto", x, y);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, x, y);
         in.lineTo(x, y);
     });
 }
 
 PDFE_API void PDF_arc(PDF* p, double x, double y, double r, double alpha, double beta)
 {
-    runVoid(p, "PDF_arc", [&](auto& in) {
-        trace(in, "PDF_arc", x, y, r, alpha, beta);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, x, y, r, alpha, beta);
         in.arc(x, y, r, alpha, beta, false);
     });
 }
 
 PDFE_API void PDF_arcn(PDF* p, double x, double y, double r, double alpha, double beta)
 {
-    runVoid(p, "PDF_arcn", [&](auto& in) {
-        trace(in, "PDF_arcn", x, y, r, alpha, beta);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, x, y, r, alpha, beta);
         in.arc(x, y, r, alpha, beta, true);
     });
 }
 
 PDFE_API void PDF_circle(PDF* p, double x, double y, double r)
 {
-    runVoid(p, "PDF_circle", [&](auto& in) {
-        trace(in, "PDF_circle", x, y, r);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, x, y, r);
         in.circle(x, y, r);
     });
 }
 
 PDFE_API void PDF_ellipse(PDF* p, double x, double y, double rx, double ry)
 {
-    runVoid(p, "PDF_ellipse", [&](auto& in) {
-        trace(in, "PDF_ellipse", x, y, rx, ry);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, x, y, rx, ry);
         in.ellipse(x, y, rx, ry);
     });
 }
 
 PDFE_API void PDF_closepath(PDF* p)
 {
-    runVoid(p, "PDF_closepath", [&](auto& in) {
-        trace(in, "PDF_closepath");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.closePath();
     });
 }
 
 PDFE_API void PDF_fill(PDF* p)
 {
-    runVoid(p, "PDF_fill", [&](auto& in) {
-        trace(in, "PDF_fill");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.paint("f");
     });
 }
 
 PDFE_API void PDF_stroke(PDF* p)
 {
-    runVoid(p, "PDF_stroke", [&](auto& in) {
-        trace(in, "PDF_stroke");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.paint("S");
     });
 }
 
 PDFE_API void PDF_fill_stroke(PDF* p)
 {
-    runVoid(p, "PDF_fill_stroke", [&](auto& in) {
-        trace(in, "PDF_fill_stroke");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.paint("B");
     });
 }
 
 PDFE_API void PDF_closepath_stroke(PDF* p)
 {
-    runVoid(p, "PDF_closepath_stroke", [&](auto& in) {
-        trace(in, "PDF_closepath_stroke");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.paint("s");
     });
 }
 
 PDFE_API void PDF_clip(PDF* p)
 {
-    runVoid(p, "PDF_clip", [&](auto& in) {
-        trace(in, "PDF_clip");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.paint("W n");
     });
 }
 
 PDFE_API int PDF_add_path_point(PDF* p, int path, double x, double y, const char* type, const char* optlist)
 {
-    return run<int>(p, "PDF_add_path_point", -1, [&](auto& in) {
-        trace(in, "PDF_add_path_point", path, x, y, type, optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, path, x, y, type, optlist);
         return in.addPathPoint(path, x, y, sv(type), sv(optlist));
     });
 }
 
 PDFE_API void PDF_draw_path(PDF* p, int path, double x, double y, const char* optlist)
 {
-    runVoid(p, "PDF_draw_path", [&](auto& in) {
-        trace(in, "PDF_draw_path", path, x, y, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, path, x, y, optlist);
         in.drawPath(path, x, y, sv(optlist));
     });
 }
 
 PDFE_API void PDF_delete_path(PDF* p, int path)
 {
-    runVoid(p, "PDF_delete_path", [&](auto& in) {
-        trace(in, "PDF_delete_path", path);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, path);
         in.deletePath(path);
     });
 }
@@ -393,40 +394,40 @@ PDFE_API void PDF_delete_path(PDF* p, int path)
 PDFE_API void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, double c1, double c2, double c3,
                            double c4)
 {
-    runVoid(p, "PDF_setcolor", [&](auto& in) {
-        trace(in, "PDF_setcolor", fstype, colorspace, c1, c2, c3, c4);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, fstype, colorspace, c1, c2, c3, c4);
         in.setColor(sv(fstype), sv(colorspace), c1, c2, c3, c4);
     });
 }
 
 PDFE_API int PDF_makespotcolor(PDF* p, const char* spotname, int reserved)
 {
-    return run<int>(p, "PDF_makespotcolor", -1, [&](auto& in) {
-        trace(in, "PDF_makespotcolor", spotname, reserved);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, spotname, reserved);
         return in.makeSpotColor(svLen(spotname, reserved));
     });
 }
 
 PDFE_API int PDF_define_layer(PDF* p, const char* name, int len, const char* optlist)
 {
-    return run<int>(p, "PDF_define_layer", -1, [&](auto& in) {
-        trace(in, "PDF_define_layer", svLen(name, len), optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, svLen(name, len), optlist);
         return in.defineLayer(svLen(name, len), sv(optlist));
     });
 }
 
 PDFE_API void PDF_begin_layer(PDF* p, int layer)
 {
-    runVoid(p, "PDF_begin_layer", [&](auto& in) {
-        trace(in, "PDF_begin_layer", layer);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, layer);
         in.beginLayer(layer);
     });
 }
 
 PDFE_API void PDF_end_layer(PDF* p)
 {
-    runVoid(p, "PDF_end_layer", [&](auto& in) {
-        trace(in, "PDF_end_layer");
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in);
         in.endLayer();
     });
 }
@@ -435,40 +436,40 @@ PDFE_API void PDF_end_layer(PDF* p)
 
 PDFE_API int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist)
 {
-    return run<int>(p, "PDF_load_font", -1, [&](auto& in) {
-        trace(in, "PDF_load_font", svLen(fontname, len), encoding, optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, svLen(fontname, len), encoding, optlist);
         return in.loadFont(svLen(fontname, len), sv(encoding), sv(optlist));
     });
 }
 
 PDFE_API void PDF_setfont(PDF* p, int font, double fontsize)
 {
-    runVoid(p, "PDF_setfont", [&](auto& in) {
-        trace(in, "PDF_setfont", font, fontsize);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, font, fontsize);
         in.setFont(font, fontsize);
     });
 }
 
 PDFE_API double PDF_info_font(PDF* p, int font, const char* keyword, const char* optlist)
 {
-    return run<double>(p, "PDF_info_font", -1, [&](auto& in) {
-        trace(in, "PDF_info_font", font, keyword, optlist);
+    return run<double>(p, __func__, -1, [&](auto& in) {
+        trace(in, font, keyword, optlist);
         return in.infoFont(font, sv(keyword), sv(optlist));
     });
 }
 
 PDFE_API void PDF_show_xy(PDF* p, const char* text, double x, double y)
 {
-    runVoid(p, "PDF_show_xy", [&](auto& in) {
-        trace(in, "PDF_show_xy", text, x, y);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, text, x, y);
         in.showXY(sv(text), x, y);
     });
 }
 
 PDFE_API int PDF_create_textflow(PDF* p, const char* text, int len, const char* optlist)
 {
-    return run<int>(p, "PDF_create_textflow", -1, [&](auto& in) {
-        trace(in, "PDF_create_textflow", svLen(text, len), optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, svLen(text, len), optlist);
         return in.createTextflow(svLen(text, len), sv(optlist));
     });
 }
@@ -476,16 +477,16 @@ PDFE_API int PDF_create_textflow(PDF* p, const char* text, int len, const char* 
 PDFE_API const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, double urx, double ury,
                                       const char* optlist)
 {
-    return run<const char*>(p, "PDF_fit_textflow", "", [&](auto& in) {
-        trace(in, "PDF_fit_textflow", textflow, llx, lly, urx, ury, optlist);
+    return run<const char*>(p, __func__, "", [&](auto& in) {
+        trace(in, textflow, llx, lly, urx, ury, optlist);
         return in.fitTextflow(textflow, llx, lly, urx, ury, sv(optlist));
     });
 }
 
 PDFE_API double PDF_info_textflow(PDF* p, int textflow, const char* keyword)
 {
-    return run<double>(p, "PDF_info_textflow", -1, [&](auto& in) {
-        trace(in, "PDF_info_textflow", textflow, keyword);
+    return run<double>(p, __func__, -1, [&](auto& in) {
+        trace(in, textflow, keyword);
         return in.infoTextflow(textflow, sv(keyword));
     });
 }
@@ -494,48 +495,48 @@ PDFE_API double PDF_info_textflow(PDF* p, int textflow, const char* keyword)
 
 PDFE_API int PDF_load_image(PDF* p, const char* imagetype, const char* filename, int len, const char* optlist)
 {
-    return run<int>(p, "PDF_load_image", -1, [&](auto& in) {
-        trace(in, "PDF_load_image", imagetype, svLen(filename, len), optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, imagetype, svLen(filename, len), optlist);
         return in.loadImage(sv(imagetype), svLen(filename, len), sv(optlist));
     });
 }
 
 PDFE_API void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist)
 {
-    runVoid(p, "PDF_fit_image", [&](auto& in) {
-        trace(in, "PDF_fit_image", image, x, y, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, image, x, y, optlist);
         in.fitImage(image, x, y, sv(optlist));
     });
 }
 
 PDFE_API double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlist)
 {
-    return run<double>(p, "PDF_info_image", -1, [&](auto& in) {
-        trace(in, "PDF_info_image", image, keyword, optlist);
+    return run<double>(p, __func__, -1, [&](auto& in) {
+        trace(in, image, keyword, optlist);
         return in.infoImage(image, sv(keyword), sv(optlist));
     });
 }
 
 PDFE_API double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num, const char* keyword)
 {
-    return run<double>(p, "PDF_info_matchbox", -1, [&](auto& in) {
-        trace(in, "PDF_info_matchbox", svLen(boxname, len), num, keyword);
+    return run<double>(p, __func__, -1, [&](auto& in) {
+        trace(in, svLen(boxname, len), num, keyword);
         return in.infoMatchbox(svLen(boxname, len), num, sv(keyword));
     });
 }
 
 PDFE_API int PDF_load_graphics(PDF* p, const char* type, const char* filename, int len, const char* optlist)
 {
-    return run<int>(p, "PDF_load_graphics", -1, [&](auto& in) {
-        trace(in, "PDF_load_graphics", type, svLen(filename, len), optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, type, svLen(filename, len), optlist);
         return in.loadGraphics(sv(type), svLen(filename, len), sv(optlist));
     });
 }
 
 PDFE_API void PDF_fit_graphics(PDF* p, int graphics, double x, double y, const char* optlist)
 {
-    runVoid(p, "PDF_fit_graphics", [&](auto& in) {
-        trace(in, "PDF_fit_graphics", graphics, x, y, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, graphics, x, y, optlist);
         in.fitGraphics(graphics, x, y, sv(optlist));
     });
 }
@@ -544,64 +545,64 @@ PDFE_API void PDF_fit_graphics(PDF* p, int graphics, double x, double y, const c
 
 PDFE_API int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* optlist)
 {
-    return run<int>(p, "PDF_open_pdi_document", -1, [&](auto& in) {
-        trace(in, "PDF_open_pdi_document", svLen(filename, len), optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, svLen(filename, len), optlist);
         return in.openPdiDocument(svLen(filename, len), sv(optlist));
     });
 }
 
 PDFE_API void PDF_close_pdi_document(PDF* p, int doc)
 {
-    runVoid(p, "PDF_close_pdi_document", [&](auto& in) {
-        trace(in, "PDF_close_pdi_document", doc);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, doc);
         in.closePdiDocument(doc);
     });
 }
 
 PDFE_API int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist)
 {
-    return run<int>(p, "PDF_open_pdi_page", -1, [&](auto& in) {
-        trace(in, "PDF_open_pdi_page", doc, pagenumber, optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, doc, pagenumber, optlist);
         return in.openPdiPage(doc, pagenumber, sv(optlist));
     });
 }
 
 PDFE_API void PDF_close_pdi_page(PDF* p, int page)
 {
-    runVoid(p, "PDF_close_pdi_page", [&](auto& in) {
-        trace(in, "PDF_close_pdi_page", page);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, page);
         in.closePdiPage(page);
     });
 }
 
 PDFE_API void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
 {
-    runVoid(p, "PDF_fit_pdi_page", [&](auto& in) {
-        trace(in, "PDF_fit_pdi_page", page, x, y, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, page, x, y, optlist);
         in.fitPdiPage(page, x, y, sv(optlist));
     });
 }
 
 PDFE_API double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const char* optlist)
 {
-    return run<double>(p, "PDF_info_pdi_page", -1, [&](auto& in) {
-        trace(in, "PDF_info_pdi_page", page, keyword, optlist);
+    return run<double>(p, __func__, -1, [&](auto& in) {
+        trace(in, page, keyword, optlist);
         return in.infoPdiPage(page, sv(keyword), sv(optlist));
     });
 }
 
 PDFE_API double PDF_pcos_get_number(PDF* p, int doc, const char* path)
 {
-    return run<double>(p, "PDF_pcos_get_number", -1, [&](auto& in) {
-        trace(in, "PDF_pcos_get_number", doc, path);
+    return run<double>(p, __func__, -1, [&](auto& in) {
+        trace(in, doc, path);
         return in.pcosGetNumber(doc, sv(path));
     });
 }
 
 PDFE_API const char* PDF_pcos_get_string(PDF* p, int doc, const char* path)
 {
-    return run<const char*>(p, "PDF_pcos_get_string", "", [&](auto& in) {
-        trace(in, "PDF_pcos_get_string", doc, path);
+    return run<const char*>(p, __func__, "", [&](auto& in) {
+        trace(in, doc, path);
         return in.pcosGetString(doc, sv(path));
     });
 }
@@ -611,24 +612,24 @@ PDFE_API const char* PDF_pcos_get_string(PDF* p, int doc, const char* path)
 PDFE_API int PDF_fill_textblock(PDF* p, int page, const char* blockname, const char* text, int len,
                                 const char* optlist)
 {
-    return run<int>(p, "PDF_fill_textblock", -1, [&](auto& in) {
-        trace(in, "PDF_fill_textblock", page, blockname, svLen(text, len), optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, page, blockname, svLen(text, len), optlist);
         return in.fillTextblock(page, sv(blockname), svLen(text, len), sv(optlist));
     });
 }
 
 PDFE_API int PDF_fill_imageblock(PDF* p, int page, const char* blockname, int image, const char* optlist)
 {
-    return run<int>(p, "PDF_fill_imageblock", -1, [&](auto& in) {
-        trace(in, "PDF_fill_imageblock", page, blockname, image, optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, page, blockname, image, optlist);
         return in.fillImageblock(page, sv(blockname), image, sv(optlist));
     });
 }
 
 PDFE_API int PDF_fill_pdfblock(PDF* p, int page, const char* blockname, int contents, const char* optlist)
 {
-    return run<int>(p, "PDF_fill_pdfblock", -1, [&](auto& in) {
-        trace(in, "PDF_fill_pdfblock", page, blockname, contents, optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, page, blockname, contents, optlist);
         return in.fillPdfblock(page, sv(blockname), contents, sv(optlist));
     });
 }
@@ -637,24 +638,24 @@ PDFE_API int PDF_fill_pdfblock(PDF* p, int page, const char* blockname, int cont
 
 PDFE_API int PDF_poca_new(PDF* p, const char* optlist)
 {
-    return run<int>(p, "PDF_poca_new", -1, [&](auto& in) {
-        trace(in, "PDF_poca_new", optlist);
+    return run<int>(p, __func__, -1, [&](auto& in) {
+        trace(in, optlist);
         return in.pocaNew(sv(optlist));
     });
 }
 
 PDFE_API void PDF_poca_insert(PDF* p, int container, const char* optlist)
 {
-    runVoid(p, "PDF_poca_insert", [&](auto& in) {
-        trace(in, "PDF_poca_insert", container, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, container, optlist);
         in.pocaInsert(container, sv(optlist));
     });
 }
 
 PDFE_API void PDF_poca_delete(PDF* p, int container, const char* optlist)
 {
-    runVoid(p, "PDF_poca_delete", [&](auto& in) {
-        trace(in, "PDF_poca_delete", container, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, container, optlist);
         in.pocaDelete(container, sv(optlist));
     });
 }
@@ -662,8 +663,8 @@ PDFE_API void PDF_poca_delete(PDF* p, int container, const char* optlist)
 PDFE_API void PDF_create_annotation(PDF* p, double llx, double lly, double urx, double ury, const char* type,
                                     const char* optlist)
 {
-    runVoid(p, "PDF_create_annotation", [&](auto& in) {
-        trace(in, "PDF_create_annotation", llx, lly, urx, ury, type, optlist);
+    runVoid(p, __func__, [&](auto& in) {
+        trace(in, llx, lly, urx, ury, type, optlist);
         in.createAnnotation(llx, lly, urx, ury, sv(type), sv(optlist));
     });
 }

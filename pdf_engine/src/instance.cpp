@@ -179,9 +179,4 @@ PageBuilder& Instance::page()
     return *page_;
 }
 
-void Instance::notImplemented() const
-{
-    fail(std::string("Function ") + function_ + " is not implemented in this engine build");
-}
-
 } // namespace pdfe

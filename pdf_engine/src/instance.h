@@ -170,7 +170,6 @@ public:
     void finishFonts(OutputDocument& doc);
 
 private:
-    [[noreturn]] void notImplemented() const;
     // Places an XObject by the fitting rules at (x, y); `unitSquare` for images.
     void placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x, double y,
                       const OptionList& opts, bool topdown);
