@@ -10,7 +10,7 @@ void CellXml::reset() {
     s.clear();
     v.clear();
     text.clear();
-    hasR = hasT = hasS = hasChildNodes = hasV = hasText = false;
+    hasR = hasT = hasS = hasChildNodes = hasV = hasF = hasText = false;
 }
 
 CellXml& RowXml::addCell() {
@@ -320,6 +320,7 @@ private:
             }
             if (open.empty()) cell.hasChildNodes = true;
             Role role = none;
+            if (open.empty() && name == "f") cell.hasF = true;
             if (open.empty() && name == "v" && !cell.hasV) {
                 cell.hasV = true;
                 role = value;

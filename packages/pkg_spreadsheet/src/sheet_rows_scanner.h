@@ -14,6 +14,7 @@ struct CellXml {
     bool hasChildNodes = false;
     bool hasV = false;
     std::string v;  // value text of the first <v> child
+    bool hasF = false;  // holds a formula
     bool hasText = false;
     std::string text;  // value text of the first <t> anywhere inside
 

@@ -113,6 +113,15 @@ std::string textOf(pugi::xml_node node) {
     return valueText(node);
 }
 
+// "A" for column 1, "Z" for 26, "AA" for 27.
+std::string columnName(size_t column) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    }
+    return letters;
+}
+
 double realOf(const std::string& text) {
     if (auto real = detail::parseReal(text)) return *real;
     throw SpreadsheetException("Invalid number '" + text.substr(0, 40) + "' in a cell");
@@ -266,6 +275,7 @@ void XlsxDecoder::readSheets(ZipArchive& archive) {
         const std::string name = detail::trimmed(nameAttr.value());
         SpreadsheetTable& table = newTable(name);
         table.styles = stylePool_;
+        sheetName_ = name;
 
         const pugi::xml_attribute rid = relationshipId(sheet);
         const auto target = worksheetTargets_.find(rid ? rid.value() : "");
@@ -366,10 +376,11 @@ void XlsxDecoder::rowFromNode(pugi::xml_node node, RowXml& row) {
         }
         cell.hasChildNodes = detail::hasChildNodes(c);
         for (pugi::xml_node child = c.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_element && named(child, 'v')) {
+            if (child.type() != pugi::node_element) continue;
+            if (named(child, 'f')) cell.hasF = true;
+            if (named(child, 'v') && !cell.hasV) {
                 cell.hasV = true;
                 cell.v = textOf(child);
-                break;
             }
         }
         if (const pugi::xml_node t = firstDescendant(c, "t")) {
@@ -386,7 +397,21 @@ void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
         values.reserve(table.rows.back().size());
         styles.reserve(table.rows.back().size());
     }
-    for (size_t i = 0; i < row.count; ++i) readCell(row.cells[i], values, styles, table);
+    for (size_t i = 0; i < row.count; ++i) {
+        const size_t column = values.size() + 1;
+        try {
+            readCell(row.cells[i], values, styles, table);
+        } catch (const SpreadsheetException& e) {
+            // The operator has to find the cell: name the sheet and the reference.
+            const CellXml& cell = row.cells[i];
+            const std::string reference =
+                cell.hasR ? cell.r.substr(0, 40)
+                          : columnName(column) + (row.hasR ? row.r.substr(0, 20)
+                                                           : std::to_string(table.rows.size() + 1));
+            throw SpreadsheetException("Sheet '" + sheetName_ + "', cell " + reference + ": " +
+                                       e.what());
+        }
+    }
 
     // A row without its number follows the one before it.
     int64_t number = static_cast<int64_t>(table.rows.size()) + 1;
@@ -458,8 +483,9 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
     CellValue value;
     if (is("inlineStr")) {
         value = cell.hasText ? cell.text : std::string();
-    } else if (!cell.hasV) {
-        // A formula without its cached result: nothing to show.
+    } else if (!cell.hasV || (cell.hasF && cell.v.empty())) {
+        // A formula without its cached result, or with an empty one (as openpyxl writes
+        // it): nothing to show.
     } else if (is("s")) {
         const int64_t index = requireWhole(cell.v, "a shared-string reference");
         if (index < 0 || static_cast<size_t>(index) >= sharedStrings_.size()) {

@@ -42,6 +42,7 @@ private:
     std::vector<CellStyle> cellStyles_;
     std::shared_ptr<const std::vector<CellStyle>> stylePool_;
     std::vector<std::string> sharedStrings_;
+    std::string sheetName_;  // the sheet being read, for cell errors
 };
 
 }  // namespace pkg_spreadsheet

@@ -75,6 +75,32 @@ wb.save(sys.argv[1])
               (Rows{{"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", "corner"}}));
 }
 
+TEST(RealTools, OpenpyxlFormulasWithoutCachedResultsReadEmpty) {
+    const std::string python = sheet_test::pythonWithOpenpyxl();
+    if (python.empty()) GTEST_SKIP() << "python3-openpyxl is not installed";
+    sheet_test::TempDir dir;
+    const auto file = dir / "formulas.xlsx";
+    // openpyxl never computes formulas: it writes each with an empty cached value.
+    const std::string script = R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Filialen"
+ws.append(["Store", "Day", "Count", "Label"])
+ws.append([101, "MON", "=A2*2", '=CONCATENATE("S", A2)'])
+ws.append([102, "TUE", 7, "plain"])
+wb.save(sys.argv[1])
+)";
+    const auto r = sheet_test::run({python, "-c", script, file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NE(zipEntry(file, "xl/worksheets/sheet1.xml").find("<f>A2*2</f><v"), std::string::npos);
+    Spreadsheet spreadsheet(file);
+    spreadsheet.readSync();
+    EXPECT_EQ(spreadsheet.getFirstSheet()->data, (Rows{{"Store", "Day", "Count", "Label"},
+                                                       {"101", "MON", "", ""},
+                                                       {"102", "TUE", "7", "plain"}}));
+}
+
 TEST(RealTools, LibxlsxwriterWorkbookWithInlineStrings) {
     sheet_test::TempDir dir;
     const auto file = dir / "xlsxwriter.xlsx";
