@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <pkg_core/directory_extension.h>
+#include <pkg_core/file_extension.h>
 
 #include "services/text_util.h"
 
@@ -49,4 +50,7 @@ bool ProjectFolder::isValid() const {
            fs::is_directory(artworkDir(), ec);
 }
 
-std::string ProjectFolder::orderNumber() const { return DirectoryExtension::getName(directory_); }
+std::string ProjectFolder::orderNumber() const {
+    // "." or ".." name no project: take the name of the folder they stand for.
+    return DirectoryExtension::getName(FileExtension::resolvedPath(directory_));
+}

@@ -3,6 +3,7 @@
 #include "models/order_entry.h"
 #include "models/project_folder.h"
 #include "services/csv_order_reader.h"
+#include "vo/brima_preprocess_worker_parameters.h"
 #include "temp_dir.h"
 
 TEST(CleanIdentifier, CutsExtensionAndCopyTail) {
@@ -75,4 +76,31 @@ TEST(ProjectFolder, PathsValidityAndWorkbookChoice) {
     dir.write("WK12/STORES.XLSX");
     ASSERT_TRUE(folder.xlsxFile());
     EXPECT_EQ(folder.xlsxFile()->filename(), "STORES.XLSX");
+}
+
+TEST(ProjectFolder, RelativeStoreFilesStayRelativeToTheWorkingFolder) {
+    struct Case {
+        const char* storeFile;
+        const char* project;
+    } cases[] = {
+        {"/data/WK12/runbestanden/promo.csv", "/data/WK12"},
+        {"runbestanden/promo.csv", "."},
+        {"promo.csv", ".."},
+        {"./promo.csv", ".."},
+        {"../WK12/runbestanden/promo.csv", "../WK12"},
+        {"../promo.csv", "../.."},
+    };
+    for (const Case& c : cases) {
+        BrimaPreprocessWorkerParameters parameters;
+        parameters.promoOverviewFile = std::filesystem::path(c.storeFile);
+        EXPECT_EQ(parameters.projectFolder().string(), c.project) << c.storeFile;
+    }
+    // "." is named after the folder it stands for.
+    TempDir dir;
+    std::filesystem::create_directories(dir / "WK12");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "WK12");
+    const std::string name = ProjectFolder(".").orderNumber();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(name, "WK12");
 }
