@@ -235,5 +235,5 @@ void EtikettenPdfBuider::run(const fs::path& workbook, const fs::path& labelsFol
     const fs::path barcodes(labelsFolder.string() + "/barcodes");
     BarcodesBuilder::makeBarcodes(rows, barcodes);
     const fs::path file = labelFile(labelsFolder, weekNumber);
-    play(buildTree(rows, barcodes, file, weekNumber), file);
+    play(file, [&](const fs::path& writeTo) { return buildTree(rows, barcodes, writeTo, weekNumber); });
 }

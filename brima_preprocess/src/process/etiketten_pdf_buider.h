@@ -13,7 +13,9 @@
 class EtikettenPdfBuider {
 public:
     using Row = std::vector<std::string>;
-    using Play = std::function<void(const std::shared_ptr<tokens::Pdflib>&, const std::filesystem::path&)>;
+    // Writes the label PDF from the tree made for a file it chooses, then puts it in its place.
+    using Play = std::function<void(const std::filesystem::path&,
+                                    const std::function<std::shared_ptr<tokens::Pdflib>(const std::filesystem::path&)>&)>;
 
     static void run(const std::filesystem::path& workbook, const std::filesystem::path& labelsFolder,
                     const std::string& weekNumber, const Play& play);

@@ -5,29 +5,44 @@
 #include <pkg_core/file_extension.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 
-void CheckedGeneratorRunner::play(const tokens::Pdflib& root, const std::filesystem::path& file) {
+#include "services/text_util.h"
+
+namespace fs = std::filesystem;
+
+void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree) {
     errors_.clear();
-    {
-        PdflibWrapper wrapper;
-        try {
-            run(wrapper, root);
-        } catch (...) {
+    fs::create_directories(file.has_parent_path() ? file.parent_path() : fs::path("."));
+    const fs::path written = makeFileBeside(file);
+    try {
+        // The name is reserved; the document wants to make the file itself.
+        fs::remove(written);
+        const std::shared_ptr<tokens::Pdflib> root = tree(written);
+        {
+            PdflibWrapper wrapper;
+            try {
+                run(wrapper, *root);
+            } catch (...) {
+                wrapper.delete_();
+                throw;
+            }
             wrapper.delete_();
-            FileExtension::deleteSyncIfExists(file);
-            throw;
         }
-        wrapper.delete_();
+        if (!errors_.empty()) {
+            std::string message;
+            for (const std::string& error : errors_) message += (message.empty() ? "" : "\n") + error;
+            throw std::runtime_error(message);
+        }
+        if (!FileExtension::renameSyncSafe(written, file)) {
+            throw std::runtime_error("No document was written for " + file.string());
+        }
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(written, ignored);
+        throw;
     }
-    if (!errors_.empty()) {
-        FileExtension::deleteSyncIfExists(file);
-        std::string message;
-        for (const std::string& error : errors_) message += (message.empty() ? "" : "\n") + error;
-        throw std::runtime_error(message);
-    }
+    onFileReplaced(file);
 }
 
-void MyGeneratorRunner::onControllerEndDocument(const std::string& fileName) {
-    CheckedGeneratorRunner::onControllerEndDocument(fileName);
-    // A document that lost a resource is removed again; its name is not announced.
-    if (!hasErrors() && parameters_ && parameters_->messagePort) parameters_->messagePort->send(fileName);
+void MyGeneratorRunner::onFileReplaced(const fs::path& file) {
+    if (parameters_ && parameters_->messagePort) parameters_->messagePort->send(file.string());
 }

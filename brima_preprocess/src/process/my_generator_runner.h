@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,18 @@ public:
     void onControllerError(const std::string& message) override { errors_.push_back(message); }
     void onTaskError(const std::string& message) override { errors_.push_back(message); }
 
-    // Plays the tree over a fresh engine instance, released whatever happens.
-    // Reported errors remove the written file and fail the call.
-    void play(const tokens::Pdflib& root, const std::filesystem::path& file);
+    // The tree of a document that writes the given file.
+    using TreeFor = std::function<std::shared_ptr<tokens::Pdflib>(const std::filesystem::path&)>;
+
+    // Plays the tree into a new hidden file beside `file` over a fresh engine
+    // instance (released whatever happens), then puts it in the place of
+    // `file`. A failure or a reported error fails the call and removes only
+    // what this play wrote, so an earlier `file` stays as it was.
+    void play(const std::filesystem::path& file, const TreeFor& tree);
 
 protected:
-    bool hasErrors() const { return !errors_.empty(); }
+    // A new `file` is in place.
+    virtual void onFileReplaced(const std::filesystem::path& file) {}
 
 private:
     std::vector<std::string> errors_;
@@ -35,7 +42,8 @@ public:
     explicit MyGeneratorRunner(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters)
         : parameters_(std::move(parameters)) {}
 
-    void onControllerEndDocument(const std::string& fileName) override;
+protected:
+    void onFileReplaced(const std::filesystem::path& file) override;
 
 private:
     std::shared_ptr<BrimaPreprocessWorkerParameters> parameters_;

@@ -11,16 +11,16 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
                       const std::string& weekNumber) {
         CheckedGeneratorRunner runner;
         EtikettenPdfBuider::run(workbook, labelsFolder, weekNumber,
-                                [&](const std::shared_ptr<tokens::Pdflib>& root, const std::filesystem::path& file) {
-                                    runner.play(*root, file);
+                                [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree) {
+                                    runner.play(file, tree);
                                 });
     };
     steps.stack = [parameters, stackRunner](const PdfStack& stack, const StoreInfo* store,
                                             const std::filesystem::path& stacksFolder) {
         StackPdfBuilder::buildStack(
             parameters->description, parameters->orderNumber, stacksFolder, stack, store, parameters->weekNumber,
-            [&](const std::shared_ptr<tokens::Pdflib>& root, const std::filesystem::path& file) {
-                stackRunner->play(*root, file);
+            [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree) {
+                stackRunner->play(file, tree);
             });
     };
     return steps;

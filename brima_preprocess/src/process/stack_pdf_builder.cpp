@@ -133,12 +133,12 @@ std::shared_ptr<Pdflib> StackPdfBuilder::buildTree(const std::string& descriptio
 
 fs::path StackPdfBuilder::buildStack(const std::string& description, const std::string& orderNumber,
                                      const fs::path& stacksFolder, const PdfStack& stack, const StoreInfo* store,
-                                     const std::string& weekNumber,
-                                     const std::function<void(const std::shared_ptr<Pdflib>&, const fs::path&)>& play) {
+                                     const std::string& weekNumber, const Play& play) {
     const fs::path folder = stackFolder(stacksFolder, stack);
     fs::create_directories(folder);
     const fs::path file(folder.string() + "/" + stack.outputFileName());
-    FileExtension::deleteSyncIfExists(file);
-    play(buildTree(description, orderNumber, stack, store, weekNumber, file), file);
+    play(file, [&](const fs::path& writeTo) {
+        return buildTree(description, orderNumber, stack, store, weekNumber, writeTo);
+    });
     return file;
 }

@@ -29,10 +29,13 @@ public:
                                                      const std::string& weekNumber,
                                                      const std::filesystem::path& file);
 
-    // Makes the folder, removes an older file of the name, builds the tree
-    // and plays it; returns the file.
+    // Writes the stack PDF from the tree made for a file it chooses, then puts it in its place.
+    using Play = std::function<void(const std::filesystem::path&,
+                                    const std::function<std::shared_ptr<tokens::Pdflib>(const std::filesystem::path&)>&)>;
+
+    // Makes the folder, then plays the stack's tree, which replaces an older
+    // file of the name only once it is whole; returns the file.
     static std::filesystem::path buildStack(const std::string& description, const std::string& orderNumber,
                                             const std::filesystem::path& stacksFolder, const PdfStack& stack,
-                                            const StoreInfo* store, const std::string& weekNumber,
-                                            const std::function<void(const std::shared_ptr<tokens::Pdflib>&, const std::filesystem::path&)>& play);
+                                            const StoreInfo* store, const std::string& weekNumber, const Play& play);
 };

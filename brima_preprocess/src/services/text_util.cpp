@@ -43,17 +43,22 @@ std::string safeFileName(std::string_view text) {
     return out;
 }
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+std::filesystem::path makeFileBeside(const std::filesystem::path& target) {
     namespace fs = std::filesystem;
-    const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        throw std::system_error(errno, std::generic_category(), "Cannot write " + path);
+        throw std::system_error(errno, std::generic_category(), "Cannot write " + target.string());
     }
     ::close(fd);
-    const fs::path temp(pattern);
+    return pattern;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path temp = makeFileBeside(target);
     try {
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);

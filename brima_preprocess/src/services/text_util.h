@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ std::string asciiUpper(std::string_view text);
 // A value from the workbook, an order file or the form used as (part of) a file
 // name: path separators and ".." would steer the name out of its folder.
 std::string safeFileName(std::string_view text);
+
+// Creates an empty private file with a new hidden name beside `target`, for a
+// new version of the target to be written whole before it replaces it.
+std::filesystem::path makeFileBeside(const std::filesystem::path& target);
 
 // Writes the file whole or not at all: an intermediate file in the target
 // folder, renamed over the target when complete.

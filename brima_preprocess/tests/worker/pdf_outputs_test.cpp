@@ -39,6 +39,37 @@ int pageCount(const fs::path& pdf) {
 
 bool qpdfCheck(const fs::path& pdf) { return shell("qpdf --check " + quoted(pdf) + " >/dev/null 2>&1; echo $?") == "0\n"; }
 
+std::shared_ptr<BrimaPreprocessWorkerParameters> demoParameters(const DemoProject& project,
+                                                                 std::shared_ptr<MessagePort> port) {
+    auto params = std::make_shared<BrimaPreprocessWorkerParameters>();
+    params->messagePort = std::move(port);
+    params->promoStoreFile = project.promoStoreFile;
+    params->promoActcardFile = project.promoActcardFile;
+    params->promoOverviewFile = project.promoOverviewFile;
+    params->weekNumber = "12";
+    params->orderNumber = "ORD-12";
+    params->description = "Demo";
+    params->reserves = "5";
+    return params;
+}
+
+// Hidden files left below the folder (intermediate files of a write).
+std::vector<std::string> hiddenFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".")) names.push_back(entry.path().string());
+    }
+    return names;
+}
+
+std::vector<std::string> errorLines(const std::vector<std::string>& transcript) {
+    std::vector<std::string> errors;
+    for (const auto& line : transcript) {
+        if (line.rfind("error", 0) == 0) errors.push_back(line);
+    }
+    return errors;
+}
+
 struct Outputs {
     TempDir dir;
     DemoProject project;
@@ -46,16 +77,7 @@ struct Outputs {
     std::vector<std::string> transcript;
 
     explicit Outputs(const DemoProjectOptions& options = {}) : project(writeDemoProject(dir / "WK12", options)) {
-        auto params = std::make_shared<BrimaPreprocessWorkerParameters>();
-        params->messagePort = port;
-        params->promoStoreFile = project.promoStoreFile;
-        params->promoActcardFile = project.promoActcardFile;
-        params->promoOverviewFile = project.promoOverviewFile;
-        params->weekNumber = "12";
-        params->orderNumber = "ORD-12";
-        params->description = "Demo";
-        params->reserves = "5";
-        BrimaPreprocessWorker(params).run();
+        BrimaPreprocessWorker(demoParameters(project, port)).run();
         transcript = port->transcript();
     }
 };
@@ -153,4 +175,70 @@ TEST(JobPdfOutputs, VanishedArtworkFailsOnlyItsStack) {
     EXPECT_TRUE(failedStack);
     EXPECT_FALSE(fs::exists(project.folder / "output/pdfStacks/stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf"));
     EXPECT_TRUE(fs::exists(project.folder / "output/pdfStacks/stacks_65x65_MON/STACK_1001_65x65_EZ_DIGITAAL.pdf"));
+}
+
+// The operator's weekly loop: running the same project again replaces every PDF.
+TEST(JobPdfOutputs, SecondRunReplacesLabelsAndStacks) {
+    Outputs first;
+    ASSERT_TRUE(errorLines(first.transcript).empty()) << errorLines(first.transcript)[0];
+    const fs::path labels = first.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf";
+    const fs::path stack = first.project.folder / "output/pdfStacks/stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf";
+    const auto labelsBefore = fs::last_write_time(labels);
+    const auto stackBefore = fs::last_write_time(stack);
+    // The old files get a stamp in the past, so a new one shows.
+    fs::last_write_time(labels, labelsBefore - std::chrono::hours(1));
+    fs::last_write_time(stack, stackBefore - std::chrono::hours(1));
+
+    auto port = std::make_shared<RecordingPort>();
+    BrimaPreprocessWorker(demoParameters(first.project, port)).run();
+    const auto second = port->transcript();
+    EXPECT_TRUE(errorLines(second).empty()) << errorLines(second)[0];
+    EXPECT_GE(fs::last_write_time(labels), labelsBefore);
+    EXPECT_GE(fs::last_write_time(stack), stackBefore);
+    EXPECT_TRUE(qpdfCheck(labels));
+    EXPECT_EQ(pageCount(labels), 6);
+    EXPECT_TRUE(qpdfCheck(stack));
+    // Announced by its own name, and nothing half-written is left beside the outputs.
+    EXPECT_NE(std::find(second.begin(), second.end(), stack.string()), second.end());
+    EXPECT_EQ(hiddenFiles(first.project.folder), std::vector<std::string>{});
+}
+
+// A later run that fails part-way leaves what the earlier run made.
+TEST(JobPdfOutputs, FailingLaterRunsKeepTheEarlierOutputs) {
+    Outputs first;
+    ASSERT_TRUE(errorLines(first.transcript).empty()) << errorLines(first.transcript)[0];
+    const fs::path folder = first.project.folder;
+    const fs::path labels = folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf";
+    const fs::path stack = folder / "output/pdfStacks/stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf";
+    const std::string stackBytes = readText(stack);
+
+    // An artwork file goes missing while the stacks are built: that stack fails, the earlier one stays.
+    auto port = std::make_shared<RecordingPort>();
+    auto params = demoParameters(first.project, port);
+    BrimaPreprocessPdfSteps real = defaultPdfSteps(params);
+    BrimaPreprocessPdfSteps steps = real;
+    steps.stack = [&](const PdfStack& pdfStack, const StoreInfo* store, const fs::path& stacks) {
+        fs::remove(folder / "artwork/type_1_2/A300_1.pdf");
+        real.stack(pdfStack, store, stacks);
+    };
+    BrimaPreprocessWorker(params, steps).run();
+    const auto failedStack = errorLines(port->transcript());
+    ASSERT_FALSE(failedStack.empty());
+    EXPECT_EQ(failedStack[0].rfind("error: Failed to build stack STACK_1001_162x65_EZ_DIGITAAL.pdf: ", 0), 0u)
+        << failedStack[0];
+    EXPECT_EQ(readText(stack), stackBytes);
+
+    // A workbook the label step refuses ends the run: the earlier label PDF and stacks stay.
+    const std::string labelBytes = readText(labels);
+    TempDir other;
+    DemoProjectOptions bad;
+    bad.badEan = true;
+    const DemoProject badProject = writeDemoProject(other / "WK12", bad);
+    fs::copy_file(badProject.folder / "filialen.xlsx", folder / "filialen.xlsx", fs::copy_options::overwrite_existing);
+    auto badPort = std::make_shared<RecordingPort>();
+    BrimaPreprocessWorker(demoParameters(first.project, badPort)).run();
+    EXPECT_FALSE(errorLines(badPort->transcript()).empty());
+    EXPECT_EQ(readText(labels), labelBytes);
+    EXPECT_EQ(readText(stack), stackBytes);
+    EXPECT_EQ(hiddenFiles(folder), std::vector<std::string>{});
 }
