@@ -21,7 +21,7 @@ std::vector<QVLicenseEntry> libraries() {
         {{"Qt"},
          "Qt 6 is used under the GNU Lesser General Public License version 3 "
          "(LGPL-3.0). Copyright (C) The Qt Company Ltd. and other contributors."},
-        {{"yaml-cpp"}, "MIT License. Copyright (c) 2008-2015 Jesse Beder."},
+        {{"libfyaml"}, "MIT License. Copyright (c) 2019-2022 Pantelis Antoniou."},
         {{"nlohmann-json"}, "MIT License. Copyright (c) 2013-2022 Niels Lohmann."},
         {{"fmt"}, "MIT License. Copyright (c) 2012 - present, Victor Zverovich."},
         {{"qpdf"}, "Apache License 2.0. Copyright (c) 2005-2023 Jay Berkenbilt."},

@@ -116,7 +116,7 @@ TEST(AboutBox, ShowsNameBuildRevisionNoticeAndLicences) {
     dialog->findChild<QPushButton*>("ViewLicenses")->click();
     auto* page = dialog->findChild<QVLicensePage*>();
     ASSERT_NE(page, nullptr);
-    for (const char* expected : {"brima_preprocess\nCopyright the maker.", "Qt\n", "yaml-cpp\nMIT",
+    for (const char* expected : {"brima_preprocess\nCopyright the maker.", "Qt\n", "libfyaml\nMIT",
                                  "flag-icons\nThe MIT License"}) {
         EXPECT_TRUE(page->licensesText().contains(expected)) << expected;
     }

@@ -1,73 +1,257 @@
 #include "pkg_manifest/yaml_value.h"
 
-#include <yaml-cpp/yaml.h>
+#include <libfyaml.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <regex>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 namespace {
+
+// The manifest is a short text from the network: refuse anything far larger.
+constexpr std::size_t kMaxTextBytes = 1 << 20;
+constexpr std::size_t kMaxScalarBytes = 64 << 10;
+constexpr std::size_t kMaxValueBytes = 4 << 20;  // all scalars, aliases expanded
 constexpr std::size_t kMaxNodes = 100000;
+constexpr std::size_t kMaxDepth = 500;
+
+const std::string kCoreTag = "tag:yaml.org,2002:";
+
+std::string tokenText(fy_token* token) {
+    std::size_t length = 0;
+    const char* text = token ? fy_token_get_text(token, &length) : nullptr;
+    return text ? std::string(text, length) : std::string();
+}
+
+bool isDigit(char c, int base) {
+    if (base == 16) return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c < '0' + base;
+}
+
+// At least one digit of the base from `pos` to the end.
+bool allDigits(std::string_view s, std::size_t pos, int base) {
+    if (pos >= s.size()) return false;
+    for (std::size_t i = pos; i < s.size(); ++i) {
+        if (!isDigit(s[i], base)) return false;
+    }
+    return true;
+}
+
+std::size_t signLength(std::string_view s) {
+    return !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+}
+
+// [-+]? ( "." digits | digits ( "." digits? )? ) ( [eE] [-+]? digits )?
+bool isReal(std::string_view s) {
+    std::size_t i = signLength(s);
+    std::size_t whole = 0;
+    while (i < s.size() && isDigit(s[i], 10)) ++i, ++whole;
+    std::size_t fraction = 0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i], 10)) ++i, ++fraction;
+    }
+    if (whole == 0 && fraction == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        return allDigits(s, i, 10);
+    }
+    return i == s.size();
+}
+
 }  // namespace
 
-// Turns yaml-cpp's untyped nodes into typed values.
+// Builds typed values from the reader's events, with an explicit stack: the depth of the
+// input never becomes depth of our own calls.
 class YamlReader {
 public:
-    YamlValue read(const YAML::Node& node, int depth) {
-        if (++count_ > kMaxNodes || depth > 500) {
-            throw std::runtime_error("The YAML document is too large.");
+    YamlValue read(std::string_view text) {
+        if (text.size() > kMaxTextBytes) throw std::runtime_error("The YAML document is too large.");
+        // The reader's messages are kept for the error, never printed.
+        std::string report;
+        fy_diag_cfg diagCfg;
+        fy_diag_cfg_default(&diagCfg);
+        diagCfg.fp = nullptr;
+        diagCfg.output_fn = &YamlReader::collect;
+        diagCfg.user = &report;
+        diagCfg.colorize = false;
+        std::unique_ptr<fy_diag, decltype(&fy_diag_destroy)> diag(fy_diag_create(&diagCfg),
+                                                                  &fy_diag_destroy);
+        fy_parse_cfg cfg{};
+        cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET);
+        cfg.diag = diag.get();
+        std::unique_ptr<fy_parser, decltype(&fy_parser_destroy)> parser(fy_parser_create(&cfg),
+                                                                        &fy_parser_destroy);
+        if (!diag || !parser || fy_parser_set_string(parser.get(), text.data(), text.size()) != 0) {
+            throw std::runtime_error("The YAML reader could not be started.");
         }
-        YamlValue v;
-        switch (node.Type()) {
-            case YAML::NodeType::Undefined:
-            case YAML::NodeType::Null:
-                return v;
-            case YAML::NodeType::Sequence:
-                v.kind_ = YamlValue::Kind::list;
-                for (const auto& item : node) v.items_.push_back(read(item, depth + 1));
-                return v;
-            case YAML::NodeType::Map: {
-                v.kind_ = YamlValue::Kind::map;
-                std::set<std::pair<int, std::string>> seen;
-                for (const auto& pair : node) {
-                    YamlEntry entry{read(pair.first, depth + 1), read(pair.second, depth + 1)};
-                    if (!seen.emplace(static_cast<int>(entry.key.kind()), entry.key.textForm())
-                             .second) {
-                        throw std::runtime_error("Duplicate mapping key \"" + entry.key.textForm() +
-                                                 "\".");
+        struct EventFree {
+            fy_parser* parser;
+            void operator()(fy_event* e) const { fy_parser_event_free(parser, e); }
+        };
+        using Event = std::unique_ptr<fy_event, EventFree>;
+        std::optional<YamlValue> document;
+        int documents = 0;
+        while (true) {
+            Event event(fy_parser_parse(parser.get()), EventFree{parser.get()});
+            if (!event) break;
+            switch (event->type) {
+                case FYET_DOCUMENT_START:
+                    if (++documents > 1) {
+                        throw std::runtime_error("Only one YAML document was expected.");
                     }
-                    v.entries_.push_back(std::move(entry));
-                }
-                return v;
+                    break;
+                case FYET_SCALAR:
+                    add(scalar(event->scalar.tag, event->scalar.value), event->scalar.anchor,
+                        document);
+                    break;
+                case FYET_ALIAS:
+                    alias(event->alias.anchor, document);
+                    break;
+                case FYET_SEQUENCE_START:
+                    open(YamlValue::Kind::list, event->sequence_start.anchor);
+                    break;
+                case FYET_MAPPING_START:
+                    open(YamlValue::Kind::map, event->mapping_start.anchor);
+                    break;
+                case FYET_SEQUENCE_END:
+                case FYET_MAPPING_END:
+                    close(document);
+                    break;
+                default:
+                    break;
             }
-            case YAML::NodeType::Scalar:
-                return scalar(node);
         }
-        return v;
+        if (fy_parser_get_stream_error(parser.get())) throw std::runtime_error(errorText(report));
+        return document ? std::move(*document) : YamlValue();
     }
 
 private:
-    static YamlValue scalar(const YAML::Node& node) {
-        const std::string& s = node.Scalar();
-        const std::string& tag = node.Tag();
-        static const std::string core = "tag:yaml.org,2002:";
-        if (tag == "!" || tag == core + "str") return YamlValue::string(s);
-        if (tag == "?" || tag.rfind(core, 0) == 0) {
-            if (auto typed = resolvePlain(s)) return *typed;
+    struct Open {
+        YamlValue value;
+        std::optional<YamlValue> key;
+        std::set<std::pair<int, std::string>> keys;
+        std::string anchor;
+        std::size_t nodesBefore = 0;
+        std::size_t bytesBefore = 0;
+    };
+    struct Anchored {
+        YamlValue value;
+        std::size_t nodes = 0;
+        std::size_t bytes = 0;
+    };
+
+    static void collect(fy_diag*, void* user, const char* text, std::size_t length) {
+        static_cast<std::string*>(user)->append(text, length);
+    }
+
+    // "<input>:2:1: error: flow sequence without a closing bracket" and the source lines
+    // become "Invalid YAML at line 2, column 1: flow sequence without a closing bracket".
+    static std::string errorText(const std::string& report) {
+        const std::string first = report.substr(0, report.find('\n'));
+        const std::size_t marker = first.find(": error: ");
+        if (marker == std::string::npos) return "Invalid YAML.";
+        const std::string where = first.substr(0, marker);
+        const std::size_t columnAt = where.rfind(':');
+        const std::size_t lineAt = columnAt ? where.rfind(':', columnAt - 1) : std::string::npos;
+        if (columnAt == std::string::npos || lineAt == std::string::npos) return "Invalid YAML.";
+        return "Invalid YAML at line " + where.substr(lineAt + 1, columnAt - lineAt - 1) +
+               ", column " + where.substr(columnAt + 1) + ": " + first.substr(marker + 9);
+    }
+
+    void count(std::size_t nodes, std::size_t bytes) {
+        nodes_ += nodes;
+        bytes_ += bytes;
+        if (nodes_ > kMaxNodes || bytes_ > kMaxValueBytes || stack_.size() > kMaxDepth) {
+            throw std::runtime_error("The YAML document is too large.");
         }
-        return YamlValue::string(s);
+    }
+
+    void open(YamlValue::Kind kind, fy_token* anchor) {
+        Open frame;
+        frame.value.kind_ = kind;
+        frame.anchor = tokenText(anchor);
+        frame.nodesBefore = nodes_;
+        frame.bytesBefore = bytes_;
+        stack_.push_back(std::move(frame));
+        count(1, 0);
+    }
+
+    void close(std::optional<YamlValue>& document) {
+        Open frame = std::move(stack_.back());
+        stack_.pop_back();
+        remember(frame.anchor, frame.value, nodes_ - frame.nodesBefore, bytes_ - frame.bytesBefore);
+        place(std::move(frame.value), document);
+    }
+
+    void add(YamlValue value, fy_token* anchor, std::optional<YamlValue>& document) {
+        const std::size_t bytes = value.text_.size();
+        count(1, bytes);
+        remember(tokenText(anchor), value, 1, bytes);
+        place(std::move(value), document);
+    }
+
+    // An alias stands for a copy of its anchored value; the copies count as nodes, so
+    // nested aliases cannot multiply a small text into a huge tree.
+    void alias(fy_token* anchor, std::optional<YamlValue>& document) {
+        const auto it = anchors_.find(tokenText(anchor));
+        if (it == anchors_.end()) throw std::runtime_error("Unknown YAML alias.");
+        count(it->second.nodes, it->second.bytes);
+        place(it->second.value, document);
+    }
+
+    void remember(const std::string& anchor, const YamlValue& value, std::size_t nodes,
+                  std::size_t bytes) {
+        if (!anchor.empty()) anchors_[anchor] = Anchored{value, nodes, bytes};
+    }
+
+    void place(YamlValue value, std::optional<YamlValue>& document) {
+        if (stack_.empty()) {
+            document = std::move(value);
+            return;
+        }
+        Open& parent = stack_.back();
+        if (parent.value.kind_ == YamlValue::Kind::list) {
+            parent.value.items_.push_back(std::move(value));
+        } else if (!parent.key) {
+            if (!parent.keys.emplace(static_cast<int>(value.kind()), value.textForm()).second) {
+                throw std::runtime_error("Duplicate mapping key \"" + value.textForm() + "\".");
+            }
+            parent.key = std::move(value);
+        } else {
+            parent.value.entries_.push_back(YamlEntry{std::move(*parent.key), std::move(value)});
+            parent.key.reset();
+        }
+    }
+
+    static YamlValue scalar(fy_token* tagToken, fy_token* valueToken) {
+        std::string s = tokenText(valueToken);
+        if (s.size() > kMaxScalarBytes) {
+            throw std::runtime_error("A YAML scalar is longer than " +
+                                     std::to_string(kMaxScalarBytes) + " bytes.");
+        }
+        // An empty plain scalar comes without a token.
+        const bool plain = !valueToken || fy_token_scalar_style(valueToken) == FYSS_PLAIN;
+        if (tagToken) {
+            const std::string tag = tokenText(tagToken);
+            if (tag == kCoreTag + "str" || tag.rfind(kCoreTag, 0) != 0) {
+                return YamlValue::string(std::move(s));
+            }
+        } else if (!plain) {
+            return YamlValue::string(std::move(s));
+        }
+        if (auto typed = resolvePlain(s)) return *typed;
+        return YamlValue::string(std::move(s));
     }
 
     static std::optional<YamlValue> resolvePlain(const std::string& s) {
-        static const std::regex decimal("[-+]?[0-9]+");
-        static const std::regex octal("0o[0-7]+");
-        static const std::regex hex("0x[0-9a-fA-F]+");
-        static const std::regex real("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?");
-        static const std::regex inf("[-+]?\\.(inf|Inf|INF)");
-        static const std::regex nan("\\.(nan|NaN|NAN)");
         YamlValue v;
         if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return v;
         if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" ||
@@ -94,24 +278,27 @@ private:
                                     : static_cast<std::int64_t>(magnitude);
             return out;
         };
-        if (std::regex_match(s, decimal)) {
-            if (auto i = integer(s, 10)) return i;
-        } else if (std::regex_match(s, octal)) {
-            if (auto i = integer(std::string_view(s).substr(2), 8)) return i;
-        } else if (std::regex_match(s, hex)) {
-            if (auto i = integer(std::string_view(s).substr(2), 16)) return i;
+        const std::string_view text(s);
+        const bool decimal = allDigits(text, signLength(text), 10);
+        if (decimal) {
+            if (auto i = integer(text, 10)) return i;
+        } else if (text.rfind("0o", 0) == 0 && allDigits(text, 2, 8)) {
+            if (auto i = integer(text.substr(2), 8)) return i;
+        } else if (text.rfind("0x", 0) == 0 && allDigits(text, 2, 16)) {
+            if (auto i = integer(text.substr(2), 16)) return i;
         }
-        if (std::regex_match(s, decimal) || std::regex_match(s, real)) {
+        if (decimal || isReal(text)) {
             v.kind_ = YamlValue::Kind::real;
             v.real_ = std::strtod(s.c_str(), nullptr);
             return v;
         }
-        if (std::regex_match(s, inf)) {
+        const std::string_view unsigned_ = text.substr(signLength(text));
+        if (unsigned_ == ".inf" || unsigned_ == ".Inf" || unsigned_ == ".INF") {
             v.kind_ = YamlValue::Kind::real;
             v.real_ = s[0] == '-' ? -INFINITY : INFINITY;
             return v;
         }
-        if (std::regex_match(s, nan)) {
+        if (s == ".nan" || s == ".NaN" || s == ".NAN") {
             v.kind_ = YamlValue::Kind::real;
             v.real_ = NAN;
             return v;
@@ -119,24 +306,15 @@ private:
         return std::nullopt;
     }
 
-    std::size_t count_ = 0;
+    std::vector<Open> stack_;
+    std::map<std::string, Anchored> anchors_;
+    std::size_t nodes_ = 0;
+    std::size_t bytes_ = 0;
 };
 
-YamlValue YamlValue::load(std::string_view text) {
-    std::vector<YAML::Node> documents;
-    try {
-        documents = YAML::LoadAll(std::string(text));
-    } catch (const YAML::Exception& e) {
-        throw std::runtime_error(e.what());
-    }
-    if (documents.size() > 1) {
-        throw std::runtime_error("Only one YAML document was expected, found " +
-                                 std::to_string(documents.size()) + ".");
-    }
-    if (documents.empty()) return YamlValue();
-    YamlReader reader;
-    return reader.read(documents.front(), 0);
-}
+YamlValue YamlValue::load(std::string_view text) { return YamlReader().read(text); }
+
+YamlValue YamlValue::null() { return YamlValue(); }
 
 YamlValue YamlValue::string(std::string text) {
     YamlValue v;

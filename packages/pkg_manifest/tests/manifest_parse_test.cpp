@@ -98,6 +98,33 @@ TEST(ManifestParse, VersionDefaultsAndTypeErrors) {
     EXPECT_NE(failureOf(read("name: a\nname: b\n")).find("Duplicate"), std::string::npos);
 }
 
+// The manifest text comes from the network: hostile text fails fast with a message.
+TEST(ManifestParse, HostileTextIsRefusedWithoutExhaustingMemoryOrStack) {
+    std::string laughs = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+    for (char c = 'b'; c <= 'j'; ++c) {
+        laughs += std::string(1, c) + ": &" + c + " [";
+        for (int i = 0; i < 10; ++i) laughs += std::string(i ? ", *" : "*") + char(c - 1);
+        laughs += "]\n";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {",", "Invalid YAML at line 1"},
+        {"]", "Invalid YAML at line 1"},
+        {"a: 1\n---\nb: 2\n", "Only one YAML document was expected."},
+        {"v: " + std::string(70000, '7'), "A YAML scalar is longer than 65536 bytes."},
+        {"v: " + std::string(10000, '[') + std::string(10000, ']'), "The YAML document is too large."},
+        {"v: " + std::string(2 << 20, 'x'), "The YAML document is too large."},
+        {laughs, "The YAML document is too large."},
+        {"v: *nowhere\n", "Unknown YAML alias."},
+    };
+    for (const auto& [text, error] : cases) {
+        const std::string failure = failureOf(read(text));
+        EXPECT_EQ(failure.substr(0, error.size()), error) << text.substr(0, 40);
+    }
+    // Long digit runs are typed without a backtracking matcher.
+    EXPECT_EQ(YamlValue::load("v: " + std::string(30000, '1')).find("v")->typeName(), "double");
+    EXPECT_EQ(YamlValue::load("v: &n 5\nw: *n\n").find("w")->textForm(), "5");
+}
+
 TEST(ManifestParse, WrongKindsGiveTheirFormatErrors) {
     const std::pair<const char*, const char*> cases[] = {
         {"topics:\n", "Unsupported YAML for \"topics\": expected a YamlList but found null."},

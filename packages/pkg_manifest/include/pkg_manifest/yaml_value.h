@@ -17,10 +17,11 @@ public:
     enum class Kind { null, string, integer, real, boolean, map, list };
 
     // Reads exactly one document; throws std::runtime_error with the reader's message for
-    // malformed YAML, several documents, duplicate keys or an overly large document.
+    // malformed YAML, several documents, duplicate keys, an unknown alias, or a document or
+    // scalar too large for a manifest.
     static YamlValue load(std::string_view text);
 
-    static YamlValue null() { return YamlValue(); }
+    static YamlValue null();
     static YamlValue string(std::string text);
 
     Kind kind() const { return kind_; }
