@@ -73,7 +73,8 @@ bool isReal(std::string_view s) {
 class YamlReader {
 public:
     YamlValue read(std::string_view text) {
-        if (text.size() > kMaxTextBytes) throw std::runtime_error("The YAML document is too large.");
+        if (text.size() > kMaxTextBytes)
+            throw std::runtime_error("The YAML document is too large.");
         // The reader's messages are kept for the error, never printed.
         std::string report;
         fy_diag_cfg diagCfg;

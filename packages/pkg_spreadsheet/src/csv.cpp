@@ -1,4 +1,5 @@
 #include <pkg_spreadsheet/csv.h>
+#include <pkg_spreadsheet/decode_limits.h>
 #include <pkg_spreadsheet/spreadsheet_exception.h>
 
 #include <algorithm>
@@ -73,16 +74,20 @@ std::optional<CSV::Row> CSV::parseIncompleteRow(std::string_view text) const {
     return std::move(state.fields);
 }
 
-std::vector<CSV::Row> CSV::parseLines(const std::vector<std::string>& lines,
-                                      int64_t maxCells) const {
+std::vector<CSV::Row> CSV::parseLines(const std::vector<std::string>& lines, int64_t maxCells,
+                                      uint64_t maxBytes) const {
     std::vector<Row> rows;
     int64_t cells = 0;
+    uint64_t bytes = 0;
     const auto emit = [&](Row&& row) {
         cells += static_cast<int64_t>(row.size()) + 1;
         if (maxCells > 0 && cells > maxCells) {
             throw SpreadsheetException("The file holds more than " + std::to_string(maxCells) +
                                        " cells; refused");
         }
+        bytes += (row.size() + 1) * DecodeLimits::kCellBytes;
+        for (const std::string& field : row) bytes += field.size();
+        if (maxBytes > 0 && bytes > maxBytes) throw WorkbookTooLargeException("The file", maxBytes);
         rows.push_back(std::move(row));
     };
     bool pending = false;

@@ -283,12 +283,19 @@ void OdsDecoder::readRow(pugi::xml_node row, SpreadsheetTable& table) {
 
     SpreadsheetTable::ValueRow valueRow;
     SpreadsheetTable::StyleRow styleRow;
+    uint64_t rowText = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
         const int64_t repeat = repeatCount(cells[i], "table:number-columns-repeated");
         if (repeat <= 0) continue;
         if (repeat > limits_.maxColumns - static_cast<int64_t>(valueRow.size())) {
             throw SpreadsheetException("A row reaches beyond column " +
                                        std::to_string(limits_.maxColumns) + " of the sheet");
+        }
+        // Repeats copy the text: count the copies before they are made.
+        if (const auto* text = std::get_if<std::string>(&values[i])) {
+            const uint64_t bytes = static_cast<uint64_t>(repeat) * text->size();
+            spendCells(0, bytes);
+            rowText += bytes;
         }
         const int32_t style = styleOf(cells[i]);
         valueRow.insert(valueRow.end(), static_cast<size_t>(repeat), values[i]);
@@ -307,7 +314,7 @@ void OdsDecoder::readRow(pugi::xml_node row, SpreadsheetTable& table) {
         throw SpreadsheetException("The workbook holds more than " +
                                    std::to_string(limits_.maxCells) + " cells; refused");
     }
-    spendCells(width * repeat);
+    spendCells(width * repeat, rowText * static_cast<uint64_t>(repeat - 1));
     for (int64_t copy = 1; copy < repeat; ++copy) {
         table.rows.push_back(valueRow);
         table.styleRows.push_back(styleRow);

@@ -56,8 +56,13 @@ std::vector<std::string> Spreadsheet::getSupportedFileExtensions() {
 
 Spreadsheet& Spreadsheet::readSync() {
     const std::string bytes = readFile(file_, limits_.maxFileBytes);
-    std::vector<NamedSheet> sheets =
-        extension_ == "csv" || extension_ == "tsv" ? readDelimited(bytes) : readZip(bytes);
+    std::vector<NamedSheet> sheets;
+    try {
+        sheets = extension_ == "csv" || extension_ == "tsv" ? readDelimited(bytes) : readZip(bytes);
+    } catch (const WorkbookTooLargeException&) {
+        throw WorkbookTooLargeException("The workbook '" + file_.string() + "'",
+                                        limits_.maxExpandedBytes);
+    }
     // Only a completely decoded file replaces the sheets.
     sheets_ = std::move(sheets);
     return *this;
@@ -130,16 +135,29 @@ std::vector<std::string> Spreadsheet::splitLines(const std::string& bytes) {
 
 std::vector<Spreadsheet::NamedSheet> Spreadsheet::readDelimited(const std::string& bytes) const {
     const std::vector<std::string> lines = splitLines(bytes);
+    const auto parse = [&](const CSV& csv) {
+        return csv.parseLines(lines, limits_.maxCells, limits_.maxExpandedBytes);
+    };
     std::vector<CSV::Row> rows;
     if (extension_ == "tsv") {
-        rows = CSV::tsv().parseLines(lines, limits_.maxCells);
+        rows = parse(CSV::tsv());
     } else {
         const auto unsplit = [](const std::vector<CSV::Row>& r) {
             return r.empty() || r.front().size() == 1;
         };
-        rows = CSV::commaSeparated().parseLines(lines, limits_.maxCells);
-        if (unsplit(rows)) rows = CSV::semicolonSeparated().parseLines(lines, limits_.maxCells);
-        if (unsplit(rows)) rows = CSV::tabSeparated().parseLines(lines, limits_.maxCells);
+        rows = parse(CSV::commaSeparated());
+        if (unsplit(rows)) rows = parse(CSV::semicolonSeparated());
+        if (unsplit(rows)) rows = parse(CSV::tabSeparated());
+    }
+    // The sheet pads every row to the widest one: check the padded grid first.
+    size_t width = 0;
+    uint64_t textBytes = 0;
+    for (const auto& row : rows) {
+        width = std::max(width, row.size());
+        for (const std::string& field : row) textBytes += field.size();
+    }
+    if (rows.size() * width * DecodeLimits::kCellBytes + textBytes > limits_.maxExpandedBytes) {
+        throw WorkbookTooLargeException("The file", limits_.maxExpandedBytes);
     }
     std::vector<NamedSheet> sheets;
     sheets.emplace_back("Sheet1", std::make_shared<Sheet>(std::move(rows)));

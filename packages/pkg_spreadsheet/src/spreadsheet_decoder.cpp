@@ -42,11 +42,23 @@ SpreadsheetTable& SpreadsheetDecoder::newTable(const std::string& name) {
     return tables_.back().second;
 }
 
-void SpreadsheetDecoder::spendCells(int64_t cells) {
+namespace {
+
+uint64_t expandedBytes(int64_t cells, uint64_t textBytes) {
+    return static_cast<uint64_t>(cells) * DecodeLimits::kCellBytes + textBytes;
+}
+
+}  // namespace
+
+void SpreadsheetDecoder::spendCells(int64_t cells, uint64_t textBytes) {
     cellsSpent_ += cells;
     if (cellsSpent_ > limits_.maxCells) {
         throw SpreadsheetException("The workbook holds more than " +
                                    std::to_string(limits_.maxCells) + " cells; refused");
+    }
+    textBytes_ += textBytes;
+    if (expandedBytes(cellsSpent_, textBytes_) > limits_.maxExpandedBytes) {
+        throw WorkbookTooLargeException("The workbook", limits_.maxExpandedBytes);
     }
 }
 
@@ -60,6 +72,9 @@ void SpreadsheetDecoder::finishTable(const std::string& name, SpreadsheetTable& 
     if (gridCells_ > limits_.maxCells) {
         throw SpreadsheetException("The workbook holds more than " +
                                    std::to_string(limits_.maxCells) + " cells; refused");
+    }
+    if (expandedBytes(gridCells_, textBytes_) > limits_.maxExpandedBytes) {
+        throw WorkbookTooLargeException("The workbook", limits_.maxExpandedBytes);
     }
     table.normalize();
 }

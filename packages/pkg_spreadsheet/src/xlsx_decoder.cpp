@@ -482,6 +482,7 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
     };
     CellValue value;
     if (is("inlineStr")) {
+        spendCells(0, cell.text.size());
         value = cell.hasText ? cell.text : std::string();
     } else if (!cell.hasV || (cell.hasF && cell.v.empty())) {
         // A formula without its cached result, or with an empty one (as openpyxl writes
@@ -492,10 +493,13 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
             throw SpreadsheetException("Shared string " + std::to_string(index) +
                                        " does not exist");
         }
+        // One short part can refer to a long shared string many times over.
+        spendCells(0, sharedStrings_[static_cast<size_t>(index)].size());
         value = sharedStrings_[static_cast<size_t>(index)];
     } else if (is("b")) {
         value = cell.v == "1";
     } else if (is("e") || is("str")) {
+        spendCells(0, cell.v.size());
         value = cell.v;
     } else {
         value = numberValue(cell.v, cell.hasS ? std::optional<int64_t>(style) : std::nullopt);

@@ -4,6 +4,7 @@
 #include <pkg_spreadsheet/spreadsheet_decoder.h>
 
 #include <cstring>
+#include <functional>
 
 #include "test_support.h"
 
@@ -122,6 +123,69 @@ TEST(HostileInput, XlsxPaddingIsCountedBeforeItIsMade) {
                            "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>"
                            "<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>"}}});
     EXPECT_EQ(readError(file), "The sheet 'S' holds more than 10000000 cells; refused");
+}
+
+// Small files whose cells would copy their texts (or pad their grids) into gigabytes.
+TEST(HostileInput, ExpansionInMemoryIsBoundedAndNamesTheWorkbook) {
+    sheet_test::TempDir dir;
+    DecodeLimits limits;
+    limits.maxExpandedBytes = 16 * DecodeLimits::kMiB;
+    const std::string text1k(1024, 't');
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void(const std::filesystem::path&)> write;
+    };
+    const Case cases[] = {
+        {"one long shared string in 100,000 cells", "shared.xlsx",
+         [](const std::filesystem::path& file) {
+             std::string rows;
+             for (int r = 1; r <= 100000; ++r) rows += "<row><c t=\"s\"><v>0</v></c></row>";
+             sheet_test::writeXlsx(
+                 file, {.sheets = {{"S", rows}},
+                        .sharedStrings =
+                            "<sst><si><t>" + std::string(64 << 10, 's') + "</t></si></sst>"});
+         }},
+        {"a text cell repeated over the full width and many rows", "wide.ods",
+         [&](const std::filesystem::path& file) {
+             sheet_test::writeOds(
+                 file,
+                 "<table:table table:name=\"T\"><table:table-row "
+                 "table:number-rows-repeated=\"600\"><table:table-cell "
+                 "table:number-columns-repeated=\"16384\"><text:p>" +
+                     text1k + "</text:p></table:table-cell></table:table-row></table:table>");
+         }},
+        {"the padding row of a sheet given values", "padding.ods",
+         [&](const std::filesystem::path& file) {
+             std::string cells;
+             for (int c = 0; c < 9; ++c) cells += kOdsCell;
+             sheet_test::writeOds(file,
+                                  "<table:table table:name=\"T\"><table:table-row "
+                                  "table:number-rows-repeated=\"1048571\">" +
+                                      cells + "</table:table-row></table:table>");
+         }},
+        {"one wide row padding many short ones", "padded.csv",
+         [](const std::filesystem::path& file) {
+             std::string csv(20000, ',');
+             csv += "\n";
+             for (int r = 0; r < 20000; ++r) csv += "x\n";
+             sheet_test::writeFile(file, csv);
+         }},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir / c.name;
+        c.write(file);
+        EXPECT_LT(std::filesystem::file_size(file), 100u << 10) << c.what;
+        EXPECT_EQ(readError(file, limits), "The workbook '" + file.string() +
+                                               "' expands to more than 16 MiB in memory; refused")
+            << c.what;
+    }
+    // The same long text a few times over reads.
+    const auto fine = dir / "fine.xlsx";
+    sheet_test::writeXlsx(
+        fine, {.sheets = {{"S", "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>"}},
+               .sharedStrings = "<sst><si><t>" + text1k + "</t></si></sst>"});
+    EXPECT_EQ(readError(fine, limits), "no error");
 }
 
 TEST(HostileInput, EntityExpansionIsNotPerformed) {

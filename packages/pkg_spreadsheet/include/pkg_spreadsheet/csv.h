@@ -25,8 +25,11 @@ public:
     static const CSV& tabSeparated();
 
     // All rows of the lines; throws SpreadsheetException "Invalid row!" or
-    // "incomplete or invalid last row". A non-zero cell budget bounds the fields.
-    std::vector<Row> parseLines(const std::vector<std::string>& lines, int64_t maxCells = 0) const;
+    // "incomplete or invalid last row". A non-zero cell budget bounds the fields; a
+    // non-zero byte budget bounds their memory as DecodeLimits counts it
+    // (WorkbookTooLargeException).
+    std::vector<Row> parseLines(const std::vector<std::string>& lines, int64_t maxCells = 0,
+                                uint64_t maxBytes = 0) const;
     // The fields of one row text, or none when it ends inside a quoted field.
     std::optional<Row> parseIncompleteRow(std::string_view text) const;
 

@@ -16,6 +16,10 @@ struct DecodeLimits {
     int64_t maxColumns = 16384;
     int64_t maxSheets = 10000;      // as many as LibreOffice allows
     int64_t maxCells = 10'000'000;  // over the whole workbook
+    // What the decoded cells may take in memory, copies of repeated texts included: each
+    // cell counts kCellBytes (its place in the grids) plus the bytes of its text.
+    uint64_t maxExpandedBytes = 256 * kMiB;
+    static constexpr uint64_t kCellBytes = 64;
 };
 
 }  // namespace pkg_spreadsheet

@@ -37,14 +37,16 @@ protected:
     SpreadsheetTable& newTable(const std::string& name);
     // Refuses a table whose normalised grid would overrun the cell budget.
     void finishTable(const std::string& name, SpreadsheetTable& table);
-    // Counts cells appended while reading against the budget.
-    void spendCells(int64_t cells);
+    // Counts cells appended while reading, and the bytes of their texts, against the
+    // budgets. Texts are counted before they are copied.
+    void spendCells(int64_t cells, uint64_t textBytes = 0);
 
     DecodeLimits limits_;
     std::vector<NamedTable> tables_;
     std::unordered_map<std::string, size_t> tableIndex_;
     int64_t cellsSpent_ = 0;
     int64_t gridCells_ = 0;
+    uint64_t textBytes_ = 0;
 };
 
 }  // namespace pkg_spreadsheet
