@@ -401,6 +401,8 @@ void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
         const size_t column = values.size() + 1;
         try {
             readCell(row.cells[i], values, styles, table);
+        } catch (const WorkbookTooLargeException&) {
+            throw;  // about the whole workbook, not this cell
         } catch (const SpreadsheetException& e) {
             // The operator has to find the cell: name the sheet and the reference.
             const CellXml& cell = row.cells[i];
