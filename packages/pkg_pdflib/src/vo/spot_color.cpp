@@ -1,10 +1,11 @@
 #include <pkg_core/double_extension.h>
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/spot_color.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 
 std::string SpotColor::toPdflibColor(ScriptController&) const {
-    return "{spotname {" + name_ + "} " + doubleToString(tint_) + "}";
+    return "{spotname " + bracedOptionText(name_) + " " + doubleToString(tint_) + "}";
 }
 
 void SpotColor::setColor(ScriptController& controller, const std::string& fillOrStroke) const {

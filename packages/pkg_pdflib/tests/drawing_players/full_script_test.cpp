@@ -30,39 +30,6 @@ ValueMap stroke(const std::string& color, double weight = 2) {
     return t("Stroke", {{"color", color}, {"weight", weight}});
 }
 
-// A rendered page: RGB pixels addressed in PDF points from the lower left.
-class Raster {
-public:
-    Raster(const fs::path& pdf, int page, int dpi, const fs::path& png) : dpi_(dpi) {
-        const fs::path stem = png.parent_path() / png.stem();
-        runCommand("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
-                   std::to_string(page) + " -singlefile " + quoted(pdf) + " " + quoted(stem));
-        runCommand("pdftoppm -png -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                   " -l " + std::to_string(page) + " -singlefile " + quoted(pdf) + " " +
-                   quoted(stem));
-        std::ifstream in(stem.string() + ".ppm", std::ios::binary);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> width_ >> height_ >> maxValue;
-        in.get();
-        pixels_.resize(static_cast<std::size_t>(width_) * height_ * 3);
-        in.read(reinterpret_cast<char*>(pixels_.data()),
-                static_cast<std::streamsize>(pixels_.size()));
-    }
-    bool valid() const { return width_ > 0 && height_ > 0; }
-    std::array<int, 3> at(double x, double y) const {
-        const int px = static_cast<int>(x * dpi_ / 72.0);
-        const int py = height_ - 1 - static_cast<int>(y * dpi_ / 72.0);
-        const std::size_t i = (static_cast<std::size_t>(py) * width_ + px) * 3;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-    }
-
-private:
-    int dpi_;
-    int width_ = 0, height_ = 0;
-    std::vector<unsigned char> pixels_;
-};
-
 bool near(const std::array<int, 3>& pixel, std::array<int, 3> expected, int tolerance = 40) {
     for (int i = 0; i < 3; ++i) {
         if (std::abs(pixel[i] - expected[i]) > tolerance) return false;
@@ -273,7 +240,7 @@ TEST_F(FullScript, EveryTokenTypePlaysIntoTheRealEngine) {
         EXPECT_NE(layout.find(expected), std::string::npos) << expected << " in\n" << layout;
     }
 
-    const Raster raster(allFile, 1, 36, dir / "page1.png");
+    const Raster raster(allFile, 1, 36);
     ASSERT_TRUE(raster.valid());
     struct Probe {
         const char* what;

@@ -136,11 +136,11 @@ TEST_F(PlacementPlayers, PdfPageOpenedOncePerFile) {
     EXPECT_EQ(
         calls(),
         (Calls{"PDF_save()", "PDF_translate(5, 6)", "PDF_rotate(0)", "PDF_scale(1, 1)",
-               "PDF_open_pdi_document(\"" + path + "\", 0, \"inmemory=false\")",
-               "PDF_open_pdi_page(0, 2, \"\")",
+               "PDF_open_pdi_document(\"" + path + "\", 0, \"inmemory=false errorpolicy=return\")",
+               "PDF_open_pdi_page(0, 2, \"errorpolicy=return\")",
                "PDF_fit_pdi_page(0, 0, 0, \"boxsize={200.0 100.0} fitmethod=meet\")",
                "PDF_close_pdi_page(0)", "PDF_restore()", "PDF_save()", "PDF_translate(0, 0)",
-               "PDF_rotate(0)", "PDF_scale(1, 1)", "PDF_open_pdi_page(0, 1, \"pdiusebox=trim\")",
+               "PDF_rotate(0)", "PDF_scale(1, 1)", "PDF_open_pdi_page(0, 1, \"pdiusebox=trim errorpolicy=return\")",
                "PDF_fit_pdi_page(1, 0, 0, \"boxsize={1 1}\")", "PDF_close_pdi_page(1)",
                "PDF_restore()"}));
 }
@@ -187,10 +187,10 @@ TEST_F(PlacementPlayers, AnnotationsOfTextAndPopupKinds) {
     EXPECT_EQ(
         calls(),
         (Calls{
-            "PDF_create_annotation(1, 2, 3, 4, \"Text\", \"contents={} name=annot_0 title={} \")",
-            "PDF_create_annotation(0, 0, 0, 0, \"Text\", \"contents={first\nsecond} name=n1 "
+            "PDF_create_annotation(1, 2, 3, 4, \"Text\", \"contents={} name={annot_0} title={} \")",
+            "PDF_create_annotation(0, 0, 0, 0, \"Text\", \"contents={first\nsecond} name={n1} "
             "title={T} open=true\")",
-            "PDF_create_annotation(0, 0, 0, 0, \"Popup\", \"name=pop1 o\")"}));
+            "PDF_create_annotation(0, 0, 0, 0, \"Popup\", \"name={pop1} o\")"}));
     try {
         play(token("Annotation", {{"annotationType", "Link"}}));
         ADD_FAILURE() << "link annotation made";

@@ -75,16 +75,16 @@ TEST_F(BlockDefinitions, ImageBlockDictionaryEnteredIntoThePageContainer) {
                "PDF_poca_new(\"containertype=array usage=blocks type=float values={10.0 20.0 "
                "110.0 70.0}\")",
                "PDF_poca_insert(1, \"type=array key=Rect value=2\")",
-               "PDF_poca_insert(1, \"type=name key=Name value=logo\")",
+               "PDF_poca_insert(1, \"type=name key=Name value={logo}\")",
                "PDF_poca_insert(1, \"type=name key=Subtype value=Image\")",
                "PDF_poca_insert(1, \"type=name key=fitmethod value=auto\")",
                "PDF_poca_insert(1, \"type=name key=orientate value=north\")",
                "PDF_poca_new(\"containertype=array usage=blocks type=float values={0 0}\")",
                "PDF_poca_insert(1, \"type=array key=position value=3\")",
                "PDF_poca_new(\"containertype=dict usage=blocks type=name key=Type value=Custom\")",
-               "PDF_poca_insert(4, \"type=string key=field value=logo\")",
+               "PDF_poca_insert(4, \"type=string key=field value={logo}\")",
                "PDF_poca_insert(1, \"type=dict key=Custom value=4\")",
-               "PDF_poca_insert(0, \"type=dict key=logo direct=false value=1\")"}));
+               "PDF_poca_insert(0, \"type=dict key={logo} direct=false value=1\")"}));
     EXPECT_EQ(data().blockDictionary, 0);
     EXPECT_EQ(data().pocaObjects, std::vector<int>{0});
 }
@@ -177,8 +177,8 @@ TEST_F(TemplateFillers, PagesAndBlocksOfTheTemplatePage) {
          page_.get());
     EXPECT_EQ(calls(),
               (Calls{"PDF_fit_pdi_page(7, 0, 0, \"cloneboxes=true\")",
-                     "PDF_open_pdi_document(\"" + file_.string() + "\", 0, \"inmemory=false\")",
-                     "PDF_open_pdi_page(0, 2, \"\")",
+                     "PDF_open_pdi_document(\"" + file_.string() + "\", 0, \"inmemory=false errorpolicy=return\")",
+                     "PDF_open_pdi_page(0, 2, \"errorpolicy=return\")",
                      "PDF_fill_pdfblock(7, \"block_1\", 0, \"fitmethod=meet\")",
                      "PDF_close_pdi_page(0)", "PDF_close_pdi_document(0)"}));
     EXPECT_THROW(play(token("Templatepage", {})), std::runtime_error);

@@ -100,7 +100,7 @@ TEST_F(PlayerTest, DocumentCompletesItsOptionListAndSetsItsInformation) {
     EXPECT_EQ(engine().callsOf("PDF_begin_document"),
               std::vector<std::string>{"PDF_begin_document(\"" +
                                        (folder.path() / ".b.pdf.part").string() +
-                                       "\", 0, \"optimize=false tempdirname=" + tmp +
+                                       "\", 0, \"optimize=false tempdirname={" + tmp + "}" +
                                        " linearize=true objectstreams={other}\")"});
     EXPECT_EQ(engine().callsOf("PDF_set_info")[1], "PDF_set_info(\"Title\", \"T\")");
     EXPECT_EQ(engine().callsOf("PDF_set_info").size(), 8u);
@@ -157,10 +157,10 @@ TEST_F(PlayerTest, RootSetsLoggingAndSearchPathsBeforeAnyDocument) {
     play(tokens::Pdflib::make({.logging = true, .basepath = "/base", .searchpath = "a,b"}));
     const std::string log = (QVPaths::instance().downloads() / "pdflib.log").string();
     EXPECT_EQ(traceOf({"PDF_set_option"}),
-              (std::vector<std::string>{"PDF_set_option(\"logging={filename=" + log + " remove}\")",
-                                        "PDF_set_option(\"searchpath={a}\")",
-                                        "PDF_set_option(\"searchpath={b}\")",
-                                        "PDF_set_option(\"searchpath={/base}\")"}));
+              (std::vector<std::string>{"PDF_set_option(\"logging={filename={" + log + "} remove}\")",
+                                        "PDF_set_option(\"searchpath={{a}}\")",
+                                        "PDF_set_option(\"searchpath={{b}}\")",
+                                        "PDF_set_option(\"searchpath={{/base}}\")"}));
 }
 
 TEST(DictDataTest, ClearKeepsBasePathTemplatePageAndMediaInfos) {
@@ -248,7 +248,7 @@ TEST_F(PlayerTest, MergeCopiesTextAnnotationsAndPlaysItsChildrenOnEveryPage) {
                                  .children = {tokens::Translate::make({.tx = 2, .ty = 3})}})}));
     EXPECT_EQ(engine().callsOf("PDF_create_annotation"),
               std::vector<std::string>{
-                  "PDF_create_annotation(1, 2, 30.5, 40, \"Text\", \"contents={Check bleed} name= "
+                  "PDF_create_annotation(1, 2, 30.5, 40, \"Text\", \"contents={Check bleed} name={} "
                   "title={Proof} annotcolor={rgb 0.0 0.0 0.0}\")"});
     EXPECT_TRUE(log.contains("No name found for annotation 0"));
     EXPECT_TRUE(log.contains("No color found for annotation 0"));

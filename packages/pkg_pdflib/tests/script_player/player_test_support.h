@@ -11,6 +11,7 @@
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,36 @@ protected:
     void TearDown() override { PdflibLoader::resetForTesting(); }
     TempFolder folder;
     RecordingRunner runner;
+};
+
+// A page rendered by pdftoppm: RGB pixels addressed in PDF points from the lower left.
+class Raster {
+public:
+    Raster(const fs::path& pdf, int page, int dpi) : dpi_(dpi) {
+        const fs::path stem = pdf.parent_path() / (pdf.stem().string() + "_raster");
+        runCommand("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                   std::to_string(page) + " -singlefile " + quoted(pdf) + " " + quoted(stem));
+        std::ifstream in(stem.string() + ".ppm", std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> width_ >> height_ >> maxValue;
+        in.get();
+        pixels_.resize(static_cast<std::size_t>(width_) * height_ * 3);
+        in.read(reinterpret_cast<char*>(pixels_.data()),
+                static_cast<std::streamsize>(pixels_.size()));
+    }
+    bool valid() const { return width_ > 0 && height_ > 0; }
+    std::array<int, 3> at(double x, double y) const {
+        const int px = static_cast<int>(x * dpi_ / 72.0);
+        const int py = height_ - 1 - static_cast<int>(y * dpi_ / 72.0);
+        const std::size_t i = (static_cast<std::size_t>(py) * width_ + px) * 3;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+
+private:
+    int dpi_;
+    int width_ = 0, height_ = 0;
+    std::vector<unsigned char> pixels_;
 };
 
 inline int pdfPageCount(const fs::path& file) {

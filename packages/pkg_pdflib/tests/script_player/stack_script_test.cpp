@@ -62,12 +62,12 @@ TEST_F(StackScriptStub, GivesTheReferenceCallTraceWithEventsInOrder) {
     const std::string part = (folder.path() / "stacks/.STACK_1.pdf.part").string();
     const std::string tmp = QVPaths::instance().tmp().string();
     const std::vector<std::string> expected = {
-        "PDF_set_option(\"searchpath={" + folder.path().string() + "}\")",
+        "PDF_set_option(\"searchpath={{" + folder.path().string() + "}}\")",
         "event StartDocument",
         "PDF_begin_document(\"" + part +
             "\", 0, \"compatibility=1.7 optimize=true linearize=true objectstreams={other} "
-            "openmode=layers tempdirname=" +
-            tmp + "\")",
+            "openmode=layers tempdirname={" +
+            tmp + "}\")",
         "PDF_set_info(\"Subject\", \"\")",
         "PDF_set_info(\"Title\", \"\")",
         "PDF_set_info(\"Creator\", \"pkg_pdflib script player\")",

@@ -1,5 +1,6 @@
 #include <pkg_pdflib/generator/text_preparation.h>
 #include <pkg_pdflib/generator/tokens/annotation_player.h>
+#include <pkg_pdflib/option_text.h>
 
 #include <stdexcept>
 
@@ -19,11 +20,12 @@ void Annotation::onEnd() {
     std::string optionList;
     switch (annotationType()) {
         case AnnotationType::Text:
-            optionList =
-                "contents={" + contents + "} name=" + name() + " title={" + title() + "} " + extra;
+            optionList = "contents=" + bracedOptionText(contents) +
+                         " name=" + bracedOptionText(name()) +
+                         " title=" + bracedOptionText(title()) + " " + extra;
             break;
         case AnnotationType::Popup:
-            optionList = "name=" + name() + " " + extra;
+            optionList = "name=" + bracedOptionText(name()) + " " + extra;
             break;
         default:
             throw std::runtime_error("Unhandled annotation type " + toString(annotationType()));

@@ -174,7 +174,7 @@ void BlockDefinition<Model, Kind>::onBegin() {
         w.poca_new("containertype=array usage=blocks type=float values={" + num(box[0]) + " " +
                    num(box[1]) + " " + num(box[2]) + " " + num(box[3]) + "}");
     insert(dictionary, "type=array key=Rect value=" + std::to_string(rect));
-    insert(dictionary, "type=name key=Name value=" + blockName);
+    insert(dictionary, "type=name key=Name value=" + bracedOptionText(blockName));
     const char* subtype = Kind == BlockKind::Image  ? "Image"
                           : Kind == BlockKind::Text ? "Text"
                                                     : "PDF";
@@ -200,11 +200,11 @@ void BlockDefinition<Model, Kind>::onBegin() {
         insert(custom, "type=float key=outlinewidth value=0");
         insert(custom, "type=float key=psmindpi value=0");
         insert(custom, "type=integer key=order value=" + std::to_string(order));
-        insert(custom, "type=string key=field value=" + blockName);
+        insert(custom, "type=string key=field value=" + bracedOptionText(blockName));
         insert(custom, "type=string key=extraoptions value={fitrotation=" +
                            num(this->fitboxrotate()) + " bleed=" + num(this->bleed()) + "}");
     } else {
-        insert(custom, "type=string key=field value=" + blockName);
+        insert(custom, "type=string key=field value=" + bracedOptionText(blockName));
     }
     insert(dictionary, "type=dict key=Custom value=" + std::to_string(custom));
 }
@@ -213,7 +213,7 @@ template <class Model, BlockKind Kind>
 void BlockDefinition<Model, Kind>::onEnd() {
     this->wrapper().poca_insert(
         this->dictData().blockDictionary,
-        "type=dict key=" + this->name() + " direct=false value=" + std::to_string(dictionary));
+        "type=dict key=" + bracedOptionText(this->name()) + " direct=false value=" + std::to_string(dictionary));
 }
 
 template class BlockDefinition<tokens::Imageblock, BlockKind::Image>;

@@ -5,6 +5,7 @@
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
 #include <pkg_pdflib/generator/tokens/document.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 
 #include <filesystem>
@@ -95,7 +96,8 @@ void Document::onBegin() {
 
     ScriptableVariable variable(controller());
     std::string optlist =
-        StringExtension::trim(variable.getOptions(options()) + " tempdirname=" + _getTempDirname());
+        StringExtension::trim(variable.getOptions(options()) + " tempdirname=" +
+                                 bracedOptionText(_getTempDirname()));
     if (optlist.find("optimize=") == std::string::npos) optlist += " optimize=true";
     if (optlist.find("linearize=") == std::string::npos) optlist += " linearize=true";
     if (optlist.find("objectstreams=") == std::string::npos) optlist += " objectstreams={other}";

@@ -6,6 +6,7 @@
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
 #include <pkg_pdflib/generator/token_player.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 
 #include <optional>
@@ -35,6 +36,23 @@ inline std::optional<std::string> locate(const TokenPlayer& player, const std::s
         return std::nullopt;
     }
     return controller.locateFileResource(name);
+}
+
+// An imported document or page that cannot be opened answers -1 instead of ending the
+// play, so the placement players place nothing, report it and go on.
+inline std::string answerFailureWithMinusOne(const std::string& optlist) {
+    return optlist.empty() ? "errorpolicy=return" : optlist + " errorpolicy=return";
+}
+
+inline void reportDocumentNotOpened(ScriptController& controller, const std::string& path) {
+    report(controller, "Could not open pdi document " + path + " (" +
+                           controller.wrapper().get_errmsg() + ")");
+}
+
+inline void reportPageNotOpened(ScriptController& controller, long long page,
+                                const std::string& path) {
+    report(controller, "Could not open pdi page " + std::to_string(page) + ", " + path + " (" +
+                           controller.wrapper().get_errmsg() + ")");
 }
 
 // The first child of the given type, or nullptr.

@@ -76,7 +76,7 @@ void Image::onBegin() {
     std::string optionList =
         values.getOptions(options().isAbsent() ? MapValue("fitmethod=auto") : options());
     if (!name().empty()) {
-        optionList = StringExtension::trim(optionList + " matchbox={name={" + name() + "}}");
+        optionList = StringExtension::trim(optionList + " matchbox={name=" + bracedOptionText(name()) + "}");
     }
     const double opacity = values.getDouble(alpha().isAbsent() ? MapValue(1.0) : alpha());
     const double angle = values.getDouble(rotate());
@@ -193,17 +193,23 @@ void Pdf::onBegin() {
         document = it->second;
     } else {
         document = w.open_pdi_document(
-            *path, std::string("inmemory=") + (controller().inmemory ? "true" : "false"));
+            *path, drawing_support::answerFailureWithMinusOne(
+                       std::string("inmemory=") + (controller().inmemory ? "true" : "false")));
         documents[*path] = document;
+        if (document == -1) drawing_support::reportDocumentNotOpened(controller(), *path);
     }
     if (document == -1) return;
 
     logging::Logger::get("Pdf").log(logging::Level::INFO, [&] {
         return "open_pdi_page(" + filename() + ", " + std::to_string(page()) + ")";
     });
-    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()),
-                                           pdiusebox().empty() ? "" : "pdiusebox=" + pdiusebox());
-    if (pageHandle == -1) return;
+    const int pageHandle = w.open_pdi_page(
+        document, static_cast<int>(page()),
+        drawing_support::answerFailureWithMinusOne(pdiusebox().empty() ? "" : "pdiusebox=" + pdiusebox()));
+    if (pageHandle == -1) {
+        drawing_support::reportPageNotOpened(controller(), page(), *path);
+        return;
+    }
     w.fit_pdi_page(pageHandle, optionList);
     w.close_pdi_page(pageHandle);
 }

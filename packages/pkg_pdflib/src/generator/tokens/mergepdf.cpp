@@ -5,6 +5,7 @@
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
 #include <pkg_pdflib/generator/tokens/mergepdf.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdf_media_info.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 
@@ -206,8 +207,9 @@ void Mergepdf::_doCopyTextAnnotation(int document, const std::string& annotsPath
         log.severe("No color found for annotation " + std::to_string(position));
     }
     engine.create_annotation(llx, lly, urx, ury, subtype,
-                             "contents={" + contents + "} name=" + name + " title={" + title +
-                                 "} annotcolor={rgb " + doubleToString(red) + " " +
+                             "contents=" + bracedOptionText(contents) +
+                                 " name=" + bracedOptionText(name) +
+                                 " title=" + bracedOptionText(title) + " annotcolor={rgb " + doubleToString(red) + " " +
                                  doubleToString(green) + " " + doubleToString(blue) + "}");
 }
 

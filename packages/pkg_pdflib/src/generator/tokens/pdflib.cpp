@@ -3,6 +3,7 @@
 #include <pkg_core/qv_paths.h>
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/tokens/pdflib.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void Pdflib::_initLogging() {
     if (!logging()) return;
     const std::filesystem::path file =
         FileExtension::withParent("pdflib.log", QVPaths::instance().downloads());
-    wrapper().set_option("logging={filename=" + file.string() + " remove}");
+    wrapper().set_option("logging={filename=" + bracedOptionText(file.string()) + " remove}");
 }
 
 void Pdflib::_initBasePath() {
@@ -48,12 +49,15 @@ void Pdflib::_initSearchPath() {
         std::size_t start = 0;
         for (;;) {
             const std::size_t comma = paths.find(',', start);
-            wrapper().set_option("searchpath={" + paths.substr(start, comma - start) + "}");
+            wrapper().set_option("searchpath={" + bracedOptionText(paths.substr(start, comma - start)) +
+                                 "}");
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
     }
-    if (!basepath().empty()) wrapper().set_option("searchpath={" + basepath() + "}");
+    if (!basepath().empty()) {
+        wrapper().set_option("searchpath={" + bracedOptionText(basepath()) + "}");
+    }
     if (verbose()) {
         std::string text = "SearchPaths=[";
         const std::vector<std::string> paths = _getSearchPaths();

@@ -2,6 +2,7 @@
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
 #include <pkg_pdflib/generator/tokens/resources.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib/pdi_block.h>
 #include <pkg_pdflib/pdi_document.h>
@@ -39,9 +40,10 @@ void Loadfont::onBegin() {
     if (!path) return;
     PdflibWrapper& engine = wrapper();
     if (engine.get_majorversion() <= 9) {
-        engine.set_parameter("fontoutline", "{" + name() + "}={" + *path + "}");
+        engine.set_parameter("fontoutline", bracedOptionText(name()) + "=" + bracedOptionText(*path));
     } else {
-        engine.set_option("fontoutline={{" + name() + "}={" + *path + "}}");
+        engine.set_option("fontoutline={" + bracedOptionText(name()) + "=" + bracedOptionText(*path) +
+                          "}");
     }
     const int handle = engine.load_font(name(), encoding(), optlist);
     dictData().fonts[name()] = handle;

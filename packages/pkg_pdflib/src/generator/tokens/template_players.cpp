@@ -83,10 +83,17 @@ void Templateblock::onBegin() {
 
     PdflibWrapper& w = wrapper();
     const int document = w.open_pdi_document(
-        *path, std::string("inmemory=") + (controller().inmemory ? "true" : "false"));
-    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()), "");
+        *path, drawing_support::answerFailureWithMinusOne(
+                   std::string("inmemory=") + (controller().inmemory ? "true" : "false")));
+    if (document == -1) {
+        drawing_support::reportDocumentNotOpened(controller(), *path);
+        return;
+    }
+    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()),
+                                           drawing_support::answerFailureWithMinusOne(""));
     if (pageHandle == -1) {
-        if (document != -1) w.close_pdi_document(document);
+        drawing_support::reportPageNotOpened(controller(), page(), *path);
+        w.close_pdi_document(document);
         return;
     }
     fillBlock(controller(), "Could not place " + *path + " (block type wrong?)", [&] {
@@ -128,15 +135,16 @@ void Templatepdf::onBegin() {
     const std::string& templateName = pageTemplate(*this, "Templatepdf");
     const auto path = drawing_support::locate(*this, filename(), false);
     if (!path) return;
-    const int document = w.open_pdi_document(*path, "");
+    const int document =
+        w.open_pdi_document(*path, drawing_support::answerFailureWithMinusOne(""));
     if (document == -1) {
-        report(controller(), "Could not open pdi document " + *path + " (" + w.get_errmsg() + ")");
+        drawing_support::reportDocumentNotOpened(controller(), *path);
         return;
     }
-    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()), "");
+    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()),
+                                           drawing_support::answerFailureWithMinusOne(""));
     if (pageHandle == -1) {
-        report(controller(), "Could not open pdi page " + std::to_string(page()) + ", " + *path +
-                                 " (" + w.get_errmsg() + ")");
+        drawing_support::reportPageNotOpened(controller(), page(), *path);
         w.close_pdi_document(document);
         return;
     }

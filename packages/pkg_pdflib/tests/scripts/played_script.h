@@ -1,0 +1,97 @@
+#pragma once
+
+// Fixture scripts in their map form (tests/data/scripts), played by the play_script tool
+// of the bundle with the real engine, in a fresh folder that is the tool's working folder
+// and so the scripts' base path.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "script_player/player_test_support.h"
+
+namespace played_script {
+
+namespace fs = std::filesystem;
+using player_test::quoted;
+using player_test::Raster;
+using player_test::runCommand;
+
+struct Played {
+    int status = -1;
+    std::string output;  // events, errors and the summary line of the tool
+};
+
+class PlayedScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(tool())) GTEST_SKIP() << "play_script not built";
+    }
+
+    static fs::path tool() { return fs::path(QV_BUNDLE_DIR) / "play_script"; }
+
+    // Copies the fixture into the folder and plays it there; env holds NAME=value pairs.
+    Played play(const std::string& fixture, const std::vector<std::string>& env = {}) {
+        const fs::path script = dir() / fs::path(fixture).filename();
+        fs::copy_file(fs::path(PKG_PDFLIB_SCRIPTS_DIR) / fixture, script,
+                      fs::copy_options::overwrite_existing);
+        std::string command = "cd " + quoted(dir()) + " && env";
+        for (const std::string& pair : env) command += " " + quoted(fs::path(pair));
+        command += " " + quoted(tool()) + " " + quoted(script);
+        Played played;
+        played.output = runCommand(command, &played.status);
+        return played;
+    }
+
+    const fs::path& dir() const { return folder_.path(); }
+
+private:
+    player_test::TempFolder folder_;
+};
+
+inline bool qpdfCheckPasses(const fs::path& file, std::string* output = nullptr) {
+    return player_test::qpdfCheckPasses(file, output);
+}
+
+// A PDF whose pages are given as the entries of their page dictionaries (beyond /Type,
+// /Parent and /Contents); each page shows a blue square at 10 10.
+inline void writePdf(const fs::path& file, const std::vector<std::string>& pageEntries) {
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (std::size_t i = 0; i < pageEntries.size(); ++i) {
+        const std::size_t page = 3 + 2 * i;
+        kids += std::to_string(page) + " 0 R ";
+        const std::string content = "0 0 1 rg 10 10 20 20 re f";
+        objects.push_back("<< /Type /Page /Parent 2 0 R " + pageEntries[i] + " /Contents " +
+                          std::to_string(page + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+                          content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                 std::to_string(pageEntries.size()) + " >>";
+    player_test::writeFile(file, pdfFromObjects(objects));
+}
+
+enum class Colour { white, black, red, blue };
+
+inline bool looksLike(const std::array<int, 3>& p, Colour colour) {
+    const auto near = [&](int r, int g, int b) {
+        return std::abs(p[0] - r) < 60 && std::abs(p[1] - g) < 60 && std::abs(p[2] - b) < 60;
+    };
+    switch (colour) {
+        case Colour::white: return near(255, 255, 255);
+        case Colour::black: return near(0, 0, 0);
+        case Colour::red: return near(255, 0, 0);
+        case Colour::blue: return near(0, 0, 255);
+    }
+    return false;
+}
+
+inline std::string show(const std::array<int, 3>& p) {
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+}  // namespace played_script
