@@ -86,6 +86,7 @@ TEST_F(MediaInfo, ReadsTheTrimBoxOfEveryPageInsideAPlaceholderScope) {
     engine().set("string:0", "object");
     engine().set("pcos:length:pages", "3");
     for (int page = 0; page < 3; ++page) {
+        engine().set("pcos:type:pages[" + std::to_string(page) + "]/TrimBox", "array");
         for (int i = 0; i < 4; ++i) {
             const std::string path =
                 "pages[" + std::to_string(page) + "]/TrimBox[" + std::to_string(i) + "]";
@@ -121,6 +122,7 @@ TEST_F(MediaInfo, AFailingPageEndsTheScopeBeforeTheErrorLeaves) {
     engine().set("option:scope", "0");
     engine().set("string:0", "object");
     engine().set("pcos:length:pages", "1");
+    engine().set("pcos:type:pages[0]/TrimBox", "array");
     engine().set("pcos:type:pages[0]/TrimBox[0]", "array");
     EXPECT_THROW(PdfMediaInfo::fromFile(wrapper, stubPlopPath()), std::runtime_error);
     EXPECT_EQ(engine().callsOf("PDF_end_document").size(), 1u);

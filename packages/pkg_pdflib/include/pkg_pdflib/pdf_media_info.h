@@ -9,7 +9,7 @@
 
 class PdflibWrapper;
 
-// The trim box of every page of a PDF file, in page order.
+// The shown box of every page of a PDF file (PdiPage::getShownBox), in page order.
 class PdfMediaInfo {
 public:
     explicit PdfMediaInfo(std::vector<TrimBox> trimBoxes = {}) : trimBoxes(std::move(trimBoxes)) {}

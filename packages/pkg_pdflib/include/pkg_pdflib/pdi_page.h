@@ -16,6 +16,9 @@ public:
     double getHeight() { return _pcos_get_number("/height"); }
     MediaBox getMediaBox();
     TrimBox getTrimBox();
+    // The box a viewer shows: TrimBox, else CropBox, else MediaBox, with width and
+    // height swapped when /Rotate turns the page by a quarter.
+    TrimBox getShownBox();
 
     // The page's number under "pages[<index>]" + suffix; "null" reads as 0;
     // the largest finite double is answered but never cached.

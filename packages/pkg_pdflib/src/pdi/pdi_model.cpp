@@ -111,6 +111,24 @@ TrimBox PdiPage::getTrimBox() {
     return TrimBox(llx, lly, urx - llx, ury - lly);
 }
 
+TrimBox PdiPage::getShownBox() {
+    PdflibWrapper& wrapper = document_->wrapper();
+    const auto present = [&](const char* box) {
+        const std::string path = "type:pages[" + std::to_string(pageIndex_) + "]/" + box;
+        return wrapper.pcos_get_string(document_->handle(), path) == "array";
+    };
+    const std::string box = present("TrimBox") ? "/TrimBox" : present("CropBox") ? "/CropBox" : "/MediaBox";
+    const double llx = _pcos_get_number(box + "[0]");
+    const double lly = _pcos_get_number(box + "[1]");
+    const double width = std::abs(_pcos_get_number(box + "[2]") - llx);
+    const double height = std::abs(_pcos_get_number(box + "[3]") - lly);
+    const double rotate = _pcos_get_number("/Rotate");
+    const long long quarter =
+        std::isfinite(rotate) ? ((static_cast<long long>(std::fmod(rotate, 360.0)) / 90) % 4 + 4) % 4 : 0;
+    if (quarter % 2 == 1) return TrimBox(llx, lly, height, width);
+    return TrimBox(llx, lly, width, height);
+}
+
 // --- PdfMediaInfo ----------------------------------------------------------
 
 PdfMediaInfo PdfMediaInfo::fromFile(PdflibWrapper& wrapper, const fs::path& file) {
@@ -125,7 +143,7 @@ PdfMediaInfo PdfMediaInfo::fromFile(PdflibWrapper& wrapper, const fs::path& file
         const int pages = document.getPageCount();
         for (int index = 0; index < pages; ++index) {
             PdiPage page(document, index);
-            boxes.push_back(page.getTrimBox());
+            boxes.push_back(page.getShownBox());
         }
     } catch (...) {
         // Leave no placeholder document open in the engine behind the failure.
