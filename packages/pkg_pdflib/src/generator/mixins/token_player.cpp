@@ -1,3 +1,4 @@
+#include <pkg_core/file_extension.h>
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/token_player.h>
 
@@ -151,6 +152,10 @@ std::string TokenPlayer::doCleanFilename(const std::string& name) {
 
 std::string TokenPlayer::applyLeadingDot(const std::string& name, const std::string& basePath) {
     if (!name.starts_with('.') || basePath.empty()) return name;
+    // Dropping only the first dot of "../x" would name a folder "<base>." beside the base.
+    if (name == ".." || name.starts_with("../")) {
+        return FileExtension::resolvedPath(FileExtension::withParent(name, basePath));
+    }
     std::string rest = name.substr(1);
     if (rest.starts_with('/') && basePath.ends_with('/')) rest = rest.substr(1);
     return basePath + rest;

@@ -1,0 +1,22 @@
+// Names beginning with "../" are taken from the folder above the base path, for the
+// document written and for the files it reads.
+
+#include "scripts/played_script.h"
+
+namespace played_script {
+namespace {
+
+TEST_F(PlayedScriptTest, ParentFolderNamesResolveAboveTheBasePath) {
+    writePdf(dir() / "art.pdf", {"/MediaBox [0 0 300 200]"});
+    const Played played = play("parent_folder/up_names.json");
+    ASSERT_EQ(played.status, 0) << played.output;
+    const fs::path out = dir() / "up.pdf";
+    std::string check;
+    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
+    EXPECT_EQ(player_test::pdfPageCount(out), 1);
+    EXPECT_NE(runCommand("pdfinfo " + quoted(out)).find("300 x 200 pts"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir() / "sub.")) << "a folder named after the base path with a dot";
+}
+
+}  // namespace
+}  // namespace played_script
