@@ -9,7 +9,6 @@
 
 #include <array>
 #include <fstream>
-#include <iostream>
 #include <set>
 
 #include "script_player/player_test_support.h"
@@ -215,14 +214,8 @@ TEST_F(FullScript, EveryTokenTypePlaysIntoTheRealEngine) {
         PdflibWrapper wrapper;
         runner.run(wrapper, *root);
     }
-    // The engine does not fill template blocks yet: those reports are its only errors.
     for (const std::string& event : runner.events) {
-        if (event.find("Error") == std::string::npos) continue;
-        const bool engineGap =
-            event.find("is not implemented in this engine build") != std::string::npos ||
-            event.find("Error(Could not place ") != std::string::npos;
-        EXPECT_TRUE(engineGap) << event;
-        if (engineGap) std::cout << "engine gap: " << event << std::endl;
+        EXPECT_EQ(event.find("Error"), std::string::npos) << event;
     }
 
     for (const std::string& file : {tplFile, allFile}) {
