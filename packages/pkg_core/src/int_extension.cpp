@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace IntExtension {
@@ -73,6 +75,24 @@ std::optional<std::int64_t> tryParseBytes(std::string_view text) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(bytes);
+}
+
+std::optional<long long> tryParse(std::string_view text) {
+    const std::string trimmed = StringExtension::trim(text);
+    if (!StringExtension::isInteger(trimmed)) return std::nullopt;
+    try {
+        return std::stoll(trimmed);
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<int> tryParseInt(std::string_view text) {
+    const std::optional<long long> value = tryParse(text);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
 }
 
 }  // namespace IntExtension

@@ -24,6 +24,8 @@ std::string mapCodePoints(std::string_view text, F f) {
     return out;
 }
 
+}  // namespace
+
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     if (from.empty()) return;
     std::size_t pos = 0;
@@ -33,7 +35,16 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     }
 }
 
-}  // namespace
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return parts;
+        start = at + 1;
+    }
+}
 
 std::string getRange(std::string_view text, long long start, std::optional<long long> end) {
     const auto e = clampEnd(text, end);

@@ -82,6 +82,28 @@ TEST(IntExtension, TryParseBytesReadsSizeTexts) {
     EXPECT_EQ(IntExtension::tryParseBytes(std::string(200000, '9') + " KB"), std::nullopt);
 }
 
+TEST(IntExtension, TryParseReadsDecimalWholeNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<long long> value;
+        std::optional<int> asInt;
+    };
+    const std::vector<Case> cases = {
+        {" +7 ", 7, 7},
+        {"-3", -3, -3},
+        {"2147483648", 2147483648LL, std::nullopt},
+        {"9223372036854775808", std::nullopt, std::nullopt},
+        {"1.0", std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {"1 2", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IntExtension::tryParse(c.text), c.value) << c.text;
+        EXPECT_EQ(IntExtension::tryParseInt(c.text), c.asInt) << c.text;
+    }
+}
+
 TEST(DoubleToString, WritesTheShortestRoundTripText) {
     struct Case {
         double value;

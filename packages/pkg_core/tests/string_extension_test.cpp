@@ -148,3 +148,13 @@ TEST(StringExtension, GetRangeRejectsAStartOutsideTheText) {
     EXPECT_THROW(se::getRange("abc", -1), std::out_of_range);
     EXPECT_THROW(se::getRange("abc", 3, 2), std::out_of_range);
 }
+
+TEST(StringExtension, SplitKeepsEmptyPiecesAndReplaceAllDoesNotRescan) {
+    EXPECT_EQ(se::split("a,,b,", ','), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(se::split("", ','), (std::vector<std::string>{""}));
+    std::string text = "a/b/c";
+    se::replaceAll(text, "/", "//");
+    EXPECT_EQ(text, "a//b//c");
+    se::replaceAll(text, "", "x");
+    EXPECT_EQ(text, "a//b//c");
+}

@@ -11,4 +11,9 @@ namespace IntExtension {
 // fit a 64-bit integer.
 std::optional<std::int64_t> tryParseBytes(std::string_view text);
 
+// A decimal whole number with blanks around allowed (" +7 " -> 7); no value
+// for anything else or a number out of the type's range.
+std::optional<long long> tryParse(std::string_view text);
+std::optional<int> tryParseInt(std::string_view text);
+
 }  // namespace IntExtension

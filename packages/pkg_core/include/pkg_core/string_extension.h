@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace StringExtension {
 
@@ -68,6 +69,11 @@ std::string toLowerCase(std::string_view text);
 std::string toUpperCase(std::string_view text);
 // Trims white space at both ends.
 std::string trim(std::string_view text);
+
+// Every occurrence replaced, left to right; an empty `from` changes nothing.
+void replaceAll(std::string& text, std::string_view from, std::string_view to);
+// The pieces between the separators, empty ones kept: "a,,b" -> "a", "", "b".
+std::vector<std::string> split(std::string_view text, char separator);
 
 }  // namespace StringExtension
 

@@ -25,6 +25,10 @@ inline constexpr std::size_t kEngineFunctionCount = 0
 #undef QV_COUNT_ENTRY
     ;
 
+// A text the engine answers, copied at once (the engine reuses its buffer);
+// a null address reads as an empty text.
+inline std::string copyEngineText(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
 // The C name of a function, e.g. "PDF_load_image".
 std::string_view engineFunctionName(EngineFunction function);
 

@@ -11,22 +11,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Engine texts are copied at once; a null address reads as an empty text.
-std::string copyText(const char* text) {
-    return text != nullptr ? std::string(text) : std::string();
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-}  // namespace
-
 void PdflibWrapper::HandleDeleter::operator()(PDF_s* handle) const noexcept {
     if (handle == nullptr || loader == nullptr || loader->bindings() == nullptr) return;
     try {
@@ -114,10 +98,10 @@ void PdflibWrapper::set_option(const std::string& optlist) {
     // Engine 8 takes these settings as parameters, one key=value each.
     std::string key = StringExtension::beforeFirst(optlist, "=");
     std::string value = StringExtension::afterFirst(optlist, "=");
-    if (lower(key) == "stringformat") key = "textformat";
+    if (StringExtension::equalsIgnoreCase(key, "stringformat")) key = "textformat";
     if (value.starts_with("{")) value = StringExtension::between(value, "{", "}");
-    const std::string lowered = lower(key);
-    if (lowered == "textformat" || lowered == "errorpolicy" || lowered == "fontoutline") {
+    if (StringExtension::equalsIgnoreCase(key, "textformat") || StringExtension::equalsIgnoreCase(key, "errorpolicy") ||
+        StringExtension::equalsIgnoreCase(key, "fontoutline")) {
         lib().PDF_set_parameter(p, key.c_str(), value.c_str());
     } else {
         lib().PDF_set_option(p, optlist.c_str());
@@ -139,7 +123,7 @@ void PdflibWrapper::set_parameter(const std::string& key, const std::string& val
 std::string PdflibWrapper::get_parameter(const std::string& key, double modifier) {
     trace(_logger, "get_parameter");
     PDF_s* p = h();
-    if (get_majorversion() < 10) return copyText(lib().PDF_get_parameter(p, key.c_str(), modifier));
+    if (get_majorversion() < 10) return copyEngineText(lib().PDF_get_parameter(p, key.c_str(), modifier));
     const double v = get_option(key, "");
     if (v >= 0) return get_string(static_cast<int>(std::trunc(v)));
     return "";
@@ -148,7 +132,7 @@ std::string PdflibWrapper::get_parameter(const std::string& key, double modifier
 std::string PdflibWrapper::get_string(int index) {
     trace(_logger, "get_string");
     PDF_s* p = h();
-    if (_pdflib->major >= 9) return copyText(lib().PDF_get_string(p, index, ""));
+    if (_pdflib->major >= 9) return copyEngineText(lib().PDF_get_string(p, index, ""));
     return get_parameter("string", static_cast<double>(index));
 }
 
@@ -161,7 +145,7 @@ void PdflibWrapper::set_graphics_option(const std::string& optlist) {
 std::string PdflibWrapper::get_errmsg() {
     trace(_logger, "get_errmsg");
     PDF_s* p = h();
-    return copyText(lib().PDF_get_errmsg(p));
+    return copyEngineText(lib().PDF_get_errmsg(p));
 }
 
 void PdflibWrapper::delete_() {
@@ -348,7 +332,7 @@ int PdflibWrapper::create_textflow(const std::string& text, const std::string& o
 std::string PdflibWrapper::fit_textflow(int textflow, double llx, double lly, double urx,
                                         double ury, const std::string& optlist) {
     QV_TRACED(fit_textflow);
-    return copyText(lib().PDF_fit_textflow(p, textflow, llx, lly, urx, ury, optlist.c_str()));
+    return copyEngineText(lib().PDF_fit_textflow(p, textflow, llx, lly, urx, ury, optlist.c_str()));
 }
 double PdflibWrapper::info_textflow(int textflow, const std::string& keyword) {
     QV_TRACED(info_textflow);
@@ -479,10 +463,10 @@ std::string PdflibWrapper::pcos_get_string(int doc, const std::string& path) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::string value;
     if (_pdflib->major >= 10) {
-        value = copyText(lib().PDF_pcos_get_string(p, doc, path.c_str()));
+        value = copyEngineText(lib().PDF_pcos_get_string(p, doc, path.c_str()));
     } else {
         int length = 0;
-        value = copyText(lib().PDF_get_pdi_parameter(p, path.c_str(), doc, -1, 0, &length));
+        value = copyEngineText(lib().PDF_get_pdi_parameter(p, path.c_str(), doc, -1, 0, &length));
     }
     cache.emplace(path, value);
     return value;

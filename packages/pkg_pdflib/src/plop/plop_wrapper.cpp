@@ -4,12 +4,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-std::string copyText(const char* text) {
-    return text != nullptr ? std::string(text) : std::string();
-}
-}  // namespace
-
 fs::path PlopLoader::_findBinFolder() {
     fs::path found = PdflibLoader::searchBinFolder();
     if (found.empty())
@@ -99,7 +93,7 @@ std::string PlopWrapper::pcos_get_string(int doc, const std::string& path) {
     trace(_logger, "pcos_get_string");
     auto& cache = pcosStrings_[doc];
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::string value = copyText(_plop->bindings().PLOP_pcos_get_string(h(), doc, path.c_str()));
+    std::string value = copyEngineText(_plop->bindings().PLOP_pcos_get_string(h(), doc, path.c_str()));
     cache.emplace(path, value);
     return value;
 }

@@ -113,3 +113,8 @@ private:
     std::vector<ITaskListener*> taskListeners_;
     TokenFactory tokenFactory_;
 };
+
+// The search paths the engine reports, numbered from 1, in its order with repeats.
+std::vector<std::string> engineSearchPaths(PdflibWrapper& engine);
+// Each path at its first place only.
+std::vector<std::string> distinctPaths(const std::vector<std::string>& paths);

@@ -4,6 +4,7 @@
 #include <pkg_pdflib_tokens/pdflib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 
@@ -118,27 +119,34 @@ void ScriptController::dispatchTaskProgressValue(int percent) {
     dispatch(taskListeners_, [&](ITaskListener& l) { l.onTaskProgressValue(percent); });
 }
 
-std::vector<std::string> ScriptController::getSearchPaths() {
-    if (searchPaths.empty()) {
-        const bool older = wrapper_.get_majorversion() < 10;
-        for (int i = 1; i <= 255; ++i) {
-            std::string path;
-            if (older) {
-                path = wrapper_.get_parameter("searchpath", i);
-            } else {
-                const double index =
-                    wrapper_.get_option("searchpath", "resourcenumber=" + std::to_string(i));
-                if (index != -1) path = wrapper_.get_string(static_cast<int>(index));
-            }
-            if (path.empty()) break;
-            searchPaths.push_back(path);
+std::vector<std::string> engineSearchPaths(PdflibWrapper& engine) {
+    const bool older = engine.get_majorversion() < 10;
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 255; ++i) {
+        std::string path;
+        if (older) {
+            path = engine.get_parameter("searchpath", i);
+        } else {
+            const double index = engine.get_option("searchpath", "resourcenumber=" + std::to_string(i));
+            if (index != -1) path = engine.get_string(static_cast<int>(std::trunc(index)));
         }
+        if (path.empty()) break;
+        paths.push_back(path);
     }
+    return paths;
+}
+
+std::vector<std::string> distinctPaths(const std::vector<std::string>& paths) {
     std::vector<std::string> unique;
-    for (const std::string& path : searchPaths) {
+    for (const std::string& path : paths) {
         if (std::find(unique.begin(), unique.end(), path) == unique.end()) unique.push_back(path);
     }
     return unique;
+}
+
+std::vector<std::string> ScriptController::getSearchPaths() {
+    if (searchPaths.empty()) searchPaths = engineSearchPaths(wrapper_);
+    return distinctPaths(searchPaths);
 }
 
 bool ScriptController::canLocateFileResource(const std::string& name) {

@@ -1,4 +1,5 @@
 #include <pkg_core/double_extension.h>
+#include <pkg_core/int_extension.h>
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/color_parser_mixin.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
@@ -31,40 +32,14 @@ std::optional<std::uint64_t> hex(std::string_view s) {
     return value;
 }
 
-// A decimal whole number, blanks around allowed.
-std::optional<long long> wholeOf(const std::string& s) {
-    const std::string t = StringExtension::trim(s);
-    if (!StringExtension::isInteger(t)) return std::nullopt;
-    try {
-        return std::stoll(t);
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
-    }
-}
-
 std::optional<double> doubleOf(const std::string& s) { return parseDecimal(s); }
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : text) {
-        if (c == separator) {
-            parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    parts.push_back(current);
-    return parts;
-}
 
 // The parts of a functional notation: "f(a, b, c)" or "f a b c".
 class Parts {
 public:
     explicit Parts(const std::string& text) {
-        parts_ = split(StringExtension::between(text, "(", ")"), ',');
-        if (parts_.size() == 1) parts_ = split(StringExtension::afterFirst(text, " "), ' ');
+        parts_ = StringExtension::split(StringExtension::between(text, "(", ")"), ',');
+        if (parts_.size() == 1) parts_ = StringExtension::split(StringExtension::afterFirst(text, " "), ' ');
     }
     const std::string& at(std::size_t index) const {
         if (index >= parts_.size()) {
@@ -111,20 +86,20 @@ RgbColor RgbColorParserMixin::parseRgb(const std::string& text, double alpha, do
     } else if (text.starts_with("argb")) {
         const Parts parts(text);
         alpha = doubleOf(parts.at(0)).value_or(1);
-        r = channel(wholeOf(parts.at(1)));
-        g = channel(wholeOf(parts.at(2)));
-        b = channel(wholeOf(parts.at(3)));
+        r = channel(IntExtension::tryParse(parts.at(1)));
+        g = channel(IntExtension::tryParse(parts.at(2)));
+        b = channel(IntExtension::tryParse(parts.at(3)));
     } else if (text.starts_with("rgba")) {
         const Parts parts(text);
-        r = channel(wholeOf(parts.at(0)));
-        g = channel(wholeOf(parts.at(1)));
-        b = channel(wholeOf(parts.at(2)));
+        r = channel(IntExtension::tryParse(parts.at(0)));
+        g = channel(IntExtension::tryParse(parts.at(1)));
+        b = channel(IntExtension::tryParse(parts.at(2)));
         alpha = doubleOf(parts.at(3)).value_or(1);
     } else if (text.starts_with("rgb")) {
         const Parts parts(text);
-        r = channel(wholeOf(parts.at(0)));
-        g = channel(wholeOf(parts.at(1)));
-        b = channel(wholeOf(parts.at(2)));
+        r = channel(IntExtension::tryParse(parts.at(0)));
+        g = channel(IntExtension::tryParse(parts.at(1)));
+        b = channel(IntExtension::tryParse(parts.at(2)));
     } else {
         throw UnhandledColorError();
     }

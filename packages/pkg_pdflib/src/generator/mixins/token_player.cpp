@@ -1,4 +1,5 @@
 #include <pkg_core/file_extension.h>
+#include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/token_player.h>
 
@@ -99,14 +100,6 @@ std::optional<std::string> percentDecode(const std::string& text) {
     return out;
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
 std::map<std::string, std::string>& cleanFilenames() {
     static std::map<std::string, std::string> memo;
     return memo;
@@ -133,7 +126,7 @@ std::string TokenPlayer::doCleanFilename(const std::string& name) {
         const long long a = static_cast<long long>(at);
         if (a < std::max(pos('\\'), pos('/'))) text = text.substr(at + 1);
     }
-    if (text.starts_with('\\')) replaceAll(text, "/", "\\");
+    if (text.starts_with('\\')) StringExtension::replaceAll(text, "/", "\\");
     if (text.starts_with('\\') && text.find('$') != std::string::npos &&
         !text.starts_with("\\\\")) {
         text = "\\" + text;
@@ -143,7 +136,7 @@ std::string TokenPlayer::doCleanFilename(const std::string& name) {
     text = *decoded;
     static const char* const escaped = "+%&,:;=?@<>#$";
     for (const char* c = escaped; *c != '\0'; ++c) {
-        replaceAll(text, std::string("\\") + *c, std::string(1, *c));
+        StringExtension::replaceAll(text, std::string("\\") + *c, std::string(1, *c));
     }
     std::lock_guard guard(cleanFilenamesMutex());
     cleanFilenames()[name] = text;

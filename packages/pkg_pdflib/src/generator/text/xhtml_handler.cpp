@@ -4,29 +4,13 @@
 #include <pkg_pdflib/generator/xhtml_handler.h>
 
 #include <pugixml.hpp>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
 std::string flag(bool value) { return value ? "true" : "null"; }
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(
-            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
-void replaceAll(std::string& text, char from, char to) {
-    for (char& c : text) {
-        if (c == from) c = to;
-    }
-}
 
 std::string localName(const char* qualified) {
     const std::string name(qualified);
@@ -188,11 +172,11 @@ XhtmlHandler::_StyleObject XhtmlHandler::_parseStyle(const StyleStack& stack,
     std::string text = *entry;
     if (text.find('=') != std::string::npos && text.find(' ') != std::string::npos) {
         // An engine option list: key=value pairs separated by blanks.
-        replaceAll(text, '=', ':');
-        replaceAll(text, ' ', ';');
+        std::replace(text.begin(), text.end(), '=', ':');
+        std::replace(text.begin(), text.end(), ' ', ';');
     }
-    for (const std::string& part : split(text, ';')) {
-        const std::vector<std::string> pieces = split(StringExtension::trim(part), ':');
+    for (const std::string& part : StringExtension::split(text, ';')) {
+        const std::vector<std::string> pieces = StringExtension::split(StringExtension::trim(part), ':');
         const std::string& name = pieces[0];
         const auto value = [&]() -> const std::string& { return pieces.at(1); };
         if (name == "color") {

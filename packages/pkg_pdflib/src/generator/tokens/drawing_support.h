@@ -19,6 +19,11 @@ inline double r6(double value) { return DoubleExtension::toPrecisionV1(value); }
 // Numbers in option lists: shortest form, whole values with ".0".
 inline std::string num(double value) { return doubleToString(value); }
 
+// A fill opacity other than exactly 1 (NaN included) as a graphics state.
+inline void setFillOpacity(PdflibWrapper& w, double alpha) {
+    if (!(alpha == 1)) w.set_gstate(w.create_gstate("opacityfill=" + num(alpha)));
+}
+
 // The error pair every player reports a problem with.
 inline void report(ScriptController& controller, const std::string& message) {
     controller.dispatchControllerError(message);

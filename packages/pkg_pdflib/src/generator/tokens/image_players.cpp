@@ -9,6 +9,7 @@
 
 using drawing_support::num;
 using drawing_support::r6;
+using drawing_support::setFillOpacity;
 
 namespace players {
 
@@ -37,11 +38,6 @@ Insets insetsOf(const tokens::Border& border, ScriptableVariable& values) {
 
 std::string boxsize(double width, double height) {
     return "boxsize={" + num(width) + " " + num(height) + "}";
-}
-
-void setFillOpacity(PdflibWrapper& w, double alpha) {
-    // NaN is "not exactly 1" as well.
-    if (!(alpha == 1)) w.set_gstate(w.create_gstate("opacityfill=" + num(alpha)));
 }
 
 }  // namespace

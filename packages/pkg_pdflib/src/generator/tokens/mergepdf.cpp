@@ -21,41 +21,17 @@ logging::Logger& mergeLogger() { return logging::Logger::get("Mergepdf"); }
 // A page number as the original's integer reader takes it: blanks around allowed,
 // anything else is a number format error that ends the play.
 int wholeNumber(const std::string& item) {
-    const std::string trimmed = StringExtension::trim(item);
-    if (StringExtension::isInteger(trimmed)) {
-        try {
-            return std::stoi(trimmed);
-        } catch (const std::out_of_range&) {
-        }
-    }
+    if (const std::optional<int> number = IntExtension::tryParseInt(item)) return *number;
     throw std::invalid_argument("Invalid page number: \"" + item + "\"");
 }
 
 // The page index for the orientation test: a whole number, else a decimal cut to a
 // whole number, else a byte size, else 0.
 long long pageOf(const std::string& item) {
-    const std::string trimmed = StringExtension::trim(item);
-    if (StringExtension::isInteger(trimmed)) {
-        try {
-            return std::stoll(trimmed);
-        } catch (const std::out_of_range&) {
-        }
-    }
+    if (const std::optional<long long> number = IntExtension::tryParse(item)) return *number;
     if (auto d = parseDecimal(item); d && std::isfinite(*d)) return static_cast<long long>(*d);
     if (auto bytes = IntExtension::tryParseBytes(item)) return *bytes;
     return 0;
-}
-
-std::vector<std::string> splitComma(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        items.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return items;
 }
 
 }  // namespace
@@ -103,7 +79,7 @@ void Mergepdf::onBegin() {
     }
     if (selection.empty()) selection = std::to_string(page());
 
-    for (const std::string& item : splitComma(selection)) {
+    for (const std::string& item : StringExtension::split(selection, ',')) {
         c.dispatchControllerStartPage();
         std::string orientate;
         if (orientation() != PageOrientation::unknown) {

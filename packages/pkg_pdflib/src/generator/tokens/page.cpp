@@ -1,4 +1,5 @@
 #include <pkg_core/double_extension.h>
+#include <pkg_core/int_extension.h>
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
@@ -16,17 +17,6 @@ constexpr double kGridGray = 0.7529411764705882;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// A whole number as the original's reader takes it ("0" when it is none).
-int wholeOr0(const std::string& text) {
-    const std::string trimmed = StringExtension::trim(text);
-    if (!StringExtension::isInteger(trimmed)) return 0;
-    try {
-        return std::stoi(trimmed);
-    } catch (const std::out_of_range&) {
-        return 0;
-    }
 }
 
 }  // namespace
@@ -66,17 +56,14 @@ void Page::onBegin() {
         if (it != dict.masterPages.end() && it->second != -1) {
             const std::string list =
                 !masterpages().empty() ? masterpages() : std::to_string(masterpage());
-            std::size_t start = 0;
-            for (;;) {
-                const std::size_t comma = list.find(',', start);
-                const int number = wholeOr0(list.substr(start, comma - start));
+            for (const std::string& item : StringExtension::split(list, ',')) {
+                // A page number that is no whole number reads as 0.
+                const int number = IntExtension::tryParseInt(item).value_or(0);
                 dict.masterPage = engine.open_pdi_page(it->second, number, "");
                 const std::string fit = engine.get_majorversion() < 9       ? ""
                                         : contains(optlist, "topdown=true") ? ""
                                                                             : "adjustpage";
                 engine.fit_pdi_page(dict.masterPage, fit);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include <pkg_core/file_extension.h>
 #include <pkg_core/logger.h>
 #include <pkg_core/qv_paths.h>
+#include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/tokens/pdflib.h>
 #include <pkg_pdflib/option_text.h>
@@ -45,14 +46,8 @@ void Pdflib::_initBasePath() {
 
 void Pdflib::_initSearchPath() {
     if (!searchpath().empty()) {
-        const std::string& paths = searchpath();
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t comma = paths.find(',', start);
-            wrapper().set_option("searchpath={" + bracedOptionText(paths.substr(start, comma - start)) +
-                                 "}");
-            if (comma == std::string::npos) break;
-            start = comma + 1;
+        for (const std::string& path : StringExtension::split(searchpath(), ',')) {
+            wrapper().set_option("searchpath={" + bracedOptionText(path) + "}");
         }
     }
     if (!basepath().empty()) {
@@ -66,22 +61,6 @@ void Pdflib::_initSearchPath() {
     }
 }
 
-std::vector<std::string> Pdflib::_getSearchPaths() {
-    PdflibWrapper& engine = wrapper();
-    std::vector<std::string> paths;
-    for (int i = 1; i <= 255; ++i) {
-        std::string path;
-        if (engine.get_majorversion() < 10) {
-            path = engine.get_parameter("searchpath", i);
-        } else {
-            const double index =
-                engine.get_option("searchpath", "resourcenumber=" + std::to_string(i));
-            if (index != -1) path = engine.get_string(static_cast<int>(std::trunc(index)));
-        }
-        if (path.empty()) break;
-        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
-    }
-    return paths;
-}
+std::vector<std::string> Pdflib::_getSearchPaths() { return distinctPaths(engineSearchPaths(wrapper())); }
 
 }  // namespace players

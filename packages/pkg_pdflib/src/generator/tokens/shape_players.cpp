@@ -1,4 +1,5 @@
 #include <pkg_core/logger.h>
+#include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/tokens/shape_players.h>
 
 #include <algorithm>
@@ -21,18 +22,6 @@ double valueOr(ScriptableVariable& values, const MapValue& value, double fallbac
     return value.isAbsent() ? values.getDouble(MapValue(fallback)) : values.getDouble(value);
 }
 
-std::vector<std::string> splitAtBlank(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(' ', start);
-        parts.push_back(
-            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
 // moveto the first pair, lineto the others, closepath; an odd count gains a 0.
 void polygonPath(PdflibWrapper& wrapper, std::vector<double> values) {
     if (values.size() % 2 == 1) values.push_back(0);
@@ -49,7 +38,7 @@ void polygonPath(PdflibWrapper& wrapper, std::vector<double> values) {
 void pointsPath(TokenPlayer& player, ScriptableVariable& values, std::string points) {
     std::replace(points.begin(), points.end(), ',', ' ');
     std::vector<double> numbers;
-    for (const std::string& item : splitAtBlank(points)) numbers.push_back(values.getDouble(item));
+    for (const std::string& item : StringExtension::split(points, ' ')) numbers.push_back(values.getDouble(item));
     polygonPath(player.wrapper(), std::move(numbers));
 }
 

@@ -11,6 +11,7 @@
 
 using drawing_support::num;
 using drawing_support::r6;
+using drawing_support::setFillOpacity;
 using drawing_support::report;
 namespace tp = text_preparation;
 
@@ -23,10 +24,6 @@ const std::string& pageTemplate(const IToken& filler, const char* what) {
     const auto* page = dynamic_cast<const tokens::Page*>(filler.parent());
     if (page == nullptr) throw std::runtime_error(std::string(what) + " must be placed on a Page");
     return page->template_();
-}
-
-void setFillOpacity(PdflibWrapper& w, double alpha) {
-    if (!(alpha == 1)) w.set_gstate(w.create_gstate("opacityfill=" + num(alpha)));
 }
 
 // Runs a block fill: a negative result or an error raised by it is reported.

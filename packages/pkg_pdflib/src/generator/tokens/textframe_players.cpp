@@ -1,3 +1,4 @@
+#include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/text_preparation.h>
 #include <pkg_pdflib/generator/tokens/textframe_players.h>
 #include <pkg_pdflib/generator/xhtml_handler.h>
@@ -19,12 +20,6 @@ const char* const kBoxEmpty = "Textframe without dimensions (or frame too small?
 
 const MapValue& either(const MapValue& own, const MapValue& common) {
     return own.isAbsent() ? common : own;
-}
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
 }
 
 int createTextflow(PdflibWrapper& wrapper, const std::string& text, const std::string& options) {
@@ -98,8 +93,8 @@ void Textflow::onBegin() {
     std::string converted;
     if (flowtype() == "text") {
         converted = tp::joinCdata(*this, " ");
-        replaceAll(converted, "\n ", "\n");
-        replaceAll(converted, "\u00AD ", "\u00AD");
+        StringExtension::replaceAll(converted, "\n ", "\n");
+        StringExtension::replaceAll(converted, "\u00AD ", "\u00AD");
     } else {
         converted = handler.getPdflibText(tp::joinCdata(*this, "\n"), flowtype());
     }
