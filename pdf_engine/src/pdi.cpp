@@ -74,8 +74,10 @@ PageBoxes readPageBoxes(QPDFObjectHandle page)
     boxes.trim = readRect(page.getKey("/TrimBox"));
     boxes.art = readRect(page.getKey("/ArtBox"));
     auto rotate = inherited(page, "/Rotate");
-    if (rotate.isNumber()) {
-        long long r = std::llround(rotate.getNumericValue() / 90.0) * 90;
+    // Reduced before rounding, so that a huge value from a hostile file cannot overflow;
+    // a value that is no number at all is ignored.
+    if (rotate.isNumber() && std::isfinite(rotate.getNumericValue())) {
+        long long r = std::llround(std::fmod(rotate.getNumericValue(), 360.0) / 90.0) * 90;
         boxes.rotate = static_cast<int>(((r % 360) + 360) % 360);
     }
     return boxes;

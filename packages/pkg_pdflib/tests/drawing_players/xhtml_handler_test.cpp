@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 using XhtmlFailures = DrawingPlayerTest;
 
+std::string repeated(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
 TEST_F(XhtmlFailures, RefusesWhatItCannotConvert) {
     struct Case {
         std::string styleSheet, text, message;
@@ -107,6 +113,8 @@ TEST_F(XhtmlFailures, RefusesWhatItCannotConvert) {
         {"", "<?php echo?>", "Unhandled"},
         {"", "<p>x", ""},
         {"", "<p>x</b>", ""},
+        {"", repeated("<b>", 10000) + "x" + repeated("</b>", 10000),
+         "Markup nested deeper than 256 elements"},
     };
     for (const Case& c : cases) {
         data().styleSheet = c.styleSheet;

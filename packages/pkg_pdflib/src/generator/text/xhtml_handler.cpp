@@ -20,6 +20,10 @@ std::string localName(const char* qualified) {
 
 [[noreturn]] void unhandled() { throw std::runtime_error("Unhandled"); }
 
+// Each element costs a level of recursion and a style: deeper markup is refused rather
+// than allowed to exhaust the stack.
+constexpr std::size_t kMaxDepth = 256;
+
 }  // namespace
 
 std::string XhtmlHandler::_StyleObject::toString() const {
@@ -119,6 +123,10 @@ void XhtmlHandler::_expand(const pugi::xml_node& node, StyleStack& stack, std::s
             unhandled();
     }
 
+    if (stack.size() > kMaxDepth) {
+        throw std::runtime_error("Markup nested deeper than " + std::to_string(kMaxDepth) +
+                                 " elements");
+    }
     const std::string tag = localName(node.name());
     const pugi::xml_attribute styleAttribute = node.attribute("style");
     const std::string key = styleAttribute ? styleAttribute.value() : tag;
