@@ -12,6 +12,9 @@ void appendArc(std::vector<PathSegment>& out, double cx, double cy, double rx, d
                double a0, double a1)
 {
     double sweep = a1 - a0;
+    // Callers sweep at most a turn or two; anything else (or NaN) would make no arc.
+    if (!std::isfinite(a0) || !std::isfinite(sweep) || std::fabs(sweep) > 4 * std::numbers::pi)
+        fail("Arc angles out of range");
     int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
     double step = sweep / n;
     double k = 4.0 / 3.0 * std::tan(step / 4);
@@ -113,6 +116,8 @@ void svgArc(std::vector<PathSegment>& out, double x1, double y1, double rx, doub
         rx *= std::sqrt(lambda);
         ry *= std::sqrt(lambda);
     }
+    if (!std::isfinite(lambda) || !std::isfinite(rx * rx * ry * ry))
+        fail("SVG arc radii out of range in path data");
     double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
     double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
     double coef = std::sqrt(std::max(0.0, num / den)) * (large == sweep ? -1 : 1);
@@ -169,6 +174,10 @@ std::vector<PathSegment> parseSvgPath(std::string_view d, bool closeAll)
         } else if (cmd == 'm') {
             cmd = 'l';
         }
+        // Checked before the command is drawn: an arc from nowhere is not computed at all.
+        if (out.empty() && std::string_view("LlHhVvCcSsQqTtAa").find(cmd) != std::string_view::npos)
+            fail("SVG path data must start with a moveto");
+        const size_t drawnBefore = out.size();
         bool rel = cmd >= 'a' && cmd <= 'z';
         double ox = rel ? cx : 0, oy = rel ? cy : 0;
         switch (cmd) {
@@ -255,8 +264,12 @@ std::vector<PathSegment> parseSvgPath(std::string_view d, bool closeAll)
         default:
             fail(std::string("Unknown SVG path command '") + cmd + "'");
         }
-        if (!out.empty() && out.front().op != 'm')
-            fail("SVG path data must start with a moveto");
+        for (size_t i = drawnBefore; i < out.size(); ++i) {
+            for (double v : out[i].v) {
+                if (!std::isfinite(v))
+                    fail("SVG path data out of range");
+            }
+        }
         lastCmd = cmd;
     }
     if (closeAll)

@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         SvgCase{"M0 0 A 10 10 0 0 0 20 0", false, "m 0 0|c 0 5.523 4.477 10 10 10|c 15.523 10 20 5.523 20 0"},
         SvgCase{"M0 0 A 0 10 0 0 0 20 0", false, "m 0 0|l 20 0"},
         SvgCase{"L 1 1", false, nullptr}, SvgCase{"M 0", false, nullptr}, SvgCase{"M 0 0 X 1", false, nullptr},
-        SvgCase{"10 10", false, nullptr}, SvgCase{"M0 0 A 1 1 0 2 0 5 5", false, nullptr}));
+        SvgCase{"10 10", false, nullptr}, SvgCase{"M0 0 A 1 1 0 2 0 5 5", false, nullptr},
+        // Numbers that would overflow into infinities or NaN, and an arc from nowhere.
+        SvgCase{"M0 0 A 1e200 1e-200 0 0 1 5 5", false, nullptr},
+        SvgCase{"M0 0 A 1e300 1e300 0 0 1 5 5", false, nullptr},
+        SvgCase{"M 1e308 0 l 1e308 0", false, nullptr}, SvgCase{"A 1e300 1 0 0 1 5 5", false, nullptr}));
 
 TEST(SvgArc, QuarterCirclesEndExactly)
 {
