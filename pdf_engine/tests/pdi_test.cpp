@@ -102,6 +102,15 @@ TEST_F(PdiTest, RotationIsClonedNormalised)
     EXPECT_NE(qdf.find("/Rotate 270"), std::string::npos);
 }
 
+TEST_F(PdiTest, HugeRotationIsReducedWithoutOverflow)
+{
+    // 2^70-ish: 96 more than a multiple of 360, far beyond what a rounded count of quarter
+    // turns can hold.
+    std::string src = withRotate(makeArtwork("a.pdf"), "huge.pdf", "1180591620717413400576.0");
+    std::string qdf = qdfText(merge({src}));
+    EXPECT_NE(qdf.find("/Rotate 90"), std::string::npos);
+}
+
 TEST_F(PdiTest, OneFormPerImportedPageWithTheMediaBoxAsBBox)
 {
     std::string art = makeArtwork("a.pdf");

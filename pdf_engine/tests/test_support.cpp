@@ -185,6 +185,11 @@ std::string EngineTest::makeArtwork(const std::string& name, int pages, double w
 
 std::string EngineTest::withRotate(const std::string& pdf, const std::string& name, int degrees)
 {
+    return withRotate(pdf, name, std::to_string(degrees));
+}
+
+std::string EngineTest::withRotate(const std::string& pdf, const std::string& name, const std::string& degrees)
+{
     // Edit the uncompressed form, then let qpdf repair the offsets.
     std::string qdf = qdfText(pdf);
     std::string out;
@@ -196,7 +201,7 @@ std::string EngineTest::withRotate(const std::string& pdf, const std::string& na
             out += qdf.substr(pos);
             break;
         }
-        out += qdf.substr(pos, at - pos) + "/Rotate " + std::to_string(degrees) + "\n  " + marker;
+        out += qdf.substr(pos, at - pos) + "/Rotate " + degrees + "\n  " + marker;
         pos = at + marker.size();
     }
     std::string edited = tmp.file(name + ".qdf");

@@ -67,6 +67,7 @@ protected:
                             double originX = 0, double originY = 0);
     // Copy of `pdf` whose pages carry /Rotate `degrees` (written as given, e.g. -90).
     std::string withRotate(const std::string& pdf, const std::string& name, int degrees);
+    std::string withRotate(const std::string& pdf, const std::string& name, const std::string& degrees);
 
     std::unique_ptr<EngineApi> api;
     PDF* p = nullptr;
