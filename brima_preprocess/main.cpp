@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "enums/arguments.h"
-#include "l10n/brima_preprocess_text.h"
 #include "process/brima_preprocess_worker.h"
 #include "providers/brima_preprocess_form_parameters_provider.h"
 #include "providers/brima_preprocess_parameters_callback.h"
@@ -50,8 +49,6 @@ int main(int argc, char** argv) {
 
     SimpleRunnerOptions options;
     options.requiredServices = {LocalService::pdfInfo, LocalService::spreadsheet};
-    options.localizations = {
-        [](const std::string& language) { return BrimaPreprocessText::supports(language); }};
     options.setForm(model);
     options.autoRun = parsed.wasParsed(Arguments::withAutoRun);
     options.title = QStringLiteral("BRIMA - pre-process");

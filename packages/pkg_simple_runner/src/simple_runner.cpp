@@ -2,7 +2,6 @@
 
 #include <execinfo.h>
 
-#include <QSysInfo>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <atomic>
@@ -13,7 +12,6 @@
 #include "pkg_about/qv_license_registry.h"
 #include "pkg_colors/colors.h"
 #include "pkg_core/logger.h"
-#include "pkg_core_ui/platform_util.h"
 #include "pkg_core_ui/qv_preferences.h"
 #include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_local_services/local_service_not_present_exception.h"
@@ -23,6 +21,7 @@
 #include "pkg_simple_runner/feedback_button.h"
 #include "pkg_simple_runner/runner_models.h"
 #include "pkg_simple_runner/simple_runner_app.h"
+#include "pkg_simple_runner/worker_runner.h"
 #include "pkg_sql_socket_connection/sql_application_ports.h"
 #include "pkg_state_management/qv_multi_provider.h"
 #include "pkg_themes/qv_theme_data.h"
@@ -49,10 +48,7 @@ RunnerWindow::RunnerWindow(const QString& title) {
 }
 
 std::string runnerLogHeader(const QVBuildVersion& version) {
-    const auto user = PlatformUtil::username();
-    return version.packageName + "/" + version.versionNumber() + "/" +
-           (user && !user->isEmpty() ? user->toStdString() : std::string("--")) + "@" +
-           QSysInfo::machineHostName().toStdString() + " (linux)";
+    return runnerLogHeader(version.packageName, version.versionNumber());
 }
 
 void chooseFallbackPlatform() {

@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 using namespace MessagePortExtension;
 
 const SimpleRunnerText& runnerTextOf(const QObject* context) {
+    // Before the locale is settled it may be any system locale: Dutch, as the locale model decides.
     if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(context)) {
-        if (locale->language() == "en") return SimpleRunnerTextEn::instance();
-        return SimpleRunnerTextNl::instance();
+        return SimpleRunnerText::forLanguage(locale->language() == "en" ? "en" : "nl");
     }
-    return SimpleRunnerTextEn::instance();
+    return SimpleRunnerText::forLanguage("en");
 }
 
 WorkerRunnerModel::WorkerRunnerModel(std::string packageName, std::string versionNumber,
@@ -63,13 +63,14 @@ std::vector<RunnerCrumb>& WorkerRunnerModel::crumbs() {
     return crumbs;
 }
 
-std::string WorkerRunnerModel::logHeader() const {
+std::string runnerLogHeader(const std::string& packageName, const std::string& versionNumber) {
     auto orDash = [](const std::string& s) { return s.empty() ? std::string("--") : s; };
     const auto user = PlatformUtil::username();
-    return orDash(packageName_) + "/" + orDash(versionNumber_) + "/" +
-           orDash(user ? user->toStdString() : std::string()) + "@" +
-           QSysInfo::machineHostName().toStdString() + " (linux)";
+    return orDash(packageName) + "/" + orDash(versionNumber) + "/" + orDash(user ? user->toStdString() : std::string()) +
+           "@" + QSysInfo::machineHostName().toStdString() + " (linux)";
 }
+
+std::string WorkerRunnerModel::logHeader() const { return runnerLogHeader(packageName_, versionNumber_); }
 
 void WorkerRunnerModel::addLogInfo(const QVLogInfo& entry) { store().actions().add(entry); }
 

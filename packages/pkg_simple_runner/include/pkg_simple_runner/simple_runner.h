@@ -41,8 +41,6 @@ struct SimpleRunnerOptions {
     std::function<QWidget*(QWidget* root)> applicationWrapper;
     // The tool check; throws LocalServiceNotPresentException with the install hints.
     std::function<void(const std::vector<LocalService>&)> checkServices;
-    // The application's own catalogues: each answers whether it serves a language code.
-    std::vector<std::function<bool(const std::string& language)>> localizations;
 
     // The form model, provided under its own type and as the framework's base.
     std::shared_ptr<FormParametersProvider> form;
@@ -79,7 +77,7 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent);
 // The overlay's light theme, made from the colour scheme of the application's light theme.
 FeedbackThemeData lightFeedbackTheme(const QVThemeData& light);
 
-// package/version/user@host (linux).
+// The run-log header of this build (runnerLogHeader with its package name and version).
 std::string runnerLogHeader(const QVBuildVersion& version);
 
 // The program's own notice for the about box's licence page, under its package name.

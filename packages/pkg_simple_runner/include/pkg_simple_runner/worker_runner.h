@@ -126,6 +126,9 @@ private:
     QLabel* toast_ = nullptr;
 };
 
+// package/version/user@host (linux), "--" for an absent package name, version or user.
+std::string runnerLogHeader(const std::string& packageName, const std::string& versionNumber);
+
 // The runner catalogue of the language in force at `context` (English for "en", Dutch
 // otherwise).
 const SimpleRunnerText& runnerTextOf(const QObject* context);
