@@ -215,9 +215,8 @@ TEST_F(TextPlayers, BorderSidesColoursAndFill) {
     const Calls all = calls();
     const auto begin = std::find(all.begin() + 1, all.end(), "PDF_save()");
     const Calls border(begin, all.end());
+    // The fill goes beneath the text, in a state of its own; the sides come after it.
     EXPECT_EQ(border, (Calls{"PDF_save()",
-                             "PDF_set_graphics_option(\"linejoin=0\")",
-                             "PDF_set_graphics_option(\"linecap=0\")",
                              "PDF_create_gstate(\"opacityfill=0.25\")",
                              "PDF_set_gstate(0)",
                              "PDF_setcolor(\"fill\", \"rgb\", 0, 1, 0, 0)",
@@ -227,6 +226,12 @@ TEST_F(TextPlayers, BorderSidesColoursAndFill) {
                              "PDF_lineto(0, 48)",
                              "PDF_lineto(0, 2)",
                              "PDF_fill()",
+                             "PDF_restore()",
+                             "PDF_create_textflow(\"\", 0, \"begoptlistchar=0x3c \")",
+                             "PDF_fit_textflow(0, 0, 2, 98, 48, \"\")",
+                             "PDF_save()",
+                             "PDF_set_graphics_option(\"linejoin=0\")",
+                             "PDF_set_graphics_option(\"linecap=0\")",
                              "PDF_create_gstate(\"opacitystroke=0.5\")",
                              "PDF_set_gstate(1)",
                              "PDF_setcolor(\"stroke\", \"rgb\", 1, 0, 0, 0)",

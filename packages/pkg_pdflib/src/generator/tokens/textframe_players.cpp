@@ -42,7 +42,7 @@ void Textframe::onBegin() {
     const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
     text = tp::withStyleSheetMacros(dictData().styleSheet, text, beginChar);
 
-    const auto* border = drawing_support::firstChildOf<tokens::Border>(*this, TokenType::Border);
+    auto* border = drawing_support::firstChildOf<Border>(*this, TokenType::Border);
     // Each side insets the text by its own thickness, so a thicker side never covers it.
     double top = 0, bottom = 0, left = 0, right = 0;
     if (border != nullptr) {
@@ -62,6 +62,7 @@ void Textframe::onBegin() {
 
     w.translate(px, py);
     w.rotate(angle);
+    if (border != nullptr) border->paintFillBeneath(*this);
     const int handle = createTextflow(w, text, textOptions);
 
     double llx, lly, urx, ury;
@@ -134,7 +135,6 @@ void Border::onBegin() {
     ScriptableVariable values(controller());
     const double W = values.getDouble(frame->width());
     const double H = values.getDouble(frame->height());
-    const double fillOpacity = values.getDouble(fillAlpha());
     const double t = values.getDouble(either(borderThicknessTop(), borderThickness()));
     const double b = values.getDouble(either(borderThicknessBottom(), borderThickness()));
     const double l = values.getDouble(either(borderThicknessLeft(), borderThickness()));
@@ -158,17 +158,7 @@ void Border::onBegin() {
         w.translate(0, -H);
     }
 
-    if (!fillColor().empty() && fillOpacity != 0) {
-        const auto colour = parseColor(fillColor(), fillOpacity, 1);
-        w.set_gstate(w.create_gstate("opacityfill=" + num(fillOpacity)));
-        colour->setColor(controller(), "fill");
-        w.moveto(l, t);
-        w.lineto(r6(W - r), t);
-        w.lineto(r6(W - r), r6(H - b));
-        w.lineto(l, r6(H - b));
-        w.lineto(l, t);
-        w.fill();
-    }
+    if (!fillPainted_) fillArea(values, W, H);
 
     struct Side {
         double thickness, x1, y1, x2, y2;
@@ -193,5 +183,36 @@ void Border::onBegin() {
 }
 
 void Border::onEnd() { wrapper().restore(); }
+
+void Border::paintFillBeneath(ITokenWithBorder& frame) {
+    PdflibWrapper& w = wrapper();
+    ScriptableVariable values(controller());
+    const double W = values.getDouble(frame.width());
+    const double H = values.getDouble(frame.height());
+    fillPainted_ = true;
+    if (fillColor().empty() || values.getDouble(fillAlpha()) == 0) return;
+    w.save();
+    fillArea(values, W, H);
+    w.restore();
+}
+
+void Border::fillArea(ScriptableVariable& values, double W, double H) {
+    const double fillOpacity = values.getDouble(fillAlpha());
+    if (fillColor().empty() || fillOpacity == 0) return;
+    const double t = values.getDouble(either(borderThicknessTop(), borderThickness()));
+    const double b = values.getDouble(either(borderThicknessBottom(), borderThickness()));
+    const double l = values.getDouble(either(borderThicknessLeft(), borderThickness()));
+    const double r = values.getDouble(either(borderThicknessRight(), borderThickness()));
+    PdflibWrapper& w = wrapper();
+    const auto colour = parseColor(fillColor(), fillOpacity, 1);
+    w.set_gstate(w.create_gstate("opacityfill=" + num(fillOpacity)));
+    colour->setColor(controller(), "fill");
+    w.moveto(l, t);
+    w.lineto(r6(W - r), t);
+    w.lineto(r6(W - r), r6(H - b));
+    w.lineto(l, r6(H - b));
+    w.lineto(l, t);
+    w.fill();
+}
 
 }  // namespace players
