@@ -56,26 +56,20 @@ TEST_F(ShapePlayers, StrokedLineWithDefaultsOfTheStroke) {
                        "PDF_lineto(216, 40)", "PDF_stroke()", "PDF_restore()"}}));
 }
 
-TEST_F(ShapePlayers, RoundedRectangleCornersFollowThePageOrientation) {
-    const Calls topdown = {"PDF_arc(105, 55, 5, 270, 360)",
-                           "PDF_arc(105, 15, 5, 0, 90)",
-                           "PDF_arc(15, 15, 5, 90, 180)",
-                           "PDF_arc(15, 55, 5, 180, 270)",
-                           "PDF_closepath()",
-                           "PDF_restore()"};
-    for (const auto& [llx, urx] : {std::pair{10, 110}, std::pair{110, 10}}) {
-        engine().clear();
-        play(shape("Rectangle",
-                   {{"llx", llx}, {"lly", 10}, {"urx", urx}, {"ury", 60}, {"radius", 5}}));
-        EXPECT_EQ(calls(), concat({kSave, topdown})) << llx;
+TEST_F(ShapePlayers, RoundedRectangleCornersAreTheSameOnEveryPage) {
+    // The engine takes arc angles in user space, so top-down pages need no other order.
+    const Calls corners = {"PDF_arc(105, 55, 5, 0, 90)",    "PDF_arc(15, 55, 5, 90, 180)",
+                           "PDF_arc(15, 15, 5, 180, 270)",  "PDF_arc(105, 15, 5, 270, 360)",
+                           "PDF_closepath()",               "PDF_restore()"};
+    for (const bool topdown : {true, false}) {
+        for (const auto& [llx, urx] : {std::pair{10, 110}, std::pair{110, 10}}) {
+            controller().topdown = topdown;
+            engine().clear();
+            play(shape("Rectangle",
+                       {{"llx", llx}, {"lly", 10}, {"urx", urx}, {"ury", 60}, {"radius", 5}}));
+            EXPECT_EQ(calls(), concat({kSave, corners})) << topdown << " " << llx;
+        }
     }
-    controller().topdown = false;
-    engine().clear();
-    play(shape("Rectangle", {{"llx", 10}, {"lly", 10}, {"urx", 110}, {"ury", 60}, {"radius", 5}}));
-    EXPECT_EQ(calls(), concat({kSave,
-                               {"PDF_arc(105, 55, 5, 0, 90)", "PDF_arc(15, 55, 5, 90, 180)",
-                                "PDF_arc(15, 15, 5, 180, 270)", "PDF_arc(105, 15, 5, 270, 360)",
-                                "PDF_closepath()", "PDF_restore()"}}));
 }
 
 TEST_F(ShapePlayers, PathsOfEachShape) {
@@ -108,7 +102,7 @@ TEST_F(ShapePlayers, PathsOfEachShape) {
          {"PDF_moveto(1, 2)", "PDF_lineto(3, 4)", "PDF_lineto(5, 6)", "PDF_closepath()"}},
         {shape("Path", {{"path", "M 0 0 L 10 10"}, {"options", "stroke"}}),
          {"PDF_add_path_point(-1, 0, 0, \"addpath\", \"svgpath={M 0 0 L 10 10} close\")",
-          "PDF_draw_path(0, 0, 10, \"stroke\")", "PDF_delete_path(0)"}},
+          "PDF_draw_path(0, 0, 0, \"stroke\")", "PDF_delete_path(0)"}},
     };
     for (const Case& c : cases) {
         engine().clear();
@@ -125,9 +119,10 @@ TEST_F(ShapePlayers, ClippingShapesNeitherSaveNorRestore) {
     play(shape("Ellipse", {{"x", 100}, {"y", 100}, {"clip", true}}, {fill("#FF0000")}));
     EXPECT_EQ(calls(), (Calls{"PDF_create_gstate(\"opacityfill=1.0\")", "PDF_set_gstate(0)",
                               "PDF_setcolor(\"fill\", \"rgb\", 1, 0, 0, 0)",
-                              "PDF_add_path_point(-1, 85.826772, 100, \"ellipse\", "
+                              "PDF_add_path_point(-1, -14.173228, 0, \"ellipse\", "
                               "\"radius={14.173228 28.346457}\")",
-                              "PDF_draw_path(0, 100, 100, \"clip close\")", "PDF_fill()"}));
+                              "PDF_draw_path(0, 100, 100, \"clip close\")",
+                              "PDF_delete_path(0)", "PDF_fill()"}));
     EXPECT_EQ(controller().graphicsDepth, 0);
 }
 

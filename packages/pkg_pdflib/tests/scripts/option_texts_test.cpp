@@ -2,6 +2,7 @@
 // annotation texts with blanks and stray braces no longer fail the document.
 
 #include <functional>
+#include <ostream>
 
 #include "scripts/played_script.h"
 
@@ -15,6 +16,9 @@ struct Case {
     std::vector<std::string> inOutput;  // texts qpdf --json shows in the written file
     const char* alsoWritten = nullptr;  // a file the play makes beside the document
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 
 class OptionTexts : public PlayedScriptTest, public ::testing::WithParamInterface<Case> {};
 

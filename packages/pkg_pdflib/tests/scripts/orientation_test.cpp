@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include <ostream>
+
 #include "scripts/played_script.h"
 
 namespace played_script {
@@ -12,6 +14,9 @@ struct Case {
     const char* what;
     const char* page;  // entries of the artwork's page dictionary
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 
 // Width and height of the first page as shown, from pdfinfo's size and rotation.
 std::pair<double, double> shownSize(const fs::path& pdf) {

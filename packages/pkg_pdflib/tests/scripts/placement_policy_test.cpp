@@ -1,6 +1,8 @@
 // A page or file that cannot be placed is reported and the play goes on: the document is
 // written, with the tokens after the failed placement drawn.
 
+#include <ostream>
+
 #include "scripts/played_script.h"
 
 namespace played_script {
@@ -10,6 +12,9 @@ struct Case {
     const char* fixture;
     const char* report;  // the error line the tool prints
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
+
 
 class PlacementPolicy : public PlayedScriptTest, public ::testing::WithParamInterface<Case> {};
 

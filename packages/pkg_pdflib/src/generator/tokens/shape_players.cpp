@@ -134,9 +134,11 @@ void Ellipse::buildPath(ScriptableVariable& values) {
         wrapper().closepath();
         return;
     }
-    const int handle = wrapper().add_path_point(-1, cx - rx, cy, "ellipse",
+    // Path-object points are relative to the point the object is drawn at.
+    const int handle = wrapper().add_path_point(-1, -rx, 0, "ellipse",
                                                 "radius={" + num(rx) + " " + num(ry) + "}");
     wrapper().draw_path(handle, cx, cy, "clip close");
+    wrapper().delete_path(handle);
 }
 
 void Line::buildPath(ScriptableVariable& values) {
@@ -152,7 +154,8 @@ void Path::buildPath(ScriptableVariable& values) {
     const std::string optionList = values.getOptions(options());
     const int handle =
         wrapper().add_path_point(-1, 0, 0, "addpath", "svgpath={" + path() + "} close");
-    wrapper().draw_path(handle, 0, 10, optionList);
+    // Drawn at the origin, so the path's own coordinates are where it lands.
+    wrapper().draw_path(handle, 0, 0, optionList);
     wrapper().delete_path(handle);
 }
 
@@ -203,17 +206,12 @@ void Rectangle::buildPath(ScriptableVariable& values) {
         const double leftX = r6(left + r);
         const double farY = r6((height + low) - r);
         const double nearY = r6(low + r);
-        if (controller().topdown) {
-            w.arc(rightX, farY, r, 270, 360);
-            w.arc(rightX, nearY, r, 0, 90);
-            w.arc(leftX, nearY, r, 90, 180);
-            w.arc(leftX, farY, r, 180, 270);
-        } else {
-            w.arc(rightX, farY, r, 0, 90);
-            w.arc(leftX, farY, r, 90, 180);
-            w.arc(leftX, nearY, r, 180, 270);
-            w.arc(rightX, nearY, r, 270, 360);
-        }
+        // The engine takes arc angles in user space, top-down pages included, so one
+        // order of corners gives the rounded outline on every page.
+        w.arc(rightX, farY, r, 0, 90);
+        w.arc(leftX, farY, r, 90, 180);
+        w.arc(leftX, nearY, r, 180, 270);
+        w.arc(rightX, nearY, r, 270, 360);
     }
     w.closepath();
 }
