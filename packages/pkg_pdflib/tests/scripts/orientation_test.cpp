@@ -1,9 +1,8 @@
 // Merged pages are turned by the box a viewer shows (TrimBox, else CropBox, else MediaBox,
 // after /Rotate): with portrait wanted, every output page shows portrait.
 
-#include <sstream>
-
 #include <ostream>
+#include <sstream>
 
 #include "scripts/played_script.h"
 
