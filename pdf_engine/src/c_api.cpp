@@ -5,6 +5,7 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include <cmath>
 #include <new>
 #include <type_traits>
 
@@ -42,10 +43,29 @@ void traceArg(std::string& out, std::string_view s)
 void traceArg(std::string& out, double v) { out += pdfe::formatNumber(v); }
 void traceArg(std::string& out, int v) { out += std::to_string(v); }
 
-// Logs the call of the function the instance has entered, with its arguments.
+// A NaN or infinite argument would be written as 0 and the call would look
+// successful, so it is refused before anything is done with it.
 template <class... Args>
-void trace(pdfe::Instance& in, const Args&... args)
+void checkFinite(const char* fn, const Args&... args)
 {
+    [[maybe_unused]] int position = 0;
+    [[maybe_unused]] auto check = [&](const auto& v) {
+        ++position;
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>)
+            if (!std::isfinite(v))
+                throw pdfe::EngineError("Argument " + std::to_string(position) + " of " + fn +
+                                        " is not a finite number (" + (std::isnan(v) ? "NaN" : "infinity") +
+                                        ")");
+    };
+    (check(args), ...);
+}
+
+// Checks the numbers of the call of the function the instance has entered,
+// then logs the call with its arguments.
+template <class... Args>
+void enterCall(pdfe::Instance& in, const Args&... args)
+{
+    checkFinite(in.function(), args...);
     if (!in.log().enabled())
         return;
     std::string line = std::string(in.function()) + "(";
@@ -115,7 +135,7 @@ PDFE_API void PDF_delete(PDF* p)
 PDFE_API void PDF_set_option(PDF* p, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, optlist);
+        enterCall(in, optlist);
         in.setOption(sv(optlist));
     });
 }
@@ -123,7 +143,7 @@ PDFE_API void PDF_set_option(PDF* p, const char* optlist)
 PDFE_API double PDF_get_option(PDF* p, const char* keyword, const char* optlist)
 {
     return run<double>(p, __func__, -1, [&](auto& in) {
-        trace(in, keyword, optlist);
+        enterCall(in, keyword, optlist);
         return in.getOption(sv(keyword), sv(optlist));
     });
 }
@@ -131,7 +151,7 @@ PDFE_API double PDF_get_option(PDF* p, const char* keyword, const char* optlist)
 PDFE_API const char* PDF_get_string(PDF* p, int idx, const char* optlist)
 {
     return run<const char*>(p, __func__, "", [&](auto& in) {
-        trace(in, idx, optlist);
+        enterCall(in, idx, optlist);
         return in.getString(idx, sv(optlist));
     });
 }
@@ -146,7 +166,7 @@ PDFE_API const char* PDF_get_errmsg(PDF* p)
 PDFE_API int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, svLen(filename, len), optlist);
+        enterCall(in, svLen(filename, len), optlist);
         return in.beginDocument(svLen(filename, len), sv(optlist));
     });
 }
@@ -154,7 +174,7 @@ PDFE_API int PDF_begin_document(PDF* p, const char* filename, int len, const cha
 PDFE_API void PDF_end_document(PDF* p, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, optlist);
+        enterCall(in, optlist);
         in.endDocument(sv(optlist));
     });
 }
@@ -162,7 +182,7 @@ PDFE_API void PDF_end_document(PDF* p, const char* optlist)
 PDFE_API void PDF_set_info(PDF* p, const char* key, const char* value)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, key, value);
+        enterCall(in, key, value);
         in.setInfo(sv(key), sv(value));
     });
 }
@@ -170,7 +190,7 @@ PDFE_API void PDF_set_info(PDF* p, const char* key, const char* value)
 PDFE_API void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, width, height, optlist);
+        enterCall(in, width, height, optlist);
         in.beginPage(width, height, sv(optlist));
     });
 }
@@ -178,7 +198,7 @@ PDFE_API void PDF_begin_page_ext(PDF* p, double width, double height, const char
 PDFE_API void PDF_end_page_ext(PDF* p, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, optlist);
+        enterCall(in, optlist);
         in.endPage(sv(optlist));
     });
 }
@@ -188,7 +208,7 @@ PDFE_API void PDF_end_page_ext(PDF* p, const char* optlist)
 PDFE_API void PDF_save(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.save();
     });
 }
@@ -196,7 +216,7 @@ PDFE_API void PDF_save(PDF* p)
 PDFE_API void PDF_restore(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.restore();
     });
 }
@@ -204,7 +224,7 @@ PDFE_API void PDF_restore(PDF* p)
 PDFE_API void PDF_translate(PDF* p, double tx, double ty)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, tx, ty);
+        enterCall(in, tx, ty);
         in.concat(pdfe::Matrix::translation(tx, ty));
     });
 }
@@ -212,7 +232,7 @@ PDFE_API void PDF_translate(PDF* p, double tx, double ty)
 PDFE_API void PDF_rotate(PDF* p, double degrees)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, degrees);
+        enterCall(in, degrees);
         in.concat(pdfe::rotation(degrees));
     });
 }
@@ -220,7 +240,7 @@ PDFE_API void PDF_rotate(PDF* p, double degrees)
 PDFE_API void PDF_scale(PDF* p, double sx, double sy)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, sx, sy);
+        enterCall(in, sx, sy);
         if (sx == 0 || sy == 0)
             pdfe::fail("Scaling factor 0 in PDF_scale");
         in.concat(pdfe::Matrix::scaling(sx, sy));
@@ -230,7 +250,7 @@ PDFE_API void PDF_scale(PDF* p, double sx, double sy)
 PDFE_API void PDF_skew(PDF* p, double alpha, double beta)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, alpha, beta);
+        enterCall(in, alpha, beta);
         in.concat(pdfe::skewing(alpha, beta));
     });
 }
@@ -238,7 +258,7 @@ PDFE_API void PDF_skew(PDF* p, double alpha, double beta)
 PDFE_API void PDF_setlinewidth(PDF* p, double width)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, width);
+        enterCall(in, width);
         in.setLineWidth(width);
     });
 }
@@ -246,7 +266,7 @@ PDFE_API void PDF_setlinewidth(PDF* p, double width)
 PDFE_API void PDF_set_graphics_option(PDF* p, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, optlist);
+        enterCall(in, optlist);
         in.setGraphicsOption(sv(optlist));
     });
 }
@@ -254,7 +274,7 @@ PDFE_API void PDF_set_graphics_option(PDF* p, const char* optlist)
 PDFE_API int PDF_create_gstate(PDF* p, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, optlist);
+        enterCall(in, optlist);
         return in.createGState(sv(optlist));
     });
 }
@@ -262,7 +282,7 @@ PDFE_API int PDF_create_gstate(PDF* p, const char* optlist)
 PDFE_API void PDF_set_gstate(PDF* p, int gstate)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, gstate);
+        enterCall(in, gstate);
         in.setGState(gstate);
     });
 }
@@ -272,7 +292,7 @@ PDFE_API void PDF_set_gstate(PDF* p, int gstate)
 PDFE_API void PDF_moveto(PDF* p, double x, double y)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, x, y);
+        enterCall(in, x, y);
         in.moveTo(x, y);
     });
 }
@@ -280,7 +300,7 @@ PDFE_API void PDF_moveto(PDF* p, double x, double y)
 PDFE_API void PDF_lineto(PDF* p, double x, double y)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, x, y);
+        enterCall(in, x, y);
         in.lineTo(x, y);
     });
 }
@@ -288,7 +308,7 @@ PDFE_API void PDF_lineto(PDF* p, double x, double y)
 PDFE_API void PDF_arc(PDF* p, double x, double y, double r, double alpha, double beta)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, x, y, r, alpha, beta);
+        enterCall(in, x, y, r, alpha, beta);
         in.arc(x, y, r, alpha, beta, false);
     });
 }
@@ -296,7 +316,7 @@ PDFE_API void PDF_arc(PDF* p, double x, double y, double r, double alpha, double
 PDFE_API void PDF_arcn(PDF* p, double x, double y, double r, double alpha, double beta)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, x, y, r, alpha, beta);
+        enterCall(in, x, y, r, alpha, beta);
         in.arc(x, y, r, alpha, beta, true);
     });
 }
@@ -304,7 +324,7 @@ PDFE_API void PDF_arcn(PDF* p, double x, double y, double r, double alpha, doubl
 PDFE_API void PDF_circle(PDF* p, double x, double y, double r)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, x, y, r);
+        enterCall(in, x, y, r);
         in.circle(x, y, r);
     });
 }
@@ -312,7 +332,7 @@ PDFE_API void PDF_circle(PDF* p, double x, double y, double r)
 PDFE_API void PDF_ellipse(PDF* p, double x, double y, double rx, double ry)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, x, y, rx, ry);
+        enterCall(in, x, y, rx, ry);
         in.ellipse(x, y, rx, ry);
     });
 }
@@ -320,7 +340,7 @@ PDFE_API void PDF_ellipse(PDF* p, double x, double y, double rx, double ry)
 PDFE_API void PDF_closepath(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.closePath();
     });
 }
@@ -328,7 +348,7 @@ PDFE_API void PDF_closepath(PDF* p)
 PDFE_API void PDF_fill(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.paint("f");
     });
 }
@@ -336,7 +356,7 @@ PDFE_API void PDF_fill(PDF* p)
 PDFE_API void PDF_stroke(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.paint("S");
     });
 }
@@ -344,7 +364,7 @@ PDFE_API void PDF_stroke(PDF* p)
 PDFE_API void PDF_fill_stroke(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.paint("B");
     });
 }
@@ -352,7 +372,7 @@ PDFE_API void PDF_fill_stroke(PDF* p)
 PDFE_API void PDF_closepath_stroke(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.paint("s");
     });
 }
@@ -360,7 +380,7 @@ PDFE_API void PDF_closepath_stroke(PDF* p)
 PDFE_API void PDF_clip(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.paint("W n");
     });
 }
@@ -368,7 +388,7 @@ PDFE_API void PDF_clip(PDF* p)
 PDFE_API int PDF_add_path_point(PDF* p, int path, double x, double y, const char* type, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, path, x, y, type, optlist);
+        enterCall(in, path, x, y, type, optlist);
         return in.addPathPoint(path, x, y, sv(type), sv(optlist));
     });
 }
@@ -376,7 +396,7 @@ PDFE_API int PDF_add_path_point(PDF* p, int path, double x, double y, const char
 PDFE_API void PDF_draw_path(PDF* p, int path, double x, double y, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, path, x, y, optlist);
+        enterCall(in, path, x, y, optlist);
         in.drawPath(path, x, y, sv(optlist));
     });
 }
@@ -384,7 +404,7 @@ PDFE_API void PDF_draw_path(PDF* p, int path, double x, double y, const char* op
 PDFE_API void PDF_delete_path(PDF* p, int path)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, path);
+        enterCall(in, path);
         in.deletePath(path);
     });
 }
@@ -395,7 +415,7 @@ PDFE_API void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, d
                            double c4)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, fstype, colorspace, c1, c2, c3, c4);
+        enterCall(in, fstype, colorspace, c1, c2, c3, c4);
         in.setColor(sv(fstype), sv(colorspace), c1, c2, c3, c4);
     });
 }
@@ -403,7 +423,7 @@ PDFE_API void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, d
 PDFE_API int PDF_makespotcolor(PDF* p, const char* spotname, int reserved)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, spotname, reserved);
+        enterCall(in, spotname, reserved);
         return in.makeSpotColor(svLen(spotname, reserved));
     });
 }
@@ -411,7 +431,7 @@ PDFE_API int PDF_makespotcolor(PDF* p, const char* spotname, int reserved)
 PDFE_API int PDF_define_layer(PDF* p, const char* name, int len, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, svLen(name, len), optlist);
+        enterCall(in, svLen(name, len), optlist);
         return in.defineLayer(svLen(name, len), sv(optlist));
     });
 }
@@ -419,7 +439,7 @@ PDFE_API int PDF_define_layer(PDF* p, const char* name, int len, const char* opt
 PDFE_API void PDF_begin_layer(PDF* p, int layer)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, layer);
+        enterCall(in, layer);
         in.beginLayer(layer);
     });
 }
@@ -427,7 +447,7 @@ PDFE_API void PDF_begin_layer(PDF* p, int layer)
 PDFE_API void PDF_end_layer(PDF* p)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in);
+        enterCall(in);
         in.endLayer();
     });
 }
@@ -437,7 +457,7 @@ PDFE_API void PDF_end_layer(PDF* p)
 PDFE_API int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, svLen(fontname, len), encoding, optlist);
+        enterCall(in, svLen(fontname, len), encoding, optlist);
         return in.loadFont(svLen(fontname, len), sv(encoding), sv(optlist));
     });
 }
@@ -445,7 +465,7 @@ PDFE_API int PDF_load_font(PDF* p, const char* fontname, int len, const char* en
 PDFE_API void PDF_setfont(PDF* p, int font, double fontsize)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, font, fontsize);
+        enterCall(in, font, fontsize);
         in.setFont(font, fontsize);
     });
 }
@@ -453,7 +473,7 @@ PDFE_API void PDF_setfont(PDF* p, int font, double fontsize)
 PDFE_API double PDF_info_font(PDF* p, int font, const char* keyword, const char* optlist)
 {
     return run<double>(p, __func__, -1, [&](auto& in) {
-        trace(in, font, keyword, optlist);
+        enterCall(in, font, keyword, optlist);
         return in.infoFont(font, sv(keyword), sv(optlist));
     });
 }
@@ -461,7 +481,7 @@ PDFE_API double PDF_info_font(PDF* p, int font, const char* keyword, const char*
 PDFE_API void PDF_show_xy(PDF* p, const char* text, double x, double y)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, text, x, y);
+        enterCall(in, text, x, y);
         in.showXY(sv(text), x, y);
     });
 }
@@ -469,7 +489,7 @@ PDFE_API void PDF_show_xy(PDF* p, const char* text, double x, double y)
 PDFE_API int PDF_create_textflow(PDF* p, const char* text, int len, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, svLen(text, len), optlist);
+        enterCall(in, svLen(text, len), optlist);
         return in.createTextflow(svLen(text, len), sv(optlist));
     });
 }
@@ -478,7 +498,7 @@ PDFE_API const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double l
                                       const char* optlist)
 {
     return run<const char*>(p, __func__, "", [&](auto& in) {
-        trace(in, textflow, llx, lly, urx, ury, optlist);
+        enterCall(in, textflow, llx, lly, urx, ury, optlist);
         return in.fitTextflow(textflow, llx, lly, urx, ury, sv(optlist));
     });
 }
@@ -486,7 +506,7 @@ PDFE_API const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double l
 PDFE_API double PDF_info_textflow(PDF* p, int textflow, const char* keyword)
 {
     return run<double>(p, __func__, -1, [&](auto& in) {
-        trace(in, textflow, keyword);
+        enterCall(in, textflow, keyword);
         return in.infoTextflow(textflow, sv(keyword));
     });
 }
@@ -496,7 +516,7 @@ PDFE_API double PDF_info_textflow(PDF* p, int textflow, const char* keyword)
 PDFE_API int PDF_load_image(PDF* p, const char* imagetype, const char* filename, int len, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, imagetype, svLen(filename, len), optlist);
+        enterCall(in, imagetype, svLen(filename, len), optlist);
         return in.loadImage(sv(imagetype), svLen(filename, len), sv(optlist));
     });
 }
@@ -504,7 +524,7 @@ PDFE_API int PDF_load_image(PDF* p, const char* imagetype, const char* filename,
 PDFE_API void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, image, x, y, optlist);
+        enterCall(in, image, x, y, optlist);
         in.fitImage(image, x, y, sv(optlist));
     });
 }
@@ -512,7 +532,7 @@ PDFE_API void PDF_fit_image(PDF* p, int image, double x, double y, const char* o
 PDFE_API double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlist)
 {
     return run<double>(p, __func__, -1, [&](auto& in) {
-        trace(in, image, keyword, optlist);
+        enterCall(in, image, keyword, optlist);
         return in.infoImage(image, sv(keyword), sv(optlist));
     });
 }
@@ -520,7 +540,7 @@ PDFE_API double PDF_info_image(PDF* p, int image, const char* keyword, const cha
 PDFE_API double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num, const char* keyword)
 {
     return run<double>(p, __func__, -1, [&](auto& in) {
-        trace(in, svLen(boxname, len), num, keyword);
+        enterCall(in, svLen(boxname, len), num, keyword);
         return in.infoMatchbox(svLen(boxname, len), num, sv(keyword));
     });
 }
@@ -528,7 +548,7 @@ PDFE_API double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num,
 PDFE_API int PDF_load_graphics(PDF* p, const char* type, const char* filename, int len, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, type, svLen(filename, len), optlist);
+        enterCall(in, type, svLen(filename, len), optlist);
         return in.loadGraphics(sv(type), svLen(filename, len), sv(optlist));
     });
 }
@@ -536,7 +556,7 @@ PDFE_API int PDF_load_graphics(PDF* p, const char* type, const char* filename, i
 PDFE_API void PDF_fit_graphics(PDF* p, int graphics, double x, double y, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, graphics, x, y, optlist);
+        enterCall(in, graphics, x, y, optlist);
         in.fitGraphics(graphics, x, y, sv(optlist));
     });
 }
@@ -546,7 +566,7 @@ PDFE_API void PDF_fit_graphics(PDF* p, int graphics, double x, double y, const c
 PDFE_API int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, svLen(filename, len), optlist);
+        enterCall(in, svLen(filename, len), optlist);
         return in.openPdiDocument(svLen(filename, len), sv(optlist));
     });
 }
@@ -554,7 +574,7 @@ PDFE_API int PDF_open_pdi_document(PDF* p, const char* filename, int len, const 
 PDFE_API void PDF_close_pdi_document(PDF* p, int doc)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, doc);
+        enterCall(in, doc);
         in.closePdiDocument(doc);
     });
 }
@@ -562,7 +582,7 @@ PDFE_API void PDF_close_pdi_document(PDF* p, int doc)
 PDFE_API int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, doc, pagenumber, optlist);
+        enterCall(in, doc, pagenumber, optlist);
         return in.openPdiPage(doc, pagenumber, sv(optlist));
     });
 }
@@ -570,7 +590,7 @@ PDFE_API int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optl
 PDFE_API void PDF_close_pdi_page(PDF* p, int page)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, page);
+        enterCall(in, page);
         in.closePdiPage(page);
     });
 }
@@ -578,7 +598,7 @@ PDFE_API void PDF_close_pdi_page(PDF* p, int page)
 PDFE_API void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, page, x, y, optlist);
+        enterCall(in, page, x, y, optlist);
         in.fitPdiPage(page, x, y, sv(optlist));
     });
 }
@@ -586,7 +606,7 @@ PDFE_API void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char*
 PDFE_API double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const char* optlist)
 {
     return run<double>(p, __func__, -1, [&](auto& in) {
-        trace(in, page, keyword, optlist);
+        enterCall(in, page, keyword, optlist);
         return in.infoPdiPage(page, sv(keyword), sv(optlist));
     });
 }
@@ -594,7 +614,7 @@ PDFE_API double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const c
 PDFE_API double PDF_pcos_get_number(PDF* p, int doc, const char* path)
 {
     return run<double>(p, __func__, -1, [&](auto& in) {
-        trace(in, doc, path);
+        enterCall(in, doc, path);
         return in.pcosGetNumber(doc, sv(path));
     });
 }
@@ -602,7 +622,7 @@ PDFE_API double PDF_pcos_get_number(PDF* p, int doc, const char* path)
 PDFE_API const char* PDF_pcos_get_string(PDF* p, int doc, const char* path)
 {
     return run<const char*>(p, __func__, "", [&](auto& in) {
-        trace(in, doc, path);
+        enterCall(in, doc, path);
         return in.pcosGetString(doc, sv(path));
     });
 }
@@ -613,7 +633,7 @@ PDFE_API int PDF_fill_textblock(PDF* p, int page, const char* blockname, const c
                                 const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, page, blockname, svLen(text, len), optlist);
+        enterCall(in, page, blockname, svLen(text, len), optlist);
         return in.fillTextblock(page, sv(blockname), svLen(text, len), sv(optlist));
     });
 }
@@ -621,7 +641,7 @@ PDFE_API int PDF_fill_textblock(PDF* p, int page, const char* blockname, const c
 PDFE_API int PDF_fill_imageblock(PDF* p, int page, const char* blockname, int image, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, page, blockname, image, optlist);
+        enterCall(in, page, blockname, image, optlist);
         return in.fillImageblock(page, sv(blockname), image, sv(optlist));
     });
 }
@@ -629,7 +649,7 @@ PDFE_API int PDF_fill_imageblock(PDF* p, int page, const char* blockname, int im
 PDFE_API int PDF_fill_pdfblock(PDF* p, int page, const char* blockname, int contents, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, page, blockname, contents, optlist);
+        enterCall(in, page, blockname, contents, optlist);
         return in.fillPdfblock(page, sv(blockname), contents, sv(optlist));
     });
 }
@@ -639,7 +659,7 @@ PDFE_API int PDF_fill_pdfblock(PDF* p, int page, const char* blockname, int cont
 PDFE_API int PDF_poca_new(PDF* p, const char* optlist)
 {
     return run<int>(p, __func__, -1, [&](auto& in) {
-        trace(in, optlist);
+        enterCall(in, optlist);
         return in.pocaNew(sv(optlist));
     });
 }
@@ -647,7 +667,7 @@ PDFE_API int PDF_poca_new(PDF* p, const char* optlist)
 PDFE_API void PDF_poca_insert(PDF* p, int container, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, container, optlist);
+        enterCall(in, container, optlist);
         in.pocaInsert(container, sv(optlist));
     });
 }
@@ -655,7 +675,7 @@ PDFE_API void PDF_poca_insert(PDF* p, int container, const char* optlist)
 PDFE_API void PDF_poca_delete(PDF* p, int container, const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, container, optlist);
+        enterCall(in, container, optlist);
         in.pocaDelete(container, sv(optlist));
     });
 }
@@ -664,7 +684,7 @@ PDFE_API void PDF_create_annotation(PDF* p, double llx, double lly, double urx, 
                                     const char* optlist)
 {
     runVoid(p, __func__, [&](auto& in) {
-        trace(in, llx, lly, urx, ury, type, optlist);
+        enterCall(in, llx, lly, urx, ury, type, optlist);
         in.createAnnotation(llx, lly, urx, ury, sv(type), sv(optlist));
     });
 }

@@ -2,11 +2,17 @@
 
 #include "text_util.h"
 
+#include <cmath>
+#include <stdexcept>
+
 namespace pdfe {
 
 void ContentStream::op(std::initializer_list<double> operands, std::string_view op)
 {
     for (double v : operands) {
+        // An overflow somewhere before must not turn into a silent 0.
+        if (!std::isfinite(v))
+            throw std::domain_error("a number of the page content is out of range");
         data_ += formatNumber(v);
         data_ += ' ';
     }

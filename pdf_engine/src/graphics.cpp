@@ -46,8 +46,12 @@ void Instance::concat(const Matrix& m)
         fail(std::string("Degenerate transformation in ") + function_);
     if (m.isIdentity())
         return;
+    Matrix ctm = m * page().state().ctm;
+    if (!std::isfinite(ctm.a) || !std::isfinite(ctm.b) || !std::isfinite(ctm.c) || !std::isfinite(ctm.d) ||
+        !std::isfinite(ctm.e) || !std::isfinite(ctm.f))
+        fail(std::string("The transformation of ") + function_ + " makes coordinates out of range");
     page().content().matrix(m);
-    page().state().ctm = m * page().state().ctm;
+    page().state().ctm = ctm;
 }
 
 void Instance::setLineWidth(double w)

@@ -4,11 +4,14 @@
 #include "text_util.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace pdfe {
 
 QPDFObjectHandle makeNumber(double v)
 {
+    if (!std::isfinite(v))
+        throw std::domain_error("a number of the page objects is out of range");
     if (std::fabs(v) < 2e9 && v == std::floor(v))
         return QPDFObjectHandle::newInteger(static_cast<long long>(v));
     return QPDFObjectHandle::newReal(formatNumber(v));

@@ -6,18 +6,6 @@ using namespace pdfe_test;
 
 namespace {
 
-// Message of the engine exception thrown by `f`, or "no error".
-template <class F>
-std::string thrownMessage(F&& f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 using ApiTest = EngineTest;
 
 TEST_F(ApiTest, ExportsOnlyTheEngineFunctions)

@@ -98,6 +98,47 @@ std::string qdfText(const std::string& pdf)
     return runTool({"qpdf", "--qdf", "--object-streams=disable", pdf, "-"}).output;
 }
 
+nlohmann::json qpdfObjects(const std::string& pdf)
+{
+    auto r = runTool({"qpdf", "--json=2", "--json-key=qpdf", pdf});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    auto json = nlohmann::json::parse(r.output, nullptr, false);
+    if (json.is_discarded() || !json["qpdf"].is_array() || json["qpdf"].size() < 2)
+        return nlohmann::json::object();
+    return json["qpdf"][1];
+}
+
+namespace {
+
+std::string unescapeXml(std::string s)
+{
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+        for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + 1))
+            s.replace(pos, std::string(from).size(), to);
+    }
+    return s;
+}
+
+} // namespace
+
+std::vector<Word> words(const std::string& pdf, const TempDir& tmp)
+{
+    std::string out = tmp.file("words.html");
+    auto r = runTool({"pdftotext", "-bbox", pdf, out});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::string html = readFile(out);
+    std::smatch m;
+    double pageHeight = 0;
+    if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)" height="([\d.]+)")re")))
+        pageHeight = std::stod(m[2]);
+    std::vector<Word> list;
+    std::regex wordRe(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), wordRe); it != std::sregex_iterator(); ++it)
+        list.push_back({std::stod((*it)[1]), pageHeight - std::stod((*it)[4]), std::stod((*it)[3]),
+                        pageHeight - std::stod((*it)[2]), unescapeXml((*it)[5])});
+    return list;
+}
+
 Raster render(const std::string& pdf, int page, int dpi, const TempDir& tmp)
 {
     std::string prefix = tmp.file("render_" + std::to_string(::getpid()) + "_" + std::to_string(page));

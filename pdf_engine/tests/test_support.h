@@ -3,6 +3,7 @@
 #include "engine_api.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,28 @@ std::string pdfinfoField(const std::string& pdf, const std::string& field);
 
 // Page content and objects in readable form (qpdf --qdf, no object streams).
 std::string qdfText(const std::string& pdf);
+
+// Every object of the file as qpdf's JSON gives it ("obj:N 0 R" -> {"value": ...}).
+nlohmann::json qpdfObjects(const std::string& pdf);
+
+// Words with their boxes from pdftotext -bbox, in PDF space (y up) of the first page.
+struct Word {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+std::vector<Word> words(const std::string& pdf, const TempDir& tmp);
+
+// Message of the engine exception thrown by `f`, or "no error".
+template <class F>
+std::string thrownMessage(F&& f)
+{
+    try {
+        f();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "no error";
+}
 
 // Grey pixels of page `page` rendered at `dpi` (pdftoppm, PGM).
 struct Raster {

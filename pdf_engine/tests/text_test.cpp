@@ -51,42 +51,6 @@ const std::string labelMacros =
     "encoding=unicode "
     "charref=true alignment=left} pean {fontsize=20 leading=24} b {fontname=ArialBold}\n}>";
 
-struct Word {
-    double x0, y0, x1, y1;  // PDF user space of the page, y up
-    std::string text;
-};
-
-std::string unescapeXml(std::string s) {
-    for (auto [from, to] : {std::pair{"&lt;", "<"},
-                            {"&gt;", ">"},
-                            {"&quot;", "\""},
-                            {"&apos;", "'"},
-                            {"&amp;", "&"}}) {
-        for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + 1))
-            s.replace(pos, std::string(from).size(), to);
-    }
-    return s;
-}
-
-std::vector<Word> words(const std::string& pdf, const TempDir& tmp) {
-    std::string out = tmp.file("words.html");
-    auto r = runTool({"pdftotext", "-bbox", pdf, out});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    std::string html = readFile(out);
-    std::smatch m;
-    double pageHeight = 0;
-    if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)" height="([\d.]+)")re")))
-        pageHeight = std::stod(m[2]);
-    std::vector<Word> list;
-    std::regex wordRe(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), wordRe);
-         it != std::sregex_iterator(); ++it)
-        list.push_back({std::stod((*it)[1]), pageHeight - std::stod((*it)[4]), std::stod((*it)[3]),
-                        pageHeight - std::stod((*it)[2]), unescapeXml((*it)[5])});
-    return list;
-}
-
 std::string rawText(const std::string& pdf) {
     auto r = runTool({"pdftotext", "-raw", pdf, "-"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
