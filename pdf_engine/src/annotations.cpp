@@ -4,23 +4,110 @@
 #include "text_util.h"
 
 #include <algorithm>
+#include <array>
 
 namespace pdfe {
+namespace {
+
+// What an annotation type needs beyond the common entries.
+enum class Extra {
+    None,
+    QuadPoints, // text markup: the marked area
+    LineEnds,   // Line: /L from the lower-left to the upper-right corner
+    InkList,    // Ink: one stroke along the same diagonal
+    Polygon,    // the rectangle's corners
+    Polyline,   // the diagonal as a two-point line
+    FreeText,   // /DA
+    File,       // FileAttachment: /FS
+    Movie,      // /Movie with the file
+    ThreeD,     // /3DD stream of a U3D or PRC file
+    RichMedia,  // /RichMediaContent with the file as asset
+};
+
+struct AnnotationKind {
+    const char* name;    // as callers write it
+    const char* subtype; // the PDF name
+    Extra extra;
+};
+
+constexpr std::array<AnnotationKind, 20> kinds{{
+    {"Text", "Text", Extra::None},
+    {"Popup", "Popup", Extra::None},
+    {"Link", "Link", Extra::None},
+    {"Square", "Square", Extra::None},
+    {"Circle", "Circle", Extra::None},
+    {"Stamp", "Stamp", Extra::None},
+    {"FreeText", "FreeText", Extra::FreeText},
+    {"Line", "Line", Extra::LineEnds},
+    {"Ink", "Ink", Extra::InkList},
+    {"Polygon", "Polygon", Extra::Polygon},
+    {"Polyline", "PolyLine", Extra::Polyline},
+    {"Highlight", "Highlight", Extra::QuadPoints},
+    {"Underline", "Underline", Extra::QuadPoints},
+    {"StrikeOut", "StrikeOut", Extra::QuadPoints},
+    {"Squiggly", "Squiggly", Extra::QuadPoints},
+    {"FileAttachment", "FileAttachment", Extra::File},
+    {"Movie", "Movie", Extra::Movie},
+    {"ThreeD", "3D", Extra::ThreeD},
+    {"3D", "3D", Extra::ThreeD},
+    {"RichMedia", "RichMedia", Extra::RichMedia},
+}};
+
+bool needsFile(Extra e)
+{
+    return e == Extra::File || e == Extra::Movie || e == Extra::ThreeD || e == Extra::RichMedia;
+}
+
+QPDFObjectHandle numberArray(std::initializer_list<double> values)
+{
+    auto arr = QPDFObjectHandle::newArray();
+    for (double v : values)
+        arr.appendItem(makeNumber(v));
+    return arr;
+}
+
+std::string baseName(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The rich media kind by the file's extension; "" when unknown.
+std::string richMediaKind(const std::string& name)
+{
+    auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : toLower(name.substr(dot + 1));
+    for (const char* v : {"mp4", "m4v", "mov", "flv", "f4v"})
+        if (ext == v)
+            return "Video";
+    for (const char* v : {"mp3", "m4a", "aac", "wav"})
+        if (ext == v)
+            return "Sound";
+    if (ext == "swf")
+        return "Flash";
+    if (ext == "u3d" || ext == "prc")
+        return "3D";
+    return "";
+}
+
+} // namespace
 
 void Instance::createAnnotation(double llx, double lly, double urx, double ury, std::string_view type,
                                 std::string_view optlist)
 {
     requireScope(InPage);
-    static const char* const known[] = {"Text",      "Popup",     "Square", "Circle", "FreeText", "Line",
-                                        "Highlight", "Underline", "StrikeOut", "Squiggly", "Stamp", "Ink"};
-    std::string subtype;
-    for (const char* k : known)
-        if (equalsIgnoreCase(type, k))
-            subtype = k;
-    if (subtype.empty())
+    const AnnotationKind* kind = nullptr;
+    for (const auto& k : kinds)
+        if (equalsIgnoreCase(type, k.name))
+            kind = &k;
+    if (!kind)
         fail("Unknown annotation type '" + std::string(type) + "' in " + function_);
     auto opts = parseOptions(optlist);
-    opts.allowOnly({"contents", "name", "title", "annotcolor", "open", "iconname", "popup", "opacity"});
+    if (needsFile(kind->extra))
+        opts.allowOnly(
+            {"contents", "name", "title", "annotcolor", "open", "iconname", "popup", "opacity", "filename"});
+    else
+        opts.allowOnly({"contents", "name", "title", "annotcolor", "open", "iconname", "popup", "opacity"});
 
     // The rectangle is given in user space; annotations live in default space.
     const Matrix& ctm = page().state().ctm;
@@ -32,9 +119,10 @@ void Instance::createAnnotation(double llx, double lly, double urx, double ury, 
     Rect rect{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
               *std::max_element(ys, ys + 4)};
 
+    QPDF& pdf = document().pdf();
     auto annot = QPDFObjectHandle::newDictionary();
     annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-    annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/" + subtype));
+    annot.replaceKey("/Subtype", QPDFObjectHandle::newName(std::string("/") + kind->subtype));
     annot.replaceKey("/Rect", makeRectArray(rect));
     if (opts.has("contents"))
         annot.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(opts.getString("contents", "")));
@@ -77,8 +165,103 @@ void Instance::createAnnotation(double llx, double lly, double urx, double ury, 
         annot.replaceKey("/CA", makeNumber(o));
     }
     opts.getString("popup", "");
-    annot.replaceKey("/F", QPDFObjectHandle::newInteger(subtype == "Popup" ? 0 : 4));
-    page().addAnnotation(document().pdf().makeIndirectObject(annot));
+
+    // The entries the type requires. Points follow the user space like the rectangle.
+    switch (kind->extra) {
+    case Extra::None:
+        break;
+    case Extra::QuadPoints:
+        // Upper-left, upper-right, lower-left, lower-right: the order viewers draw by.
+        annot.replaceKey("/QuadPoints", numberArray({xs[3], ys[3], xs[2], ys[2], xs[0], ys[0], xs[1], ys[1]}));
+        break;
+    case Extra::LineEnds:
+        annot.replaceKey("/L", numberArray({xs[0], ys[0], xs[2], ys[2]}));
+        break;
+    case Extra::InkList: {
+        auto list = QPDFObjectHandle::newArray();
+        list.appendItem(numberArray({xs[0], ys[0], xs[2], ys[2]}));
+        annot.replaceKey("/InkList", list);
+        break;
+    }
+    case Extra::Polygon:
+        annot.replaceKey("/Vertices", numberArray({xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], xs[3], ys[3]}));
+        break;
+    case Extra::Polyline:
+        annot.replaceKey("/Vertices", numberArray({xs[0], ys[0], xs[2], ys[2]}));
+        break;
+    case Extra::FreeText:
+        annot.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 12 Tf 0 g"));
+        break;
+    case Extra::File:
+    case Extra::Movie:
+    case Extra::ThreeD:
+    case Extra::RichMedia: {
+        if (!opts.has("filename"))
+            fail("Annotation type '" + std::string(kind->name) + "' needs option 'filename' in " + function_);
+        std::string given = opts.getString("filename", "");
+        std::string path = resolveFile(given);
+        std::string data;
+        if (given.empty() || !readWholeFile(path, data))
+            fail("Couldn't open file '" + given + "' for the annotation in " + function_ + ": file not found");
+        auto embedded = QPDFObjectHandle::newStream(&pdf, data);
+        auto params = QPDFObjectHandle::newDictionary();
+        params.replaceKey("/Size", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+        embedded.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/EmbeddedFile"));
+        embedded.getDict().replaceKey("/Params", params);
+        auto ef = QPDFObjectHandle::newDictionary();
+        ef.replaceKey("/F", embedded);
+        ef.replaceKey("/UF", embedded);
+        std::string name = baseName(path);
+        auto spec = QPDFObjectHandle::newDictionary();
+        spec.replaceKey("/Type", QPDFObjectHandle::newName("/Filespec"));
+        spec.replaceKey("/F", QPDFObjectHandle::newUnicodeString(name));
+        spec.replaceKey("/UF", QPDFObjectHandle::newUnicodeString(name));
+        spec.replaceKey("/EF", ef);
+        auto fileSpec = pdf.makeIndirectObject(spec);
+        if (kind->extra == Extra::File) {
+            annot.replaceKey("/FS", fileSpec);
+        } else if (kind->extra == Extra::Movie) {
+            auto movie = QPDFObjectHandle::newDictionary();
+            movie.replaceKey("/F", fileSpec);
+            annot.replaceKey("/Movie", movie);
+        } else if (kind->extra == Extra::ThreeD) {
+            std::string format = data.compare(0, 4, std::string("U3D\0", 4)) == 0 ? "/U3D"
+                                 : data.compare(0, 3, "PRC") == 0              ? "/PRC"
+                                                                               : "";
+            if (format.empty())
+                fail("File '" + given + "' of the 3D annotation is neither U3D nor PRC in " + function_);
+            auto stream = QPDFObjectHandle::newStream(&pdf, data);
+            stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/3D"));
+            stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName(format));
+            annot.replaceKey("/3DD", stream);
+        } else {
+            std::string media = richMediaKind(name);
+            if (media.empty())
+                fail("File '" + given + "' of the rich media annotation is no known video, sound, Flash or 3D "
+                     "file in " + std::string(function_));
+            auto instance = QPDFObjectHandle::newDictionary();
+            instance.replaceKey("/Type", QPDFObjectHandle::newName("/RichMediaInstance"));
+            instance.replaceKey("/Subtype", QPDFObjectHandle::newName("/" + media));
+            instance.replaceKey("/Asset", fileSpec);
+            auto configuration = QPDFObjectHandle::newDictionary();
+            configuration.replaceKey("/Type", QPDFObjectHandle::newName("/RichMediaConfiguration"));
+            configuration.replaceKey("/Subtype", QPDFObjectHandle::newName("/" + media));
+            configuration.replaceKey("/Instances", QPDFObjectHandle::newArray(std::vector{instance}));
+            auto names = QPDFObjectHandle::newArray();
+            names.appendItem(QPDFObjectHandle::newUnicodeString(name));
+            names.appendItem(fileSpec);
+            auto assets = QPDFObjectHandle::newDictionary();
+            assets.replaceKey("/Names", names);
+            auto content = QPDFObjectHandle::newDictionary();
+            content.replaceKey("/Assets", assets);
+            content.replaceKey("/Configurations", QPDFObjectHandle::newArray(std::vector{configuration}));
+            annot.replaceKey("/RichMediaContent", content);
+        }
+        break;
+    }
+    }
+    annot.replaceKey("/F", QPDFObjectHandle::newInteger(std::string_view(kind->subtype) == "Popup" ? 0 : 4));
+    page().addAnnotation(pdf.makeIndirectObject(annot));
 }
 
 } // namespace pdfe

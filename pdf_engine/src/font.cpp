@@ -22,16 +22,6 @@
 namespace pdfe {
 namespace {
 
-bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(out.data(), size));
-}
-
 // Font files by path, size and modification time, so a file replaced on disk is
 // read again. The few files a process uses stay loaded; the cache is never
 // destroyed (the library registers no exit handlers).

@@ -18,4 +18,7 @@ bool parseInteger(std::string_view s, int& out);
 // content streams and object values need.
 std::string formatNumber(double v);
 
+// The whole file; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& out);
+
 } // namespace pdfe

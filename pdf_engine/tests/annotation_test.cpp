@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <fstream>
+
 using namespace pdfe_test;
 
 namespace {
@@ -14,7 +16,7 @@ TEST_F(AnnotationTest, TextNotesRoundTripThroughPcos)
     api->PDF_create_annotation(p, 10, 20, 60, 80, "text",
                                "contents={Let op: afloop ✓} name=annot_0 title={Drukker} annotcolor={rgb 1.0 0.5 0.0} ");
     api->PDF_create_annotation(p, 60, 80, 160, 120, "Popup", "name=pop1 ");
-    EXPECT_THROW(api->PDF_create_annotation(p, 0, 0, 1, 1, "Movie", ""), std::runtime_error);
+    EXPECT_THROW(api->PDF_create_annotation(p, 0, 0, 1, 1, "Widget", ""), std::runtime_error);
     EXPECT_THROW(api->PDF_create_annotation(p, 0, 0, 1, 1, "Text", "colour=red"), std::runtime_error);
     api->PDF_end_page_ext(p, "");
     api->PDF_end_document(p, "");
@@ -51,6 +53,124 @@ TEST_F(AnnotationTest, AnnotationRectFollowsTheUserSpace)
     int d = api->PDF_open_pdi_document(p, out.c_str(), 0, "");
     EXPECT_EQ(api->PDF_pcos_get_number(p, d, "pages[0]/annots[0]/Rect[0]"), 100);
     EXPECT_EQ(api->PDF_pcos_get_number(p, d, "pages[0]/annots[0]/Rect[3]"), 60);
+}
+
+// Every type of the callers' enumeration, with the entries its subtype requires,
+// read back with qpdf's JSON and rendered by poppler without complaint.
+TEST_F(AnnotationTest, EveryTypeIsWrittenWithItsRequiredEntries)
+{
+    using nlohmann::json;
+    std::ofstream(tmp.file("note.txt")) << "printer notes\n";
+    std::ofstream(tmp.file("model.u3d"), std::ios::binary) << std::string("U3D\0\0\0\0\0", 8);
+    std::ofstream(tmp.file("clip.mp4"), std::ios::binary) << std::string("\0\0\0\x18" "ftypmp42", 12);
+    api->PDF_set_option(p, ("searchpath={{" + tmp.path().string() + "}}").c_str());
+    // Rectangle (10, 20)-(60, 80) in a user space moved by (5, 5).
+    const json quad = json::array({15, 85, 65, 85, 15, 25, 65, 25});
+    const json diagonal = json::array({15, 25, 65, 85});
+    struct Case {
+        const char* type;
+        const char* options;
+        const char* subtype;
+        const char* key;  // the entry the subtype requires, "" for none
+        json value;       // its value, or null to check only that it resolves to a dictionary
+    } cases[] = {
+        {"Text", "contents={a}", "/Text", "", nullptr},
+        {"Popup", "", "/Popup", "", nullptr},
+        {"Link", "", "/Link", "", nullptr},
+        {"Square", "", "/Square", "", nullptr},
+        {"Circle", "", "/Circle", "", nullptr},
+        {"Stamp", "", "/Stamp", "", nullptr},
+        {"FreeText", "contents={free}", "/FreeText", "/DA", "u:/Helv 12 Tf 0 g"},
+        {"Highlight", "", "/Highlight", "/QuadPoints", quad},
+        {"Underline", "", "/Underline", "/QuadPoints", quad},
+        {"StrikeOut", "", "/StrikeOut", "/QuadPoints", quad},
+        {"Squiggly", "", "/Squiggly", "/QuadPoints", quad},
+        {"Line", "", "/Line", "/L", diagonal},
+        {"Ink", "", "/Ink", "/InkList", json::array({diagonal})},
+        {"Polygon", "", "/Polygon", "/Vertices", json::array({15, 25, 65, 25, 65, 85, 15, 85})},
+        {"Polyline", "", "/PolyLine", "/Vertices", diagonal},
+        {"FileAttachment", "filename=note.txt", "/FileAttachment", "/FS", nullptr},
+        {"Movie", "filename=clip.mp4", "/Movie", "/Movie", nullptr},
+        {"ThreeD", "filename=model.u3d", "/3D", "/3DD", nullptr},
+        {"RichMedia", "filename=clip.mp4", "/RichMedia", "/RichMediaContent", nullptr},
+    };
+    std::string out = tmp.file("types.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "compatibility=1.7");
+    api->PDF_begin_page_ext(p, 200, 200, "");
+    api->PDF_translate(p, 5, 5);
+    for (const auto& c : cases)
+        api->PDF_create_annotation(p, 10, 20, 60, 80, c.type, c.options);
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+    expectQpdfCheckOk(out);
+
+    json objects = qpdfObjects(out);
+    auto resolve = [&](json v) {
+        while (v.is_string() && v.get<std::string>().ends_with(" R")) {
+            const json& o = objects["obj:" + v.get<std::string>()];
+            v = o.contains("stream") ? o["stream"]["dict"] : o["value"];
+        }
+        return v;
+    };
+    json page;
+    for (const auto& [name, o] : objects.items())
+        if (o.contains("value") && o["value"].is_object() && o["value"].value("/Type", "") == "/Page")
+            page = o["value"];
+    ASSERT_TRUE(page.contains("/Annots"));
+    const json annots = page["/Annots"];
+    ASSERT_EQ(annots.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.type);
+        json a = resolve(annots[i]);
+        EXPECT_EQ(a["/Subtype"], c.subtype);
+        EXPECT_EQ(a["/Rect"], json::array({15, 25, 65, 85}));
+        if (*c.key == '\0')
+            continue;
+        ASSERT_TRUE(a.contains(c.key)) << a.dump();
+        json v = resolve(a[c.key]);
+        if (c.value.is_null())
+            EXPECT_TRUE(v.is_object()) << v.dump();
+        else
+            EXPECT_EQ(v, c.value);
+    }
+    // The file-based ones carry the file itself.
+    json spec = resolve(resolve(annots[15])["/FS"]);
+    EXPECT_EQ(spec["/UF"], "u:note.txt");
+    EXPECT_EQ(resolve(resolve(spec["/EF"])["/F"])["/Params"]["/Size"], 14);
+    EXPECT_EQ(resolve(resolve(annots[17])["/3DD"])["/Subtype"], "/U3D");
+    json media = resolve(resolve(annots[18])["/RichMediaContent"])["/Configurations"][0];
+    EXPECT_EQ(resolve(media)["/Subtype"], "/Video");
+
+    auto rendered = runTool({"pdftoppm", "-r", "36", "-singlefile", out, tmp.file("types")});
+    EXPECT_EQ(rendered.exitCode, 0);
+    EXPECT_EQ(rendered.output, "") << "poppler complained";
+}
+
+TEST_F(AnnotationTest, AnnotationsWithoutWhatTheyNeedAreRefused)
+{
+    std::ofstream(tmp.file("note.txt")) << "not a model";
+    api->PDF_set_option(p, ("searchpath={{" + tmp.path().string() + "}}").c_str());
+    struct Case {
+        const char* type;
+        const char* options;
+        const char* expected;
+    } cases[] = {
+        {"Widget", "", "Unknown annotation type 'Widget' in PDF_create_annotation"},
+        {"FileAttachment", "", "Annotation type 'FileAttachment' needs option 'filename'"},
+        {"Movie", "filename=missing.mp4", "Couldn't open file 'missing.mp4'"},
+        {"ThreeD", "filename=note.txt", "is neither U3D nor PRC"},
+        {"RichMedia", "filename=note.txt", "is no known video, sound, Flash or 3D file"},
+        {"Text", "filename=note.txt", "Unknown option 'filename' in PDF_create_annotation"},
+    };
+    api->PDF_begin_document(p, tmp.file("refused.pdf").c_str(), 0, "");
+    api->PDF_begin_page_ext(p, 200, 200, "");
+    for (const auto& c : cases) {
+        std::string msg = thrownMessage([&] { api->PDF_create_annotation(p, 0, 0, 10, 10, c.type, c.options); });
+        EXPECT_NE(msg.find(c.expected), std::string::npos) << c.type << ": " << msg;
+    }
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
 }
 
 // The block players' containers, stored on a page and read back as blocks.
