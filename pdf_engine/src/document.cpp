@@ -32,6 +32,13 @@ int Instance::beginDocument(std::string_view filename, std::string_view optlist)
     d.linearize = opts.getBool("linearize", false);
     std::string streams = opts.getKeyword("objectstreams", "none", {"none", "other", "all"});
     d.objectStreams = streams != "none";
+    // Object streams exist from PDF 1.5 on. The asked version wins: the document
+    // players add objectstreams={other} to every list, also to one asking for 1.4.
+    if (d.objectStreams && d.compatibility < "1.5") {
+        d.objectStreams = false;
+        log_.line("[warning] " + std::string(function_) + ": compatibility=" + d.compatibility +
+                  " has no object streams; writing without them");
+    }
     d.openMode = opts.getKeyword("openmode", "",
                                  {"none", "layers", "outlines", "thumbnails", "fullscreen", "attachments"});
     d.tempDir = opts.getString("tempdirname", "");

@@ -5,6 +5,8 @@
 #include "pcos.h"
 #include "text_util.h"
 
+#include <algorithm>
+
 namespace pdfe {
 namespace {
 
@@ -142,8 +144,21 @@ void Instance::fitPdiPage(int handle, double x, double y, std::string_view optli
     if (out.topdown())
         placed = placed * Matrix{1, 0, 0, -1, 0, 0};
     out.pdiPlacements[handle] = placed * Matrix::translation(x, y) * out.state().ctm;
-    if (adjust)
-        out.setBox("MediaBox", Rect{0, 0, r.width, r.height});
+    if (adjust) {
+        // The page becomes the area the placed page covers, so none of it is cut
+        // off wherever it landed (on a topdown page it extends above the origin).
+        Matrix toPage = r.objectToUser;
+        if (out.topdown())
+            toPage = toPage * Matrix{1, 0, 0, -1, 0, 0};
+        toPage = toPage * Matrix::translation(x, y) * out.state().ctm;
+        double xs[4], ys[4];
+        toPage.apply(0, 0, xs[0], ys[0]);
+        toPage.apply(pg.width(), 0, xs[1], ys[1]);
+        toPage.apply(pg.width(), pg.height(), xs[2], ys[2]);
+        toPage.apply(0, pg.height(), xs[3], ys[3]);
+        out.setBox("MediaBox", Rect{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                                    *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
+    }
 }
 
 double Instance::infoPdiPage(int handle, std::string_view keyword, std::string_view optlist)
