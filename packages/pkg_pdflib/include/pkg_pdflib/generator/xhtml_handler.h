@@ -32,6 +32,11 @@ public:
     // value throw.
     std::string getPdflibText(const std::string& text, const std::string& flowtype);
 
+    // The document's style sheet with every entry in CSS form ("text-align:justify;
+    // color:#FF0000") turned into the engine options the markup writes for it, so that
+    // the engine can take the entries as macros; other entries stay as written.
+    std::string engineStyleSheet();
+
     bool beginCharInText = false;
     std::string beginChar = "<";
     std::map<std::string, std::string> styles;

@@ -93,6 +93,28 @@ std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
     return result;
 }
 
+std::string XhtmlHandler::engineStyleSheet() {
+    const std::string& sheet = controller_.dictData().styleSheet;
+    if (sheet.starts_with("<macro")) return sheet;
+    std::string out;
+    int depth = 0;
+    std::size_t bodyStart = 0;
+    for (const char c : sheet) {
+        if (c == '}' && depth == 1) {
+            const std::string body = out.substr(bodyStart);
+            if (body.find(':') != std::string::npos && body.find('=') == std::string::npos) {
+                const StyleStack base(1);
+                out.resize(bodyStart);
+                out += StringExtension::trim(_resolveStyle("p", _parseStyle(base, body), base.back()));
+            }
+        }
+        out += c;
+        if (c == '{' && ++depth == 1) bodyStart = out.size();
+        if (c == '}' && depth > 0) --depth;
+    }
+    return out;
+}
+
 void XhtmlHandler::_expand(const pugi::xml_node& node, StyleStack& stack, std::string& output) {
     switch (node.type()) {
         case pugi::node_document:

@@ -175,7 +175,7 @@ void Templatetext::onBegin() {
     const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
     std::string text = tp::dropTrailingLineFeed(converted);
     const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
-    text = tp::withStyleSheetMacros(dictData().styleSheet, text, beginChar);
+    text = tp::withStyleSheetMacros(handler.engineStyleSheet(), text, beginChar);
     const std::string optionList = values.getOptions(options());
 
     if (useBlock()) {

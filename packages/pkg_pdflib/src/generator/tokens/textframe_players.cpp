@@ -40,7 +40,7 @@ void Textframe::onBegin() {
     const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
     std::string text = tp::dropTrailingLineFeed(converted);
     const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
-    text = tp::withStyleSheetMacros(dictData().styleSheet, text, beginChar);
+    text = tp::withStyleSheetMacros(handler.engineStyleSheet(), text, beginChar);
 
     auto* border = drawing_support::firstChildOf<Border>(*this, TokenType::Border);
     // Each side insets the text by its own thickness, so a thicker side never covers it.
@@ -112,7 +112,7 @@ void Textflow::onBegin() {
     const std::string fitOptions = values.getOptions(options());
 
     const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
-    text = tp::withStyleSheetMacros(dictData().styleSheet, text, beginChar);
+    text = tp::withStyleSheetMacros(handler.engineStyleSheet(), text, beginChar);
 
     w.translate(x1, y1);
     w.rotate(angle);
