@@ -13,6 +13,7 @@
 #include "pkg_widgets/qv_label.h"
 #include "pkg_widgets/qv_text.h"
 #include "pkg_widgets/qv_tooltip.h"
+#include "qv_testing/pixels.h"
 #include "test_util.h"
 
 namespace {
@@ -114,6 +115,35 @@ TEST(QVFilledButtonTest, TooltipOnlyWhenItSaysSomethingElse) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(b.face(), &leave);
     EXPECT_FALSE(b.tooltip()->popup()->isVisible());
+}
+
+TEST(QVTooltipTest, BoxIsFilledWithTheSchemesColourAndItsTextReads) {
+    QVThemeModel model;
+    for (const bool dark : {false, true}) {
+        const QVThemeData& theme = dark ? model.dark() : model.light();
+        QVThemeData::applyToApplication(theme);
+        QWidget host;
+        QVTooltip tooltip([] { return QString("/data/WK12/runbestanden/promo_store.csv"); },
+                          &host);
+        host.show();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&host, &enter);
+        runEventLoopFor(QVTooltip::kWaitMs + 150);
+        ASSERT_NE(tooltip.popup(), nullptr);
+        ASSERT_TRUE(tooltip.popup()->isVisible());
+        const QImage image = tooltip.popup()->grab().toImage();
+        const QColor fill = theme.colorScheme.onSurfaceVariant;
+        // Inside the padding: the box itself, neither black nor see-through.
+        const QColor padding = image.pixelColor(6, image.height() / 2);
+        EXPECT_EQ(padding.rgba(), fill.rgba()) << "dark " << dark;
+        // The text inside the padding stands out from the box.
+        const QRect text = QRect(QPoint(0, 0), image.size()).adjusted(12, 8, -12, -8);
+        EXPECT_GE(strongestContrast(image, text, fill), 7.0) << "dark " << dark;
+        EXPECT_FALSE(tooltip.popup()->testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_TRUE(tooltip.popup()->mask().contains(image.rect().center()));
+        EXPECT_FALSE(tooltip.popup()->mask().contains(QPoint(0, 0)));  // rounded corner
+    }
+    QVThemeData::applyToApplication(model.light());
 }
 
 TEST(QVFilledButtonTest, IconShownPerTheButtonExtension) {

@@ -135,6 +135,53 @@ TEST(QVSingleFileSelectorTest, ShownFileDecidesTheStartFolder) {
     EXPECT_EQ(f.dialog->folder, folder);
 }
 
+TEST(QVSingleFileSelectorTest, LongPathsGiveWayInTheMiddleSoTheFileNamesShow) {
+    // Three files deep in one project folder of 250 characters, side by side as in the form.
+    QString folder = "/data/projects";
+    while (folder.size() < 230) folder += "/week_twelve_promotion";
+    const QStringList names{"promo_store_wk12.csv", "promo_actiekaarten_wk12.csv",
+                            "promo_overzicht_wk12.csv"};
+    std::vector<std::unique_ptr<Fixture>> selectors;
+    std::vector<QImage> images;
+    for (const QString& name : names) {
+        auto f = std::make_unique<Fixture>(folder + "/" + name);
+        QWidget* host = f->provider.get();
+        host->resize(1200, 80);
+        host->show();
+        QApplication::processEvents();
+        EXPECT_EQ(f->selector->text()->text(), folder + "/" + name);  // the whole path kept
+        const QString shown = f->selector->text()->shownText();
+        EXPECT_TRUE(shown.endsWith("/" + name)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith("/data/")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        EXPECT_LE(host->width(), 1200) << "a long path must not widen the form";
+        images.push_back(f->selector->text()->grab().toImage());
+        selectors.push_back(std::move(f));
+    }
+    // On screen: the three show different endings, and the text runs up to the right edge.
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const QImage& image = images[i];
+        const QColor ground = image.pixelColor(image.width() - 1, 0);
+        int rightmostInk = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y) != ground) rightmostInk = x;
+            }
+        }
+        EXPECT_GT(rightmostInk, image.width() - 40) << names[i].toStdString();
+        const QRect tail(image.width() / 2, 0, image.width() / 2, image.height());
+        for (std::size_t j = i + 1; j < images.size(); ++j) {
+            EXPECT_NE(image.copy(tail), images[j].copy(tail)) << i << " vs " << j;
+        }
+    }
+    // A short path is shown whole.
+    QFontMetrics metrics(QApplication::font());
+    EXPECT_EQ(QVPathText::elidedPath(metrics, "/data/x.csv", 500), "/data/x.csv");
+    // A name longer than the room: its end shows.
+    const QString longName = "/d/" + QString(80, 'n') + "_end.csv";
+    EXPECT_TRUE(QVPathText::elidedPath(metrics, longName, 200).endsWith("_end.csv"));
+}
+
 TEST(QVSingleLineTextInputTest, ReportsEveryChangeAndSwapsCaptions) {
     std::vector<QString> reported;
     QVSingleLineTextInput::Options o;

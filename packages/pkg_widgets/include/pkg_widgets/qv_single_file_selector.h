@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -12,6 +13,23 @@ class QVBorderContainer;
 class QVFilledButton;
 class QVDisabled;
 class QVTooltip;
+
+// A path in one line: when it does not fit, its middle gives way to "…" so the file name
+// stays in view (the whole name, once even the folders are gone). text() keeps the path.
+class QVPathText : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // What is drawn in `width` pixels.
+    QString shownText() const;
+    static QString elidedPath(const QFontMetrics& metrics, const QString& path, int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 
 // Chooses one file with the native dialog, opened in the folder of the file shown or else of
 // the last file chosen anywhere ("brima_preprocess.run_file"); remembers the choice in the
@@ -42,7 +60,7 @@ public:
     bool selecting() const { return selecting_; }
 
     QVBorderContainer* frame() const { return frame_; }
-    QLabel* text() const { return text_; }
+    QVPathText* text() const { return text_; }
     QVFilledButton* button() const { return button_; }
     QString tooltipText() const;
 
@@ -63,7 +81,7 @@ private:
     bool selecting_ = false;
     QVDisabled* row_;
     QVBorderContainer* frame_;
-    QLabel* text_;
+    QVPathText* text_;
     QVFilledButton* button_;
     QVTooltip* tooltip_;
 };

@@ -6,9 +6,28 @@
 #include <QWidget>
 #include <functional>
 
+// The tooltip's box: filled and clipped by itself, so it shows the same with or without a
+// compositor (a translucent top-level window is black without one, and empty with one).
+class QVTooltipBox : public QLabel {
+    Q_OBJECT
+public:
+    QVTooltipBox();
+    QColor fill() const { return fill_; }
+    void setFill(const QColor& fill);
+
+    static constexpr int kRadius = 5;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QColor fill_;
+};
+
 // Explains a control: after the pointer rests on it for 500 ms a tooltip with the message
 // opens (padding 12 by 8, rounded 5, on the scheme's onSurfaceVariant, in the theme's tooltip
-// text style), and the pointer shows the help cursor. An empty message adds nothing.
+// text size), and the pointer shows the help cursor. An empty message adds nothing.
 class QVTooltip : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +39,7 @@ public:
 
     QString message() const { return message_ ? message_() : QString(); }
     bool active() const { return active_; }
-    QLabel* popup() const { return popup_; }
+    QVTooltipBox* popup() const { return popup_; }
     // Calls the message again (it is a function of the owner's state).
     void refresh();
 
@@ -39,5 +58,5 @@ private:
     QWidget* child_;
     QTimer wait_;
     bool active_ = false;
-    QPointer<QLabel> popup_;
+    QPointer<QVTooltipBox> popup_;
 };

@@ -3,7 +3,11 @@
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
+
+#include "pkg_core_ui/color_extension.h"
 
 #include "pkg_themes/qv_theme_data.h"
 
@@ -55,23 +59,22 @@ QVTooltip::~QVTooltip() {
 }
 
 void QVTooltip::showPopup(const QString& text) {
-    if (!popup_) {
-        popup_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
-        popup_->setAttribute(Qt::WA_TranslucentBackground);
-        popup_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        popup_->setTextFormat(Qt::PlainText);
-    }
+    if (!popup_) popup_ = new QVTooltipBox;
     const QVThemeData& theme = QVThemeData::of(child_);
     const QVTextStyle style =
         theme.tooltipTheme ? theme.tooltipTheme->textStyle : theme.textTheme.bodySmall;
     const QColor fill = theme.colorScheme.onSurfaceVariant.isValid()
                             ? theme.colorScheme.onSurfaceVariant
                             : theme.colorScheme.onSurface;
-    popup_->setStyleSheet(
-        QStringLiteral("QLabel { background-color: %1; color: %2; padding: 8px 12px; "
-                       "border-radius: 5px; font-size: %3px; }")
-            .arg(qvCss(fill), qvCss(style.color.value_or(Qt::white)))
-            .arg(qRound(style.fontSize.value_or(12))));
+    popup_->setFill(fill);
+    // The theme's tooltip colour is the contrast of its own teal box; on this box the
+    // text takes the contrast of the box, so it reads in both schemes.
+    QPalette palette = popup_->palette();
+    palette.setColor(QPalette::WindowText, ColorExtension::mostContrastingBlackOrWhite(fill));
+    popup_->setPalette(palette);
+    QFont font = popup_->font();
+    font.setPixelSize(qRound(style.fontSize.value_or(12)));
+    popup_->setFont(font);
     popup_->setText(text);
     popup_->adjustSize();
     QPoint at = QCursor::pos() + QPoint(0, 20);
@@ -82,4 +85,33 @@ void QVTooltip::showPopup(const QString& text) {
     }
     popup_->move(at);
     popup_->show();
+}
+
+QVTooltipBox::QVTooltipBox() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
+    setObjectName("QVTooltipBox");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setTextFormat(Qt::PlainText);
+    setContentsMargins(12, 8, 12, 8);
+}
+
+void QVTooltipBox::setFill(const QColor& fill) {
+    fill_ = fill;
+    update();
+}
+
+void QVTooltipBox::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), fill_);
+    }
+    QLabel::paintEvent(event);
+}
+
+void QVTooltipBox::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    // Round corners by clipping the window itself; needs no compositor.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
 }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 #include "pkg_core/directory_extension.h"
 #include "pkg_core/file_extension.h"
@@ -21,9 +23,34 @@ QString resolved(const QString& path) {
 }
 }  // namespace
 
+QString QVPathText::elidedPath(const QFontMetrics& metrics, const QString& path, int width) {
+    if (metrics.horizontalAdvance(path) <= width) return path;
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const QString middle = metrics.elidedText(path, Qt::ElideMiddle, width);
+    if (middle.endsWith(name)) return middle;
+    return metrics.elidedText(path, Qt::ElideLeft, width);
+}
+
+QString QVPathText::shownText() const {
+    return elidedPath(fontMetrics(), text(), contentsRect().width());
+}
+
+QSize QVPathText::sizeHint() const {
+    // Never asks for the whole path: a long one must not widen the form.
+    return {100, QLabel::sizeHint().height()};
+}
+
+QSize QVPathText::minimumSizeHint() const { return {20, QLabel::minimumSizeHint().height()}; }
+
+void QVPathText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), alignment(), palette(), isEnabled(),
+                          shownText(), foregroundRole());
+}
+
 QVSingleFileSelector::QVSingleFileSelector(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-    text_ = new QLabel;
+    text_ = new QVPathText;
     text_->setTextFormat(Qt::PlainText);
     frame_ = new QVBorderContainer(QString(), text_, false, options_.color);
     tooltip_ = new QVTooltip([this] { return resolvedPath_; }, text_);
