@@ -47,8 +47,17 @@ void QVAppBar::applyForeground() {
         p.setColor(QPalette::Text, foreground);
         w->setPalette(p);
     };
+    // Popups of the items (a dropdown's list) are windows of their own on their own ground.
+    const auto inPopup = [this](const QWidget* w) {
+        for (; w && w != this; w = w->parentWidget()) {
+            if (w->isWindow()) return true;
+        }
+        return false;
+    };
     apply(this);
-    for (QWidget* w : findChildren<QWidget*>()) apply(w);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!inPopup(w)) apply(w);
+    }
 }
 
 bool QVAppBar::event(QEvent* event) {

@@ -67,7 +67,6 @@ void QVLocalePicker::remake() {
     auto* dropdown = new CountryPickerDropdown(std::move(options), this);
     // The flag plus its white margin.
     dropdown->setIconSize(QSize(32, 22));
-    dropdown->setMinimumHeight(36);
     dropdown->setEnabled(!disabled_);
     if (disabled_) {
         dropdown->setStyleSheet(QStringLiteral("QComboBox { color: #DCDCDC; }"));

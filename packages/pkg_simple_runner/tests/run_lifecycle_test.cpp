@@ -1,15 +1,18 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <set>
 #include <thread>
 
+#include "pkg_application_scaffold/qv_app_bar.h"
 #include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_local_services/local_service_not_present_exception.h"
 #include "pkg_locale/qv_locale_picker.h"
 #include "pkg_themes/qv_theme_data.h"
 #include "pkg_widgets/qv_failed_application.h"
 #include "pkg_widgets/qv_filled_button.h"
+#include "qv_testing/pixels.h"
 #include "runner_fixture.h"
 
 using namespace MessagePortExtension;
@@ -277,6 +280,44 @@ TEST(RunnerPage, DarkModeKeepsThePageAndThePickerFollowsBusy) {
     EXPECT_TRUE(page->localePicker()->combo()->isEnabled());
     EXPECT_FALSE(page->progress()->isVisible());
     EXPECT_TRUE(h.exitCodes.empty());
+}
+
+TEST(RunnerPage, LanguageListRowsAreTallAndReadableInBothThemes) {
+    RunnerHarness h([](std::shared_ptr<WorkerParameters>) {});
+    SimpleRunnerPage* page = h.page();
+    auto& mode = QVProvider<QVDarkModeModel>::of(page);
+    for (const bool dark : {false, true}) {
+        if (dark) mode.toggleMode();
+        ASSERT_TRUE(waitUntil([&] {
+            return QVThemeData::of(page).isLight() != dark && page->localePicker() &&
+                   page->localePicker()->combo()->isEnabled();
+        }));
+        QApplication::processEvents();
+        QComboBox* combo = page->localePicker()->combo();
+        EXPECT_GE(combo->height(), 48);
+        // A first look, then the bar takes its colours anew (as on any palette change).
+        combo->showPopup();
+        combo->hidePopup();
+        QEvent paletteChange(QEvent::ApplicationPaletteChange);
+        QApplication::sendEvent(page->findChild<QVAppBar*>(), &paletteChange);
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+        ASSERT_EQ(combo->count(), 2);
+        const QImage image = view->viewport()->grab().toImage();
+        for (int row = 0; row < 2; ++row) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            EXPECT_EQ(rect.height(), 48) << "row " << row;
+            // The language name right of the flag, against the row's own ground.
+            const QColor ground = image.pixelColor(rect.right() - 2, rect.center().y());
+            const QRect name(rect.left() + 48, rect.top(), rect.width() - 50, rect.height());
+            EXPECT_GE(strongestContrast(image, name, ground), 4.5)
+                << (dark ? "dark" : "light") << " row " << row;
+        }
+        combo->hidePopup();
+    }
+    mode.toggleMode();
+    QApplication::processEvents();
 }
 
 TEST(StartUp, MissingToolShowsTheFailureScreenOrEndsAnUnattendedStart) {

@@ -1,9 +1,26 @@
 #include "tp_country_pickers/country_picker_dropdown.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <stdexcept>
 
 #include "tp_country_pickers/country_picker_utils.h"
+
+namespace {
+// List entries at the dropdown's item height (the style's menu delegate ignores it).
+class ItemDelegate : public QStyledItemDelegate {
+public:
+    ItemDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+}  // namespace
 
 CountryPickerItem CountryPickerDropdown::defaultItem(const Country& country) {
     QPixmap flag = CountryPickerUtils::flagPixmap(country.isoCode);
@@ -33,6 +50,8 @@ CountryPickerDropdown::CountryPickerDropdown(Options options, QWidget* parent)
         setItemData(static_cast<int>(i), QSize(0, options_.itemHeight), Qt::SizeHintRole);
         if (_countries[i] == _selectedCountry) setCurrentIndex(static_cast<int>(i));
     }
+    setItemDelegate(new ItemDelegate(options_.itemHeight, this));
+    setMinimumHeight(options_.itemHeight);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setSizePolicy(options_.isExpanded ? QSizePolicy::Expanding : QSizePolicy::Maximum,
                   QSizePolicy::Fixed);
@@ -42,6 +61,20 @@ CountryPickerDropdown::CountryPickerDropdown(Options options, QWidget* parent)
         setPalette(p);
     }
     connect(this, &QComboBox::activated, this, &CountryPickerDropdown::pick);
+}
+
+void CountryPickerDropdown::showPopup() {
+    // The list is drawn in the plain text style of the application, whatever colours the
+    // closed dropdown takes from where it sits (white on an app bar, say).
+    QPalette plain = QApplication::palette();
+    // Each role set on its own, so it wins over what the dropdown passes down.
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                      QPalette::Highlight, QPalette::HighlightedText}) {
+        plain.setBrush(role, QApplication::palette().brush(role));
+    }
+    view()->setPalette(plain);
+    view()->viewport()->setPalette(plain);
+    QComboBox::showPopup();
 }
 
 void CountryPickerDropdown::pick(int index) {

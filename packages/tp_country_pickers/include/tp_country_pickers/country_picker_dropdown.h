@@ -48,6 +48,8 @@ public:
     // Default entry: the flag and the code.
     static CountryPickerItem defaultItem(const Country& country);
 
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
