@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   g++ make cmake ninja-build pkg-config git ca-certificates file
   # libraries
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libqpdf-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   libpng-dev libjpeg-dev librsvg2-dev libcairo2-dev
   libzip-dev zlib1g-dev libdeflate-dev libpugixml-dev nlohmann-json3-dev libfyaml-dev libfmt-dev

@@ -3,6 +3,7 @@
 #include <pkg_core/logger.h>
 #include <pkg_core/qv_tracer_mixin.h>
 #include <pkg_state_management/qv_provider.h>
+#include <pkg_themes/qv_theme_data.h>
 #include <pkg_widgets/pkg_widgets_text.h>
 #include <pkg_widgets/qv_tooltip.h>
 
@@ -96,7 +97,7 @@ QVAboutDialog::QVAboutDialog(QString name, const QVBuildVersion& version, QWidge
     auto* texts = new QVBoxLayout;
     auto* nameLabel = new QLabel(name_);
     QFont big = nameLabel->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
+    qvScaleFont(big, 1.4);
     big.setBold(true);
     nameLabel->setFont(big);
     nameLabel->setObjectName("AboutName");

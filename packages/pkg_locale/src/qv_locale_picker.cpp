@@ -59,8 +59,7 @@ void QVLocalePicker::remake() {
     // A locale outside the two ends as Dutch in the model; show what it will become.
     options.initialValue = country == QLatin1String("US") ? country : QStringLiteral("NL");
     options.onValuePicked = [this](const Country& c) { _ON_ValuePicked(c.isoCode); };
-    options.iconEnabledColor =
-        disabled_ ? kDisabledGrey : palette().color(QPalette::WindowText);
+    options.iconEnabledColor = disabled_ ? kDisabledGrey : palette().color(QPalette::WindowText);
     options.itemHeight = 48;
     options.iconSize = 24;
 

@@ -1,8 +1,12 @@
 #include "pkg_simple_runner/simple_runner_app.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
 
 #include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_local_services/brew_service.h"
@@ -16,8 +20,40 @@
 SimpleRunnerApp::SimpleRunnerApp(QString title, QString initialRoute, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), initialRoute_(std::move(initialRoute)) {
     setObjectName("SimpleRunnerApp");
-    stack_ = new QStackedLayout(this);
+    auto* pages = new QWidget;
+    stack_ = new QStackedLayout(pages);
     stack_->setContentsMargins(0, 0, 0, 0);
+    kitTexts_ = new QVProvider<PkgWidgetsText>(
+        [](QWidget*) { return std::shared_ptr<PkgWidgetsText>(lookupPkgWidgetsText("en_US")); },
+        pages);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(kitTexts_);
+}
+
+SimpleRunnerApp::~SimpleRunnerApp() {
+    if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
+}
+
+QString SimpleRunnerApp::activeLocale() const {
+    const auto* locale = QVProvider<QVLocaleModel>::maybeOf(this);
+    return ready_ && locale ? QString::fromStdString(locale->locale()) : QStringLiteral("en_US");
+}
+
+void SimpleRunnerApp::applyLocale() {
+    const QString locale = activeLocale();
+    kitTexts_->setValue(lookupPkgWidgetsText(locale));
+    if (locale == translatedLocale_) return;
+    translatedLocale_ = locale;
+    if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
+    qtTranslator_.reset();
+    // Qt's own dialogs and buttons ("qtbase" carries the file dialog and the message boxes).
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        QCoreApplication::installTranslator(translator.get());
+        qtTranslator_ = std::move(translator);
+    }
 }
 
 void SimpleRunnerApp::applyTheme() {
@@ -32,11 +68,16 @@ void SimpleRunnerApp::start() {
     if (auto* mode = QVProvider<QVDarkModeModel>::maybeOf(this)) {
         connect(mode, &QVChangeNotifier::changed, this, &SimpleRunnerApp::applyTheme);
     }
+    if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(this)) {
+        connect(locale, &QVChangeNotifier::changed, this, &SimpleRunnerApp::applyLocale);
+    }
+    applyLocale();
     showRoute(QStringLiteral("/empty"));
     QTimer::singleShot(0, this, [this] { checkBrew(); });
     // No SQL connector in this program: the runner page follows after 1 s.
     QTimer::singleShot(1000, this, [this] {
         ready_ = true;
+        applyLocale();
         navigateTo();
     });
 }

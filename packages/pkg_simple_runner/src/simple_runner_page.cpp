@@ -25,17 +25,6 @@
 #include "pkg_widgets/qv_spinner.h"
 #include "pkg_widgets/qv_tetris_animation.h"
 
-namespace {
-// Fonts may be sized in pixels or in points.
-void scaleFont(QFont& font, double factor) {
-    if (font.pointSizeF() > 0) {
-        font.setPointSizeF(font.pointSizeF() * factor);
-    } else if (font.pixelSize() > 0) {
-        font.setPixelSize(static_cast<int>(font.pixelSize() * factor + 0.5));
-    }
-}
-}  // namespace
-
 void SimpleRunnerPageModel::setCurrent(int value) {
     if (value == current_) return;
     current_ = value;
@@ -191,7 +180,7 @@ std::vector<QWidget*> runnerTitleRow(const QString& title) {
     auto* text = new QLabel(title);
     text->setObjectName("RunnerTitle");
     QFont font = text->font();
-    scaleFont(font, 1.4);
+    qvScaleFont(font, 1.4);
     text->setFont(font);
     return {new HeaderIcon(title), gap, text};
 }

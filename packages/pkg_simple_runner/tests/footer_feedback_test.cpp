@@ -1,4 +1,6 @@
 // The footer's items, the feedback overlay around the window and the crash mail.
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include "pkg_about/qv_package_server_page.h"
 #include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_feedback_mail/feedback_mail.h"
+#include "pkg_locale/qv_locale_model.h"
 #include "pkg_simple_runner/feedback_button.h"
 #include "pkg_themes/qv_theme_model.h"
 #include "pkg_widgets/qv_icon_button.h"
@@ -128,6 +131,45 @@ TEST(RunnerFooter, AboutAndPackagePageBottomLeftVersionLineBottomRight) {
     dialog->close();
 }
 
+TEST(RunnerLanguage, DutchSetUpShowsTheKitsAndQtsOwnTextsInDutch) {
+    auto h = harness("nl_NL");
+    SimpleRunnerPage* page = h->page();
+    ASSERT_NE(page, nullptr);
+    const auto qtTexts = [] {
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+        std::vector<std::string> texts;
+        for (const QString& text : {files.findChild<QLabel*>("lookInLabel")->text(),
+                                    files.findChild<QLabel*>("fileNameLabel")->text(),
+                                    buttons.button(QDialogButtonBox::Cancel)->text(),
+                                    buttons.button(QDialogButtonBox::Close)->text()}) {
+            texts.push_back(text.toStdString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(page->about()->tooltipText(), "Over BRIMA - pre-process");
+    EXPECT_EQ(PkgWidgetsText::of(page->versionText()).versionInfoError(),
+              "Kan versie informatie niet ophalen");
+    EXPECT_EQ(qtTexts(),
+              (std::vector<std::string>{"Zoeken in:", "Bestands&naam:", "Annuleren", "Sluiten"}));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    QDialog* dialog = page->about()->_ON_Tap();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(dialog->windowTitle(), "Over BRIMA - pre-process");
+    EXPECT_TRUE(warnings.filter("Point size").isEmpty()) << warnings.join("\n").toStdString();
+    dialog->close();
+
+    // Picking English switches every catalogue back.
+    QVProvider<QVLocaleModel>::of(page).setLocale("en_US");
+    QApplication::processEvents();
+    EXPECT_EQ(page->about()->tooltipText(), "About BRIMA - pre-process");
+    EXPECT_EQ(qtTexts(), (std::vector<std::string>{"Look in:", "File &name:", "Cancel", "Close"}));
+}
+
 TEST(RunnerFooter, ProgramNoticeIsListedUnderItsPackageName) {
     QVLicenseRegistry::reset();
     QVBuildVersion version;
@@ -214,7 +256,8 @@ TEST(RunnerCrashMail, FailureTextReachesTheMailOnlyWhenAServerIsSet) {
         auto h = harness();
         testing::internal::CaptureStderr();
         crashHandler("layout failed\nin row 3", std::string("frame 1\nframe 2"));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "layout failed\nin row 3\nframe 1\nframe 2\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "layout failed\nin row 3\nframe 1\nframe 2\n");
         ASSERT_EQ(mail.crashes.size(), 1u);
         const auto& crash = mail.crashes.front();
         EXPECT_EQ(crash.failure, "layout failed\nin row 3");

@@ -195,6 +195,14 @@ QString QVThemeData::styleSheet() const {
     return css;
 }
 
+void qvScaleFont(QFont& font, double factor) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    } else if (font.pixelSize() > 0) {
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    }
+}
+
 QFont qvFont(const QVTextStyle& style, QFont base) {
     if (!style.fontFamily.isEmpty()) base.setFamily(style.fontFamily);
     if (style.fontSize) base.setPixelSize(qRound(*style.fontSize));

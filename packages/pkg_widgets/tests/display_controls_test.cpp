@@ -123,8 +123,7 @@ TEST(QVTooltipTest, BoxIsFilledWithTheSchemesColourAndItsTextReads) {
         const QVThemeData& theme = dark ? model.dark() : model.light();
         QVThemeData::applyToApplication(theme);
         QWidget host;
-        QVTooltip tooltip([] { return QString("/data/WK12/runbestanden/promo_store.csv"); },
-                          &host);
+        QVTooltip tooltip([] { return QString("/data/WK12/runbestanden/promo_store.csv"); }, &host);
         host.show();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(&host, &enter);

@@ -2,8 +2,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+
+#include "pkg_state_management/qv_provider.h"
+#include "pkg_widgets/pkg_widgets_text.h"
 
 class QStackedLayout;
+class QTranslator;
 
 // The root of a runner application: the waiting page first, the runner page once ready
 // (after 1 s), theme and language applied.
@@ -11,6 +16,7 @@ class SimpleRunnerApp : public QWidget {
     Q_OBJECT
 public:
     SimpleRunnerApp(QString title, QString initialRoute, QWidget* parent = nullptr);
+    ~SimpleRunnerApp() override;
 
     // Shows the waiting page and schedules the runner page; call once the app sits in the
     // provider tree.
@@ -19,15 +25,22 @@ public:
     QWidget* currentPage() const { return page_; }
     // Replaces the current page by the runner page.
     void navigateTo();
+    // The language the pages are shown in: the locale model's once ready, English before.
+    QString activeLocale() const;
 
 private:
     void applyTheme();
     void showRoute(const QString& route);
     void checkBrew();
+    void applyLocale();
 
     QString title_;
     QString initialRoute_;
     bool ready_ = false;
     QStackedLayout* stack_;
+    // The kit's catalogue for the pages; Qt's own texts follow through the translators.
+    QVProvider<PkgWidgetsText>* kitTexts_;
+    std::unique_ptr<QTranslator> qtTranslator_;
+    QString translatedLocale_;
     QPointer<QWidget> page_;
 };

@@ -128,5 +128,7 @@ public:
 };
 
 QFont qvFont(const QVTextStyle& style, QFont base = QFont());
+// Scales a font sized in points or in pixels (the application's font is in pixels).
+void qvScaleFont(QFont& font, double factor);
 // Colour as "#AARRGGBB"-free CSS text: "rgba(r, g, b, a)".
 QString qvCss(const QColor& color);

@@ -30,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-
 // Chooses one file with the native dialog, opened in the folder of the file shown or else of
 // the last file chosen anywhere ("brima_preprocess.run_file"); remembers the choice in the
 // application's cookies and hands it to `onSelected`.

@@ -8,7 +8,6 @@
 #include <QScreen>
 
 #include "pkg_core_ui/color_extension.h"
-
 #include "pkg_themes/qv_theme_data.h"
 
 QVTooltip::QVTooltip(Message message, QWidget* child)
