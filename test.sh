@@ -1,10 +1,35 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian bookworm, builds and passes the tests.
+#   ./test.sh          Release build in build/
+#   ./test.sh --asan   the same tests built with AddressSanitizer and UBSan, in build-asan/
+#   ./test.sh --tsan   the same tests built with ThreadSanitizer, in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")"
+here=$(pwd)
+
+sanitize=""
+case "${1:-}" in
+  "") ;;
+  --asan) sanitize=address ;;
+  --tsan) sanitize=thread ;;
+  *) echo "usage: $0 [--asan|--tsan]" >&2; exit 64 ;;
+esac
+
 ./scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=ON
-cmake --build build -j"$jobs"
-cd build
-ctest --output-on-failure -j"$jobs" --timeout 600 --no-tests=error
+build=build
+type=Release
+if [ -n "$sanitize" ]; then
+  build=build-${1#--}
+  type=RelWithDebInfo
+  # Leak detection stays on and any finding stops the test that made it.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  # Qt's and glib's own locks are not instrumented; only our code is judged.
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$here/scripts/sanitizers/tsan.supp"
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DQV_BUILD_TESTS=ON -DQV_SANITIZE="$sanitize"
+cmake --build "$build" -j"$jobs"
+cd "$build"
+ctest --output-on-failure -j"$jobs" --timeout 900 --no-tests=error

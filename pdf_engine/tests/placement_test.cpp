@@ -388,8 +388,8 @@ TEST_F(ImageTest, JpegAnswersItsExifOrientation)
 {
     std::string plain = readFile(makeRaster("-jpeg"));
     for (bool littleEndian : {false, true}) {
-        std::string tiff = littleEndian ? std::string("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 30)
-                                        : std::string("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 30);
+        std::string tiff = littleEndian ? std::string("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26)
+                                        : std::string("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
         std::string app1 = "\xff\xe1" + std::string(1, '\0') + std::string(1, static_cast<char>(2 + 6 + tiff.size())) +
                            std::string("Exif\0\0", 6) + tiff;
         std::string file = tmp.file(littleEndian ? "ii.jpg" : "mm.jpg");

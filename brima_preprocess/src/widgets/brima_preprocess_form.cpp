@@ -116,7 +116,7 @@ QVSingleFileSelector* BrimaPreprocessForm::makeSelector(int which) {
     selectorKeys_[which] = key;
     auto* fresh = new QVSingleFileSelector(options);
     if (slot) {
-        selectors_->replaceWidget(slot, fresh);
+        delete selectors_->replaceWidget(slot, fresh);  // the old item is ours to free
         slot->hide();
         slot->deleteLater();
     } else {

@@ -71,7 +71,7 @@ void QVLocalePicker::remake() {
         dropdown->setStyleSheet(QStringLiteral("QComboBox { color: #DCDCDC; }"));
     }
     if (dropdown_) {
-        layout_->replaceWidget(dropdown_, dropdown);
+        delete layout_->replaceWidget(dropdown_, dropdown);  // the old item is ours to free
         dropdown_->hide();
         dropdown_->deleteLater();
     } else {

@@ -317,7 +317,7 @@ void SimpleRunnerPage::buildAppBar() {
         runnerTitleRow(title_),
         {headerPart, new QVAppBarActionsDivider, new QVDarkModeToggleButton(24)}, this);
     if (appBar_) {
-        layout_->replaceWidget(appBar_, appBar);
+        delete layout_->replaceWidget(appBar_, appBar);  // the old item is ours to free
         appBar_->hide();
         appBar_->deleteLater();
     } else {
