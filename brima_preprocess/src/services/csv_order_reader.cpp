@@ -6,42 +6,7 @@
 #include <system_error>
 
 #include <pkg_core/string_extension.h>
-
-namespace {
-
-// Every byte is one character; nothing can fail to decode.
-std::string latin1ToUtf8(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-}  // namespace
+#include <pkg_spreadsheet/spreadsheet.h>
 
 namespace CsvOrderReader {
 
@@ -54,7 +19,7 @@ std::vector<OrderEntry> read(const std::filesystem::path& file, OrderSource sour
     if (in.bad()) throw std::system_error(errno, std::generic_category(), "Cannot read " + file.string());
 
     std::vector<OrderEntry> entries;
-    const std::vector<std::string> lines = splitLines(latin1ToUtf8(bytes));
+    const std::vector<std::string> lines = pkg_spreadsheet::Spreadsheet::textLines(pkg_spreadsheet::Spreadsheet::latin1ToUtf8(bytes));
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string line = StringExtension::trim(lines[i]);
         if (line.empty()) continue;

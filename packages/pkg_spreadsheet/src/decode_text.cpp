@@ -53,28 +53,6 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string trimmed(std::string_view text) {
-    const char* ws = " \t\n\r\f\v";
-    const size_t first = text.find_first_not_of(ws);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(ws) - first + 1));
-}
-
 namespace {
 
 std::string_view trimView(std::string_view text) {

@@ -14,8 +14,6 @@
 namespace pkg_spreadsheet::detail {
 
 bool isValidUtf8(std::string_view text);
-// Latin-1 bytes as UTF-8.
-std::string latin1ToUtf8(std::string_view bytes);
 
 // Whole number (optional sign and decimal digits, surrounding blanks allowed).
 std::optional<int64_t> parseWhole(std::string_view text);
@@ -70,7 +68,5 @@ void forEachDescendant(pugi::xml_node node, const char* name, F&& fn) {
         cur = cur.next_sibling();
     }
 }
-
-std::string trimmed(std::string_view text);
 
 }  // namespace pkg_spreadsheet::detail

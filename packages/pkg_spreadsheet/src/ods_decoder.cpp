@@ -247,7 +247,7 @@ int32_t OdsDecoder::styleOf(pugi::xml_node cell) const {
 void OdsDecoder::readTable(pugi::xml_node element) {
     const pugi::xml_attribute nameAttr = element.attribute("table:name");
     if (!nameAttr) throw SpreadsheetException("A table of the workbook has no name");
-    const std::string name = detail::trimmed(nameAttr.value());
+    const std::string name = StringExtension::trim(nameAttr.value());
     SpreadsheetTable& table = newTable(name);
     table.styles = stylePool_;
 

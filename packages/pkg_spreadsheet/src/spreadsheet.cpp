@@ -119,17 +119,35 @@ std::vector<Spreadsheet::NamedSheet> Spreadsheet::readZip(const std::string& byt
 }
 
 std::vector<std::string> Spreadsheet::splitLines(const std::string& bytes) {
-    const std::string text = detail::isValidUtf8(bytes) ? bytes : detail::latin1ToUtf8(bytes);
+    return detail::isValidUtf8(bytes) ? textLines(bytes) : textLines(latin1ToUtf8(bytes));
+}
+
+std::string Spreadsheet::latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Spreadsheet::textLines(std::string_view text) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || text[i] == '\r') {
-            lines.emplace_back(text, start, i - start);
+            lines.emplace_back(text.substr(start, i - start));
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             start = i + 1;
         }
     }
-    if (start < text.size()) lines.emplace_back(text, start, text.size() - start);
+    if (start < text.size()) lines.emplace_back(text.substr(start));
     return lines;
 }
 

@@ -223,7 +223,7 @@ void XlsxDecoder::readStyles(ZipArchive& archive) {
     for (pugi::xml_node xf : cellXfs.children("xf")) {
         int64_t position = 0;
         if (const pugi::xml_attribute fillId = xf.attribute("fillId")) {
-            const std::string text = detail::trimmed(fillId.value());
+            const std::string text = StringExtension::trim(fillId.value());
             if (auto whole = parseWhole(text)) {
                 position = *whole;
             } else {
@@ -272,7 +272,7 @@ void XlsxDecoder::readSheets(ZipArchive& archive) {
     for (pugi::xml_node sheet : sheets) {
         const pugi::xml_attribute nameAttr = sheet.attribute("name");
         if (!nameAttr) throw SpreadsheetException("A sheet of the workbook has no name");
-        const std::string name = detail::trimmed(nameAttr.value());
+        const std::string name = StringExtension::trim(nameAttr.value());
         SpreadsheetTable& table = newTable(name);
         table.styles = stylePool_;
         sheetName_ = name;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
 
     // Lines of a delimited-text file: UTF-8, or Latin-1 when it is not valid UTF-8.
     static std::vector<std::string> splitLines(const std::string& bytes);
+    // Lines of decoded text, broken at LF, CR or CR LF; a final break adds no empty line.
+    static std::vector<std::string> textLines(std::string_view text);
+    // Latin-1 bytes as UTF-8: every byte is the character of that number.
+    static std::string latin1ToUtf8(std::string_view bytes);
 
 private:
     std::vector<NamedSheet> readZip(const std::string& bytes) const;
