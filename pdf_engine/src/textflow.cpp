@@ -601,6 +601,31 @@ std::string alignmentFor(const TextStyle& st, const Line& line) {
     return st.alignment == "justify" ? "left" : st.alignment;
 }
 
+// Under a clip, glyphs that do not lie wholly between x0 and x1 are left out
+// rather than drawn and hidden, so that the page holds only the text it shows.
+void dropGlyphsOutside(Line& line, const Textflow& tf, double scale, double x0, double x1) {
+    for (auto& run : line.runs) {
+        const double size = tf.styles[static_cast<size_t>(run.style)].fontSize * scale;
+        double x = line.startX + run.x, skipped = 0, kept = 0;
+        size_t first = run.to, last = run.to;
+        for (size_t k = run.from; k < run.to; ++k) {
+            const double w = (*run.glyphs)[k].advance * size;
+            if (x >= x0 - 1e-6 && x + w <= x1 + 1e-6) {
+                if (first == run.to) first = k;
+                last = k + 1;
+                kept += w;
+            } else if (first == run.to) {
+                skipped += w;
+            }
+            x += w;
+        }
+        run.x += skipped;
+        run.from = first;
+        run.to = last;
+        run.width = kept;
+    }
+}
+
 }  // namespace
 
 int Instance::createTextflow(std::string_view text, std::string_view optlist) {
@@ -804,7 +829,10 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         cs.op({0, 0, 0}, "RG");
         cs.op({x0, y0, x1 - x0, y1 - y0}, "re S");
     }
-    if (fs.method == "clip" || shrinkFailed) cs.op({x0, y0, x1 - x0, y1 - y0}, "re W n");
+    if (fs.method == "clip" || shrinkFailed) {
+        cs.op({x0, y0, x1 - x0, y1 - y0}, "re W n");
+        for (auto& line : best.lines) dropGlyphsOutside(line, tf, scale, x0, x1);
+    }
     struct Underline {
         double x, y, w, t;
         Color color;

@@ -200,6 +200,14 @@ TEST_F(TextTest, TextThatCannotFitAtTheSmallestSizeReportsBoxfullAndStaysInsideT
                  "_boxfull");
     EXPECT_DOUBLE_EQ(api->PDF_info_textflow(p, tf, "lastfontsize"), 6);
     std::string pdf = finish();
+    // What the clip hides is not on the page at all: extraction finds only what shows.
+    auto list = words(pdf, tmp);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front().text, "Een");
+    for (const auto& w : list) {
+        EXPECT_GE(w.x0, 100 - 0.01) << w.text;
+        EXPECT_LE(w.x1, 160 + 0.01) << w.text;
+    }
     // Nothing is painted outside the box (rendered at 72 dpi: one pixel per point).
     Raster r = render(pdf, 1, 72, tmp);
     ASSERT_EQ(r.width, 300);
