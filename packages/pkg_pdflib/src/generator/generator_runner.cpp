@@ -15,4 +15,8 @@ void GeneratorRunner::onControllerError(const std::string& message) {
     std::cerr << message << '\n';
 }
 
+void GeneratorRunner::onControllerWarning(const std::string& message) {
+    std::cerr << message << '\n';
+}
+
 void GeneratorRunner::onTaskError(const std::string& message) { std::cerr << message << '\n'; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pkg_pdflib/generator/generator_runner.h>
+
 #include "player_fixture.h"
 
 namespace {
@@ -182,6 +184,30 @@ TEST_F(TextPlayers, FailuresOfTheEngineTextFlow) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Could not create textflow from <underline=true>x<underline=false>");
     }
+}
+
+// Text the engine could not place (even at the smallest size allowed) is reported, and
+// the play goes on; placed text is not.
+TEST_F(TextPlayers, TextLeftOverIsReportedAsAWarning) {
+    struct Warnings : GeneratorRunner {
+        std::vector<std::string> seen;
+        void onControllerWarning(const std::string& message) override { seen.push_back(message); }
+    } listener;
+    controller().addControllerListener(listener);
+    const ValueList address = {cdata("<b>Winkel adres</b><nextline/>Lange &amp; straat 1")};
+
+    engine().set("ret:PDF_fit_textflow", "_stop");
+    play(frame({{"name", "TF_3"}, {"width", 100}, {"height", 10}}, address));
+    EXPECT_TRUE(listener.seen.empty());
+
+    engine().set("ret:PDF_fit_textflow", "_boxfull");
+    play(frame({{"name", "TF_3"}, {"width", 100}, {"height", 10}}, address));
+    play(ValueMap{{"type", "Textflow"}, {"urx", 10}, {"ury", 10}, {"flowtype", "text"},
+                  {"children", ValueList{cdata("een"), cdata("twee")}}});
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{
+                                 "Text does not fit in frame \"TF_3\": Winkel adres / Lange & straat 1",
+                                 "Text does not fit: een twee"}));
+    EXPECT_EQ(data().textflows.count("TF_3"), 1u);
 }
 
 TEST_F(TextPlayers, TextflowPlainTextAndBox) {

@@ -147,4 +147,21 @@ TEST_F(XhtmlFailures, StyleSheetEntriesSplitAtTheirOuterBraces) {
     EXPECT_TRUE(handler.styles.contains("<macro"));
 }
 
+// Messages name a frame's text as it reads on paper, on one line.
+TEST(XhtmlPlainText, MarkupLeftOutLinesJoined) {
+    struct Case {
+        std::string flowtype, text, expected;
+    } cases[] = {
+        {"xhtml",
+         "<dagbold>Winkel adres</dagbold><nextline/><filiaaladr>Straat 1 &lt;b&gt; &amp; co"
+         "<nextline/>1234 AB  Gouda</filiaaladr>",
+         "Winkel adres / Straat 1 <b> & co / 1234 AB Gouda"},
+        {"XHTML", "<pc>ORD-1 week 12\n\n</pc><pcb>1001\nStraat\n</pcb>", "ORD-1 week 12 / 1001 / Straat"},
+        {"xhtml", "<p>een</p><p>twee<?pdflib nextline?>drie</p>", "een / twee / drie"},
+        {"xhtml", "<open>niet gesloten", "<open>niet gesloten"},
+        {"text", "<b>zo</b>\n  als het is", "<b>zo</b> / als het is"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(XhtmlHandler::plainText(c.text, c.flowtype), c.expected) << c.text;
+}
+
 }  // namespace

@@ -24,8 +24,9 @@ public:
     void run(PdflibWrapper& wrapper, const tokens::Pdflib& root);
     void run(const tokens::Pdflib& root, PdflibWrapper& wrapper) { run(wrapper, root); }
 
-    // Error messages go to standard error, one per line.
+    // Error and warning messages go to standard error, one per line.
     void onControllerError(const std::string& message) override;
+    void onControllerWarning(const std::string& message) override;
     void onTaskError(const std::string& message) override;
 
     void onControllerEndDocument(const std::string& fileName) override {}

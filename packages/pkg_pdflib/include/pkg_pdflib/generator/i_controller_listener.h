@@ -12,4 +12,7 @@ public:
     virtual void onControllerStartPage() = 0;
     virtual void onControllerEndPage() = 0;
     virtual void onControllerError(const std::string& message) = 0;
+    // Something printed is not as the script asked, though the document is still
+    // written (text that does not fit its frame). Ignored unless overridden.
+    virtual void onControllerWarning(const std::string& message) {}
 };

@@ -17,6 +17,7 @@ public:
     virtual void dispatchControllerStartPage() = 0;
     virtual void dispatchControllerEndPage() = 0;
     virtual void dispatchControllerError(const std::string& message) = 0;
+    virtual void dispatchControllerWarning(const std::string& message) = 0;
 };
 
 class ITaskDispatcher {

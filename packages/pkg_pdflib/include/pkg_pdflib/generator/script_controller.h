@@ -62,6 +62,7 @@ public:
     void dispatchControllerStartPage() override;
     void dispatchControllerEndPage() override;
     void dispatchControllerError(const std::string& message) override;
+    void dispatchControllerWarning(const std::string& message) override;
 
     void addTaskListener(ITaskListener& listener) override;
     void dispatchTaskError(const std::string& message) override;

@@ -37,6 +37,11 @@ public:
     // the engine can take the entries as macros; other entries stay as written.
     std::string engineStyleSheet();
 
+    // The text as a reader sees it, on one line for messages: markup left out, each
+    // paragraph and forced line break ("nextline") a " / ". Text of another flow type,
+    // or markup that does not parse, is taken as it is.
+    static std::string plainText(const std::string& text, const std::string& flowtype);
+
     bool beginCharInText = false;
     std::string beginChar = "<";
     std::map<std::string, std::string> styles;

@@ -99,6 +99,10 @@ void ScriptController::dispatchControllerError(const std::string& message) {
     dispatch(controllerListeners_, [&](IControllerListener& l) { l.onControllerError(message); });
 }
 
+void ScriptController::dispatchControllerWarning(const std::string& message) {
+    dispatch(controllerListeners_, [&](IControllerListener& l) { l.onControllerWarning(message); });
+}
+
 void ScriptController::addTaskListener(ITaskListener& listener) {
     taskListeners_.push_back(&listener);
 }

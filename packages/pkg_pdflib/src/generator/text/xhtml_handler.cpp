@@ -24,6 +24,34 @@ std::string localName(const char* qualified) {
 // than allowed to exhaust the stack.
 constexpr std::size_t kMaxDepth = 256;
 
+// Blank text nodes count, processing instructions are read, and comments, CDATA and
+// declarations are read only so that they can be refused.
+pugi::xml_parse_result parseMarkup(pugi::xml_document& document, const std::string& text) {
+    const std::string markup = "<text>" + text + "</text>";
+    const unsigned options = pugi::parse_escapes | pugi::parse_ws_pcdata | pugi::parse_pi |
+                             pugi::parse_comments | pugi::parse_cdata | pugi::parse_declaration |
+                             pugi::parse_doctype;
+    return document.load_buffer(markup.data(), markup.size(), options, pugi::encoding_utf8);
+}
+
+// Character data in order; a "nextline" element or instruction and the end of a
+// paragraph break the line. Nesting beyond what the converter accepts is not read.
+void collectPlainText(const pugi::xml_node& node, std::string& output, std::size_t depth = 0) {
+    if (depth > kMaxDepth) return;
+    if (node.type() == pugi::node_pcdata) {
+        output += node.value();
+    } else if (node.type() == pugi::node_pi) {
+        if (std::string(node.value()).find("nextline") != std::string::npos) output += "\n";
+    } else {
+        const std::string tag = localName(node.name());
+        if (tag == "nextline") output += "\n";
+        for (const pugi::xml_node& child : node.children()) {
+            collectPlainText(child, output, depth + 1);
+        }
+        if (tag == "p") output += "\n";
+    }
+}
+
 }  // namespace
 
 std::string XhtmlHandler::_StyleObject::toString() const {
@@ -38,14 +66,7 @@ std::string XhtmlHandler::getPdflibText(const std::string& text, const std::stri
     styles = _parseStyleSheet();
 
     pugi::xml_document document;
-    const std::string markup = "<text>" + text + "</text>";
-    // Blank text nodes count, processing instructions are read, and comments, CDATA and
-    // declarations are read only so that they can be refused.
-    const unsigned options = pugi::parse_escapes | pugi::parse_ws_pcdata | pugi::parse_pi |
-                             pugi::parse_comments | pugi::parse_cdata | pugi::parse_declaration |
-                             pugi::parse_doctype;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(markup.data(), markup.size(), options, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = parseMarkup(document, text);
     if (!parsed) {
         throw std::runtime_error(std::string("Malformed markup: ") + parsed.description() +
                                  " at offset " + std::to_string(parsed.offset));
@@ -67,6 +88,21 @@ std::string XhtmlHandler::getPdflibText(const std::string& text, const std::stri
     }
     while (output.ends_with("\n\n")) output.pop_back();
     return output;
+}
+
+std::string XhtmlHandler::plainText(const std::string& text, const std::string& flowtype) {
+    std::string raw = text;
+    pugi::xml_document document;
+    if (StringExtension::equalsIgnoreCase(flowtype, "xhtml") && parseMarkup(document, text)) {
+        raw.clear();
+        collectPlainText(document, raw);
+    }
+    std::string joined;
+    for (const std::string& line : StringExtension::split(raw, '\n')) {
+        const std::string trimmed = StringExtension::trimAll(line);
+        if (!trimmed.empty()) joined += (joined.empty() ? "" : " / ") + trimmed;
+    }
+    return joined;
 }
 
 std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {

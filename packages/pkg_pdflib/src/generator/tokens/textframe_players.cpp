@@ -28,6 +28,17 @@ int createTextflow(PdflibWrapper& wrapper, const std::string& text, const std::s
     return handle;
 }
 
+// Text left over after the fit (at the smallest size the options allow) is not on the
+// page; the document is still written, so the listeners are told what is missing.
+void warnWhenLeftOver(ScriptController& controller, const std::string& result,
+                      const std::string& name, const std::string& text,
+                      const std::string& flowtype) {
+    if (result != "_boxfull") return;
+    const std::string where = name.empty() ? "" : " in frame \"" + name + "\"";
+    controller.dispatchControllerWarning("Text does not fit" + where + ": " +
+                                         XhtmlHandler::plainText(text, flowtype));
+}
+
 }  // namespace
 
 void Textframe::onBegin() {
@@ -36,7 +47,8 @@ void Textframe::onBegin() {
     ScriptableVariable values(controller());
 
     XhtmlHandler handler(controller());
-    const std::string converted = handler.getPdflibText(tp::joinCdata(*this, "\n"), flowtype());
+    const std::string source = tp::joinCdata(*this, "\n");
+    const std::string converted = handler.getPdflibText(source, flowtype());
     const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
     std::string text = tp::dropTrailingLineFeed(converted);
     const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
@@ -77,9 +89,9 @@ void Textframe::onBegin() {
         urx = r6(w0 - indentRight());
         ury = r6(h0 - indentBottom());
     }
-    if (w.fit_textflow(handle, llx, lly, urx, ury, fitOptions) == "_boxempty") {
-        throw std::runtime_error(kBoxEmpty);
-    }
+    const std::string result = w.fit_textflow(handle, llx, lly, urx, ury, fitOptions);
+    if (result == "_boxempty") throw std::runtime_error(kBoxEmpty);
+    warnWhenLeftOver(controller(), result, name(), source, flowtype());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 
@@ -91,13 +103,15 @@ void Textflow::onBegin() {
     ScriptableVariable values(controller());
 
     XhtmlHandler handler(controller());
-    std::string converted;
+    std::string source, converted;
     if (flowtype() == "text") {
         converted = tp::joinCdata(*this, " ");
         StringExtension::replaceAll(converted, "\n ", "\n");
         StringExtension::replaceAll(converted, "\u00AD ", "\u00AD");
+        source = converted;
     } else {
-        converted = handler.getPdflibText(tp::joinCdata(*this, "\n"), flowtype());
+        source = tp::joinCdata(*this, "\n");
+        converted = handler.getPdflibText(source, flowtype());
     }
     const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
     std::string text = tp::dropTrailingLineFeed(converted);
@@ -119,6 +133,7 @@ void Textflow::onBegin() {
     const int handle = createTextflow(w, text, textOptions);
     const std::string result = w.fit_textflow(handle, 0, 0, boxWidth, boxHeight, fitOptions);
     if (result == "_boxempty" && w.get_majorversion() > 8) throw std::runtime_error(kBoxEmpty);
+    warnWhenLeftOver(controller(), result, name(), source, flowtype());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 
