@@ -75,6 +75,8 @@ std::vector<Store> makeStores(const DemoProjectOptions& options) {
         s.address2 = std::to_string(1000 + i * 7 % 8000) + " AB";
         s.address3 = cities[(i - 1) % cities.size()];
         s.wms = "WMS" + std::to_string(1000 + i);
+        if (i == 1 && !options.pickLocation.empty()) s.pick = options.pickLocation;
+        if (i == 1 && !options.address.empty()) s.address1 = options.address;
         stores.push_back(s);
     }
     return stores;

@@ -15,6 +15,8 @@ struct DemoProjectOptions {
     bool badEan = false;             // one store with a wrong EAN check digit
     int stores = 6;                  // stores in the workbook (and ordering)
     int extraArtwork = 0;            // additional artwork files, spread over the types
+    std::string pickLocation;        // the first store's pick location, when not empty
+    std::string address;             // the first store's street line, when not empty
 };
 
 struct DemoProject {

@@ -10,7 +10,7 @@ namespace {
 void usage() {
     std::cout << "usage: make_demo_project FOLDER [--week-number N] [--stores N] [--extra-artwork N]\n"
                  "                         [--missing-store] [--unmatched-artwork] [--no-workbook]\n"
-                 "                         [--bad-ean]\n"
+                 "                         [--bad-ean] [--pick-location TEXT] [--address TEXT]\n"
                  "Writes an example week's project into FOLDER (which must be new or empty) and\n"
                  "FOLDER/run_args, the program options that run the job on it.\n";
 }
@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
                 options.noWorkbook = true;
             } else if (arg == "--bad-ean") {
                 options.badEan = true;
+            } else if (arg == "--pick-location") {
+                options.pickLocation = value();
+            } else if (arg == "--address") {
+                options.address = value();
             } else if (!arg.empty() && arg[0] == '-') {
                 throw std::invalid_argument("unknown option " + arg);
             } else if (folder.empty()) {

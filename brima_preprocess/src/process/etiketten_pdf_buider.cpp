@@ -58,6 +58,7 @@ constexpr double kLeft = 15.590551181102363;         // 5.5 mm
 constexpr double kRight = 215.43307086614175;        // 76.0 mm
 constexpr double kRuleRight = 216.00000000000003;    // 76.2 mm
 constexpr double kFrameX = 23.244094488188978;       // 8.2 mm
+constexpr double kTrimX = 23.504031496062996;        // 8.2917 mm, left edge of the trim box
 constexpr double kFrameWidth = 184.25196850393704;   // 65 mm
 constexpr double kSvgX = 53.85826771653544;          // 19 mm
 constexpr double kSvgWidth = 124.7244094488189;      // 44 mm
@@ -76,12 +77,17 @@ TokenPtr rule(double y) {
                        .children = {Stroke::make({.color = "cmyk(0.0,0.0,0.0,1.0)"})}});
 }
 
-TokenPtr frame(const std::string& name, double y, double height, const std::string& text, const std::string& options) {
+// The frames start a little left of the trim box; their text starts at its edge, so
+// no glyph of a full line lands outside it.
+TokenPtr frame(const std::string& name, double y, double height, const std::string& text,
+               const std::string& options, const MapValue& textOptions = MapValue()) {
     return Textframe::make({.name = name,
                             .x = kFrameX,
                             .y = y,
                             .width = kFrameWidth,
                             .height = height,
+                            .indentLeft = kTrimX - kFrameX,
+                            .textoptions = textOptions,
                             .options = options,
                             .children = {Cdata::make({.text = text})}});
 }
@@ -177,8 +183,13 @@ std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& ro
             removeBarcodeText(pickFile);
             page.push_back(svg(pick, pickFile, 413.85826771653547, 36.85039370078741,
                                "fitmethod=slice position={top center} showborder=false"));
-            page.push_back(frame("TF_0", 369.3543307086615, 51.0236220472441,
-                                 "<picklocatie>" + StringExtension::escapeMarkup(pick) + "</picklocatie>", "showborder=false "));
+            // A long pick location stays whole on one line: it shrinks to fit the frame,
+            // on the baseline of the full size, clear of the barcode above.
+            page.push_back(
+                frame("TF_0", 369.3543307086615, 51.0236220472441,
+                      "<picklocatie>" + StringExtension::escapeMarkup(pick) + "</picklocatie>",
+                      "showborder=false fitmethod=auto minfontsize=5 firstlinedist=30",
+                      MapValue("avoidbreak=true")));
         }
         page.push_back(rule(374.1732283464567));
         page.push_back(frame("TF_actiep", 356.3149606299213, kSmallFrame, "<dagbold>Actiepakket week</dagbold>",

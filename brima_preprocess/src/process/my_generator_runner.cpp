@@ -9,8 +9,14 @@
 
 namespace fs = std::filesystem;
 
+void CheckedGeneratorRunner::onControllerWarning(const std::string& message) {
+    warnings_.push_back("Page " + std::to_string(page_) + " of " + file_.string() + ": " + message);
+}
+
 void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree) {
     errors_.clear();
+    warnings_.clear();
+    file_ = file;
     fs::create_directories(file.has_parent_path() ? file.parent_path() : fs::path("."));
     const fs::path written = makeFileBeside(file);
     try {

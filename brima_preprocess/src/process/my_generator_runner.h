@@ -18,6 +18,9 @@ class CheckedGeneratorRunner : public GeneratorRunner {
 public:
     void onControllerError(const std::string& message) override { errors_.push_back(message); }
     void onTaskError(const std::string& message) override { errors_.push_back(message); }
+    void onControllerStartDocument() override { page_ = 0; }
+    void onControllerStartPage() override { ++page_; }
+    void onControllerWarning(const std::string& message) override;
 
     // The tree of a document that writes the given file.
     using TreeFor = std::function<std::shared_ptr<tokens::Pdflib>(const std::filesystem::path&)>;
@@ -28,12 +31,19 @@ public:
     // what this play wrote, so an earlier `file` stays as it was.
     void play(const std::filesystem::path& file, const TreeFor& tree);
 
+    // What the latest play could not print as asked (text that does not fit),
+    // each line naming the page and the file.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
 protected:
     // A new `file` is in place.
     virtual void onFileReplaced(const std::filesystem::path& file) {}
 
 private:
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
+    std::filesystem::path file_;
+    int page_ = 0;
 };
 
 // The job's runner: tells the window the name of every finished stack PDF.

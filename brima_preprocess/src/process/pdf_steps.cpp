@@ -3,16 +3,31 @@
 #include "process/my_generator_runner.h"
 #include "process/stack_pdf_builder.h"
 
+namespace {
+
+// Text that did not fit goes to the run's log, so the operator sees it before printing.
+void sendWarnings(const BrimaPreprocessWorkerParameters& parameters,
+                  const CheckedGeneratorRunner& runner) {
+    if (!parameters.messagePort) return;
+    for (const std::string& warning : runner.warnings()) {
+        MessagePortExtension::sendWarning(*parameters.messagePort, warning);
+    }
+}
+
+}  // namespace
+
 BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters) {
     // One runner serves all stacks of a run.
     auto stackRunner = std::make_shared<MyGeneratorRunner>(parameters);
     BrimaPreprocessPdfSteps steps;
-    steps.labels = [](const std::filesystem::path& workbook, const std::filesystem::path& labelsFolder,
-                      const std::string& weekNumber) {
+    steps.labels = [parameters](const std::filesystem::path& workbook,
+                                const std::filesystem::path& labelsFolder,
+                                const std::string& weekNumber) {
         CheckedGeneratorRunner runner;
         EtikettenPdfBuider::run(workbook, labelsFolder, weekNumber,
                                 [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree) {
                                     runner.play(file, tree);
+                                    sendWarnings(*parameters, runner);
                                 });
     };
     steps.stack = [parameters, stackRunner](const PdfStack& stack, const StoreInfo* store,
@@ -21,6 +36,7 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
             parameters->description, parameters->orderNumber, stacksFolder, stack, store, parameters->weekNumber,
             [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree) {
                 stackRunner->play(file, tree);
+                sendWarnings(*parameters, *stackRunner);
             });
     };
     return steps;

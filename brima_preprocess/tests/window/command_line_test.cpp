@@ -168,3 +168,23 @@ TEST(Program, UnattendedWeekMismatchEndsCleanly) {
     EXPECT_EQ(o.code, 0);
     EXPECT_FALSE(fs::exists(project / "filiaaletiketten" / "summary.json"));
 }
+
+TEST(Program, UnattendedRunWithTextThatDoesNotFitEndsWithZeroAndWarnings) {
+    QTemporaryDir dir;
+    const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
+    DemoProjectOptions options;
+    options.address = "Burgemeester van Oldenbarneveltstraat 1234 bis achter de oude kerk aan de gracht";
+    const DemoProject demo = writeDemoProject(project, options);
+    QStringList args{"--with-auto-run"};
+    for (const std::string& a : demo.runArguments) args << QString::fromStdString(a);
+    const Outcome o = runProgram(args, 120000);
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.code, 0) << o.err.toStdString();
+
+    std::ifstream in(project / "runbestanden" / "promo_store_wk12.log");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("STACK_1001_65x65_EZ_DIGITAAL.pdf: Text does not fit in frame \"TF_1\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  Completed with warnings\n"), std::string::npos) << text;
+}

@@ -37,6 +37,31 @@ int pageCount(const fs::path& pdf) {
     return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : -1;
 }
 
+// The words of one page as pdftotext -bbox finds them, in page coordinates (y up).
+struct Word {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+
+std::vector<Word> pageWords(const fs::path& pdf, int page) {
+    const std::string n = std::to_string(page);
+    const std::string html =
+        shell("pdftotext -bbox -f " + n + " -l " + n + " " + quoted(pdf) + " -");
+    std::smatch m;
+    if (!std::regex_search(html, m, std::regex(R"re(<page width="[\d.]+" height="([\d.]+)")re")))
+        return {};
+    const double height = std::stod(m[1]);
+    const std::regex wordRe(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Word> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), wordRe);
+         it != std::sregex_iterator(); ++it) {
+        words.push_back({std::stod((*it)[1]), height - std::stod((*it)[4]), std::stod((*it)[3]),
+                         height - std::stod((*it)[2]), (*it)[5]});
+    }
+    return words;
+}
+
 bool qpdfCheck(const fs::path& pdf) { return shell("qpdf --check " + quoted(pdf) + " >/dev/null 2>&1; echo $?") == "0\n"; }
 
 std::shared_ptr<BrimaPreprocessWorkerParameters> demoParameters(const DemoProject& project,
@@ -241,4 +266,65 @@ TEST(JobPdfOutputs, FailingLaterRunsKeepTheEarlierOutputs) {
     EXPECT_EQ(readText(labels), labelBytes);
     EXPECT_EQ(readText(stack), stackBytes);
     EXPECT_EQ(hiddenFiles(folder), std::vector<std::string>{});
+}
+
+// A pick location too long for the label's big text and an address too long for any
+// size: the pick location shrinks and stays whole, the address is cut inside its text
+// area (never on the trim edge or the coloured border), and the run says so per page.
+TEST(JobPdfOutputs, TextThatDoesNotFitStaysInsideAndIsWarnedAbout) {
+    DemoProjectOptions options;
+    options.pickLocation = "B-12-345-LONGPICK";
+    options.address =
+        "Burgemeester van Oldenbarneveltstraat 1234 <test> & co bis achter de oude kerk aan de "
+        "gracht";
+    Outputs run(options);
+    const fs::path labels =
+        run.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf";
+    const fs::path stack =
+        run.project.folder / "output/pdfStacks/stacks_65x65_MON/STACK_1001_65x65_EZ_DIGITAAL.pdf";
+    std::vector<std::string> warnings;
+    for (const auto& line : run.transcript) {
+        EXPECT_NE(line.rfind("error", 0), 0u) << line;
+        if (line.rfind("warning: Page ", 0) == 0) warnings.push_back(line);
+    }
+    const std::string& address = options.address;
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "warning: Page 1 of " + labels.string() +
+                                ": Text does not fit in frame \"TF_3\": Winkel adres / " + address +
+                                " / 1007 AB Gouda",
+                            "warning: Page 1 of " + stack.string() +
+                                ": Text does not fit in frame \"TF_1\": ORD-12 Brima "
+                                "weekpakket 12 / 1001 / " +
+                                address + " / 1007 AB Gouda / MON / 1 kaarten 65x65"}));
+
+    // Label of store 1001: the pick location whole on one line, every word inside the
+    // trim box and off the day-colour bands, and the pick barcode above it still reads.
+    const std::vector<Word> label = pageWords(labels, 1);
+    ASSERT_FALSE(label.empty());
+    EXPECT_EQ(label.front().text, "B-12-345-LONGPICK");
+    for (const Word& w : label) {
+        EXPECT_GE(w.x0, 23.504) << w.text;
+        EXPECT_LE(w.x1, 207.756) << w.text;
+        EXPECT_GT(w.y0, 38.268) << w.text << " over the bottom band";
+        EXPECT_LT(w.y1, 469.133) << w.text << " over the top band";
+    }
+    shell("pdftoppm -r 200 -f 1 -l 1 -png " + quoted(labels) + " " + quoted(run.dir / "long"));
+    EXPECT_NE(shell("ZXingReader -noscale " + quoted(run.dir / "long-1.png") + " 2>&1")
+                  .find("\"B-12-345-LONGPICK\""),
+              std::string::npos);
+
+    // 65x65 top sheet: the address line shrunk to 5 pt and cut at the text area inside the
+    // 5 mm border (7 mm to 68 mm), well inside the trim box (5 mm to 70 mm).
+    const std::vector<Word> top = pageWords(stack, 1);
+    ASSERT_FALSE(top.empty());
+    const double inner = 7 * 72 / 25.4, outer = 68 * 72 / 25.4;
+    bool cut = true;
+    for (const Word& w : top) {
+        EXPECT_GE(w.x0, inner) << w.text;
+        EXPECT_LE(w.x1, outer) << w.text;
+        EXPECT_GE(w.y0, inner) << w.text;
+        EXPECT_LE(w.y1, outer) << w.text;
+        cut &= w.text != "gracht";
+    }
+    EXPECT_TRUE(cut) << "the end of the address is past the text area";
 }
