@@ -230,6 +230,9 @@ void BrimaPreprocessWorker::generateBarcodeStickers(const ProjectFolder& project
     sendProgress(port, 0, 1);
     if (!workbook) {
         sendWarning(port, "Skipping barcode sticker generation: no XLSX file found");
+    } else if (stores.empty()) {
+        // A header row alone would make a label PDF without pages.
+        sendWarning(port, "Skipping barcode sticker generation: no stores in " + workbook->string());
     } else {
         const fs::path labels(project.directory().string() + "/filiaaletiketten");
         for (const fs::path& folder : {labels, labels / "barcodes", labels / "filiaal_stickers"}) {

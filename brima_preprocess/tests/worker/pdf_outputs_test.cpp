@@ -328,3 +328,16 @@ TEST(JobPdfOutputs, TextThatDoesNotFitStaysInsideAndIsWarnedAbout) {
     }
     EXPECT_TRUE(cut) << "the end of the address is past the text area";
 }
+
+// A workbook with its header row and no store: the labels are skipped with a word on why.
+TEST(JobPdfOutputs, WorkbookWithoutStoresSkipsTheLabels) {
+    DemoProjectOptions options;
+    options.stores = 0;
+    Outputs run(options);
+    const std::string workbook = (run.project.folder / "filialen.xlsx").string();
+    EXPECT_NE(std::find(run.transcript.begin(), run.transcript.end(),
+                        "warning: Skipping barcode sticker generation: no stores in " + workbook),
+              run.transcript.end());
+    EXPECT_EQ(errorLines(run.transcript), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(run.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf"));
+}
