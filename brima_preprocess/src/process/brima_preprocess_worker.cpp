@@ -1,7 +1,5 @@
 #include "process/brima_preprocess_worker.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 #include <pkg_core/string_extension.h>
@@ -20,11 +18,7 @@ using namespace MessagePortExtension;
 
 BrimaPreprocessWorker::BrimaPreprocessWorker(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters,
                                              std::optional<BrimaPreprocessPdfSteps> pdfSteps)
-    : exitProcess([](int code) {
-          std::fflush(nullptr);
-          std::_Exit(code);
-      }),
-      params_(std::move(parameters)),
+    : params_(std::move(parameters)),
       pdf_(pdfSteps ? *pdfSteps : defaultPdfSteps(params_)) {}
 
 void BrimaPreprocessWorker::checkAbort() {
@@ -54,9 +48,10 @@ void BrimaPreprocessWorker::run() {
                         "Week number mismatch: \"" + params_->weekNumber + "\" not found in path(s):\n" + mismatches,
                         true);
             if (params_->withAutoRun) {
-                port.send(std::string("Agent run (--with-auto-run): exiting cleanly with code 0."));
+                // A warning, so the unattended runner shows it with the mismatch; the run ends
+                // without an error and the runner exits with code 0.
+                sendWarning(port, "Agent run (--with-auto-run): exiting cleanly with code 0.");
                 abortPort_->close();
-                exitProcess(0);
                 return;
             }
             sendError(port, "Run stopped. Select CSV files for week " + params_->weekNumber +

@@ -35,9 +35,6 @@ public:
 
     void run();
 
-    // Ends the process for an unattended run whose week number does not fit.
-    std::function<void(int)> exitProcess;
-
 private:
     struct Stop {};  // ends the run quietly after a stop condition or abort
     void checkAbort();

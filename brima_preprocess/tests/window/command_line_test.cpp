@@ -65,7 +65,8 @@ struct Outcome {
     bool finished;
 };
 
-Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString& path = {}) {
+Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString& path = {},
+                   const QString& workingDir = {}) {
     QTemporaryDir home;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -78,12 +79,23 @@ Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString
     env.insert("LANG", "en_US.UTF-8");
     if (!path.isNull()) env.insert("PATH", path);
     process.setProcessEnvironment(env);
+    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(QV_PROGRAM), args);
     const bool finished = process.waitForFinished(timeoutMs);
     if (!finished) process.kill();
     process.waitForFinished();
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError()), finished};
+}
+QStringList demoArguments(const DemoProject& demo) {
+    QStringList args{"--with-auto-run"};
+    for (const std::string& a : demo.runArguments) args << QString::fromStdString(a);
+    return args;
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 }  // namespace
 
@@ -166,6 +178,11 @@ TEST(Program, UnattendedWeekMismatchEndsCleanly) {
                                   QString::fromStdString(demo.promoStoreFile.string())});
     ASSERT_TRUE(o.finished);
     EXPECT_EQ(o.code, 0);
+    EXPECT_TRUE(o.err.contains("Week number mismatch: \"13\" not found in path(s):\n" +
+                               QString::fromStdString(demo.promoStoreFile.string())))
+        << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("Agent run (--with-auto-run): exiting cleanly with code 0.\n"))
+        << o.err.toStdString();
     EXPECT_FALSE(fs::exists(project / "filiaaletiketten" / "summary.json"));
 }
 
@@ -187,4 +204,61 @@ TEST(Program, UnattendedRunWithTextThatDoesNotFitEndsWithZeroAndWarnings) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("  Completed with warnings\n"), std::string::npos) << text;
+}
+
+// The operator's weekly loop: the same project run again replaces its outputs.
+TEST(Program, SecondUnattendedRunReplacesTheOutputs) {
+    QTemporaryDir dir;
+    const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
+    const DemoProject demo = writeDemoProject(project, DemoProjectOptions{});
+    const fs::path labels = project / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf";
+    const Outcome first = runProgram(demoArguments(demo), 120000);
+    ASSERT_TRUE(first.finished);
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    ASSERT_TRUE(fs::exists(labels));
+    const auto firstTime = fs::last_write_time(labels);
+    fs::last_write_time(labels, firstTime - std::chrono::hours(1));
+
+    const Outcome second = runProgram(demoArguments(demo), 120000);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_FALSE(second.err.contains("Error")) << second.err.toStdString();
+    EXPECT_GE(fs::last_write_time(labels), firstTime);
+    const std::string log = readBytes(project / "runbestanden" / "promo_store_wk12.log");
+    EXPECT_EQ(log.find("should not exist"), std::string::npos) << log;
+
+    // A third run fails part-way (a store's EAN is refused): it says why on stderr, ends
+    // with 1, and the label PDF and stacks of the run before stay as they were.
+    const std::string labelBytes = readBytes(labels);
+    const fs::path stack = project / "output/pdfStacks/stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf";
+    const std::string stackBytes = readBytes(stack);
+    QTemporaryDir otherDir;
+    DemoProjectOptions bad;
+    bad.badEan = true;
+    const DemoProject badDemo = writeDemoProject(fs::path(otherDir.path().toStdString()) / "WK12", bad);
+    fs::copy_file(badDemo.folder / "filialen.xlsx", project / "filialen.xlsx",
+                  fs::copy_options::overwrite_existing);
+    const Outcome third = runProgram(demoArguments(demo), 120000);
+    ASSERT_TRUE(third.finished);
+    EXPECT_EQ(third.code, 1);
+    EXPECT_TRUE(third.err.contains("Completed with errors\n")) << third.err.toStdString();
+    EXPECT_TRUE(third.err.contains("EAN")) << third.err.toStdString();
+    EXPECT_EQ(readBytes(labels), labelBytes);
+    EXPECT_EQ(readBytes(stack), stackBytes);
+}
+
+TEST(Program, RelativePathsFromInsideTheProjectFolder) {
+    QTemporaryDir dir;
+    const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
+    writeDemoProject(project, DemoProjectOptions{});
+    const Outcome o = runProgram({"--with-auto-run", "--promo-store-file",
+                                  "runbestanden/promo_store_wk12.csv", "--promo-overview-file",
+                                  "runbestanden/promo_overzicht_wk12.csv", "--week-number", "12"},
+                                 120000, {}, QString::fromStdString(project.string()));
+    ASSERT_TRUE(o.finished);
+    EXPECT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_TRUE(fs::exists(project / "runbestanden/promo_store_wk12.log"));
+    EXPECT_TRUE(fs::exists(project / "output/rapport/WK12-crossCheckStoresAvailability_OK.txt"));
+    EXPECT_TRUE(fs::exists(project / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf"));
+    EXPECT_TRUE(fs::exists(project / "output/pdfStacks/stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf"));
 }

@@ -15,7 +15,6 @@ struct JobRun {
     std::shared_ptr<BrimaPreprocessWorkerParameters> params = std::make_shared<BrimaPreprocessWorkerParameters>();
     std::vector<std::string> stacksBuilt;
     int labelsBuilt = 0;
-    int exitCode = -1;
     std::function<void()> duringLabels;
 
     explicit JobRun(const DemoProject& project) {
@@ -38,9 +37,7 @@ struct JobRun {
             if (stack.key == "FAIL") throw std::runtime_error("cannot");
             stacksBuilt.push_back(stack.outputFileName());
         };
-        BrimaPreprocessWorker worker(params, steps);
-        worker.exitProcess = [this](int code) { exitCode = code; };
-        worker.run();
+        BrimaPreprocessWorker(params, steps).run();
         return port->transcript();
     }
 };
@@ -102,14 +99,15 @@ TEST(WorkerRun, WeekNumberMismatchStopsBeforeAnyStep) {
                             project.promoOverviewFile.string());
     EXPECT_EQ(lines[2], "error: Run stopped. Select CSV files for week Wk12 or correct the week number.");
     EXPECT_EQ(lines.size(), 3u);
-    EXPECT_EQ(run.exitCode, -1);
 
     JobRun autoRun(project);
     autoRun.params->weekNumber = "Wk13";  // letters: the temporary folder names are digits
     autoRun.params->withAutoRun = true;
     lines = autoRun.go();
-    EXPECT_EQ(lines.back(), "Agent run (--with-auto-run): exiting cleanly with code 0.");
-    EXPECT_EQ(autoRun.exitCode, 0);
+    // Unattended, the run ends without an error (the runner then exits with 0) and does no step.
+    EXPECT_EQ(lines.back(), "warning: Agent run (--with-auto-run): exiting cleanly with code 0.");
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(autoRun.labelsBuilt, 0);
 }
 
 TEST(WorkerRun, StopConditions) {

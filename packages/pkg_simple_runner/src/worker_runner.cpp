@@ -326,7 +326,9 @@ void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port,
     QMetaObject::invokeMethod(
         this,
         [self, main] {
-            if (!self || !main) return;
+            if (!self) return;
+            self->printReasonsWhenUnattended();
+            if (!main) return;
             fs::path log = *main;
             log.replace_extension("log");
             try {
@@ -354,8 +356,27 @@ void WorkerRunner::errorSequence(const std::shared_ptr<QueuedMessagePort>& port,
     port->send(std::string("."));
     sendError(*port, text.error());
     sendError(*port, text.processingAborted());
+    QPointer<WorkerRunner> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) self->printReasonsWhenUnattended();
+        },
+        Qt::QueuedConnection);
     running_ = false;
     finishPort(port);
+}
+
+void WorkerRunner::printReasonsWhenUnattended() {
+    // Nobody reads the panel of an unattended run: one that does not end cleanly says why
+    // on stderr.
+    if (!QVProvider<AutoRunProvider>::of(this).autoRun()) return;
+    for (const QVLogInfo& entry : WorkerRunnerModel::store().entries()) {
+        if (entry.severity() == ErrorSeverity::error || entry.severity() == ErrorSeverity::warning) {
+            std::cerr << entry.message() << '\n';
+        }
+    }
+    std::cerr.flush();
 }
 
 void WorkerRunner::finishPort(const std::shared_ptr<QueuedMessagePort>& port) {

@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <iostream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "pkg_application_scaffold/qv_app_bar.h"
@@ -199,21 +201,38 @@ TEST(RunLifecycle, OneWorkerThreadServesEveryRun) {
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
-TEST(RunLifecycle, UnattendedRunExitsWithTheOutcome) {
+TEST(RunLifecycle, UnattendedRunExitsWithTheOutcomeAndSaysWhyOnStderr) {
+    enum Outcome { clean, warning, error, failure };
     struct Case {
-        bool error;
+        Outcome outcome;
         int code;
+        std::string stderrText;
     };
-    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
-        const bool error = c.error;
+    const Case cases[] = {
+        {clean, 0, ""},
+        {warning, 0, "odd\nCompleted with warnings\n"},
+        {error, 1, "odd\nbad\nCompleted with errors\n"},
+        {failure, 1,
+         "odd\nbroke\nError\nProcessing is aborted, output may be incomplete (or removed)!\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream captured;
+        std::streambuf* const original = std::cerr.rdbuf(captured.rdbuf());
+        const Outcome outcome = c.outcome;
         RunnerHarness h(
-            [error](std::shared_ptr<WorkerParameters> p) {
-                if (error) sendError(*p->messagePort, "bad");
+            [outcome](std::shared_ptr<WorkerParameters> p) {
+                p->messagePort->send(std::string("fine"));
+                if (outcome != clean) sendWarning(*p->messagePort, "odd");
+                if (outcome == error) sendError(*p->messagePort, "bad");
+                if (outcome == failure) throw std::runtime_error("broke");
             },
             true);
-        ASSERT_TRUE(waitUntil([&] { return !h.exitCodes.empty(); }, 15000));
+        const bool exited = waitUntil([&] { return !h.exitCodes.empty(); }, 15000);
+        std::cerr.rdbuf(original);
+        ASSERT_TRUE(exited);
         EXPECT_EQ(h.exitCodes, std::vector<int>{c.code});
-        EXPECT_TRUE(std::filesystem::exists(h.runLog()));
+        EXPECT_EQ(std::filesystem::exists(h.runLog()), outcome != failure);
+        EXPECT_EQ(captured.str(), c.stderrText) << c.code;
     }
 }
 

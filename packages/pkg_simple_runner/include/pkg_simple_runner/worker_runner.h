@@ -107,6 +107,7 @@ private:
     void errorSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text,
                        std::exception_ptr failure);
     void finishPort(const std::shared_ptr<QueuedMessagePort>& port);
+    void printReasonsWhenUnattended();
     void showToast(const QString& text);
 
     std::unique_ptr<WorkerRunnerModel> model_;
