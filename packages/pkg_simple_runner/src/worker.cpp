@@ -10,17 +10,17 @@ QueuedMessagePort::QueuedMessagePort(QObject* receiver, Listener listener)
 void QueuedMessagePort::send(WorkerMessage message) {
     std::lock_guard lock(state_->mutex);
     if (state_->closed || !receiver_) return;
-    // Posting under the lock keeps the order of sends from different threads.
+    // Posting and stamping under the lock keeps the order of sends from different threads.
     QMetaObject::invokeMethod(
         receiver_.data(),
-        [state = state_, message = std::move(message)] {
+        [state = state_, message = std::move(message), sentAt = QVLogInfo::timeNow()] {
             Listener listener;
             {
                 std::lock_guard inner(state->mutex);
                 if (state->closed) return;
                 listener = state->listener;
             }
-            if (listener) listener(message);
+            if (listener) listener(message, sentAt);
         },
         Qt::QueuedConnection);
 }

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "pkg_core/qv_build_version.h"
+#include "pkg_core/qv_uuid_factory.h"
 #include "pkg_core_ui/platform_util.h"
 #include "pkg_locale/qv_locale_model.h"
 #include "pkg_simple_runner/form_parameters_provider.h"
@@ -253,7 +254,9 @@ bool WorkerRunner::_ON_Process() {
     running_ = true;
     lastExitCode_ = 0;
     auto port = std::make_shared<QueuedMessagePort>(
-        this, [this, &text](const WorkerMessage& message) { _ON_Event(message, text); });
+        this, [this, &text](const WorkerMessage& message, const std::string& sentAt) {
+            _ON_Event(message, text, sentAt);
+        });
     try {
         const Worker& worker = QVProvider<Worker>::of(this);
         auto base = std::make_shared<WorkerParameters>();
@@ -383,7 +386,8 @@ void WorkerRunner::finishPort(const std::shared_ptr<QueuedMessagePort>& port) {
     QTimer::singleShot(5000, [port] { port->close(); });
 }
 
-void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerText& text) {
+void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerText& text,
+                             const std::string& sentAt) {
     std::visit(
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -393,8 +397,9 @@ void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerTex
                 for (const std::string& line : splitLines(m)) {
                     const bool error = whole || line.find(word) != std::string::npos;
                     const bool bold = error || line.rfind("#", 0) == 0;
-                    model_->addLogInfo(
-                        QVLogInfo(error ? ErrorSeverity::error : ErrorSeverity::info, line, bold));
+                    model_->addLogInfo(QVLogInfo(QVUuidFactory::instance().v4(), sentAt, line,
+                                                 error ? ErrorSeverity::error : ErrorSeverity::info,
+                                                 bold));
                 }
             } else if constexpr (std::is_same_v<T, ClearEvent>) {
                 model_->clear();

@@ -72,6 +72,32 @@ TEST(RunLifecycle, RunWithWarningEndsWithSummaryAndWritesRunLog) {
     EXPECT_TRUE(h.runner()->startButton()->isVisible());
 }
 
+TEST(RunLifecycle, RunLogReadsInTimeOrder) {
+    // Text lines and entries made on the worker, mixed, with the window slower than the worker.
+    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) {
+        MessagePort& port = *p->messagePort;
+        for (int i = 0; i < 200; ++i) {
+            port.send("line " + std::to_string(i));
+            sendWarning(port, "entry " + std::to_string(i));
+            if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    QThread::msleep(50);
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(h.runLog()); }));
+    std::ifstream in(h.runLog());
+    std::string previous, firstBackwards;
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        const std::string time = line.substr(0, line.find("  "));
+        if (time < previous && firstBackwards.empty()) firstBackwards = previous + " then " + line;
+        previous = time;
+    }
+    EXPECT_EQ(firstBackwards, "");
+    EXPECT_GT(lines, 400);
+}
+
 TEST(RunLifecycle, CleanRunHasNoSummaryAndReplacesThePreviousLog) {
     RunnerHarness h(
         [](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(std::string("working")); });

@@ -14,7 +14,7 @@ std::int64_t nowMilliseconds() {
 
 QVLogInfo::QVLogInfo(ErrorSeverity severity, std::string message, bool bold)
     : id_(QVUuidFactory::instance().v4()),
-      time_(QVFormattersMixin::formatTimestamp(nowMilliseconds())),
+      time_(timeNow()),
       message_(std::move(message)),
       severity_(severity),
       bold_(bold) {}
@@ -26,5 +26,7 @@ QVLogInfo::QVLogInfo(std::string id, std::string time, std::string message, Erro
       message_(std::move(message)),
       severity_(severity),
       bold_(bold) {}
+
+std::string QVLogInfo::timeNow() { return QVFormattersMixin::formatTimestamp(nowMilliseconds()); }
 
 std::string QVLogInfo::toString() const { return time_ + "  " + message_; }

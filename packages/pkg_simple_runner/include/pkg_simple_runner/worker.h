@@ -25,10 +25,12 @@ struct Worker {
 };
 
 // The receiving end of a run on the window side: every message sent (from any thread)
-// reaches the listener on the receiver's thread, in the order sent, until closed.
+// reaches the listener on the receiver's thread, in the order sent, until closed. Each
+// comes with the time text of its sending, so the entries made of it keep the clock of
+// the entries made where they were sent.
 class QueuedMessagePort final : public MessagePort {
 public:
-    using Listener = std::function<void(const WorkerMessage&)>;
+    using Listener = std::function<void(const WorkerMessage&, const std::string& sentAt)>;
     QueuedMessagePort(QObject* receiver, Listener listener);
 
     void send(WorkerMessage message) override;

@@ -89,7 +89,9 @@ public:
     bool _ON_Process();
     void _ON_AutoRun();
     void _ON_Abort();
-    void _ON_Event(const WorkerMessage& message, const SimpleRunnerText& text);
+    // A message from the run's port; text lines become entries stamped with `sentAt`.
+    void _ON_Event(const WorkerMessage& message, const SimpleRunnerText& text,
+                   const std::string& sentAt);
     void _ON_Exception(const ExceptionEvent& event);
 
     // Replaces how the program ends for unattended runs (tests).

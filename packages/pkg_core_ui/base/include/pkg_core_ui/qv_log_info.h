@@ -19,6 +19,9 @@ public:
     ErrorSeverity severity() const { return severity_; }
     bool bold() const { return bold_; }
 
+    // The time text of an entry made now.
+    static std::string timeNow();
+
     // time, two blanks, message: the form of a run-log line.
     std::string toString() const;
 
