@@ -1,7 +1,6 @@
 // Style sheet entries in CSS form (text-align, color, sizes in px) become engine options:
 // the text is justified, coloured and sized as the entries say.
 
-#include <cstdio>
 #include <map>
 
 #include "scripts/played_script.h"
@@ -9,23 +8,10 @@
 namespace played_script {
 namespace {
 
-struct Word {
-    double xMin, yMin, xMax, yMax;
-};
-
-// Words of pdftotext -bbox by their text (the last of a repeated text wins).
-std::map<std::string, Word> wordsOf(const fs::path& pdf) {
+// Words by their text (the last of a repeated text wins).
+std::map<std::string, Word> wordsByText(const fs::path& pdf) {
     std::map<std::string, Word> words;
-    const std::string html = runCommand("pdftotext -bbox " + quoted(pdf) + " -");
-    for (auto at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-        Word w{};
-        char text[128] = {0};
-        if (std::sscanf(html.c_str() + at,
-                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &w.xMin,
-                        &w.yMin, &w.xMax, &w.yMax, text) == 5) {
-            words[text] = w;
-        }
-    }
+    for (const Word& word : wordsOf(pdf)) words[word.text] = word;
     return words;
 }
 
@@ -37,7 +23,7 @@ TEST_P(CssStyles, EntriesJustifyColourAndSizeTheText) {
     const fs::path out = dir() / "out.pdf";
     std::string check;
     EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
-    const auto words = wordsOf(out);
+    const auto words = wordsByText(out);
     for (const char* word : {"reaches", "style", "web", "page.", "Every", "RED", "Big"}) {
         ASSERT_TRUE(words.contains(word)) << word;
     }
@@ -49,15 +35,9 @@ TEST_P(CssStyles, EntriesJustifyColourAndSizeTheText) {
     // 30px against 12px.
     const auto height = [&](const char* word) { return words.at(word).yMax - words.at(word).yMin; };
     EXPECT_GT(height("Big"), 2 * height("Every"));
-    const Word red = words.at("RED");
     const Raster raster(out, 1, 144);
     ASSERT_TRUE(raster.valid());
-    int redPixels = 0;
-    for (double x = red.xMin; x < red.xMax; x += 0.5) {
-        for (double y = red.yMin; y < red.yMax; y += 0.5) {
-            if (looksLike(raster.at(x, 200 - y), Colour::red)) ++redPixels;
-        }
-    }
+    const int redPixels = pixelsOf(raster, words.at("RED"), 200, Colour::red);
     EXPECT_GT(redPixels, 20);
 }
 

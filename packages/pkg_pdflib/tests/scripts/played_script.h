@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -88,6 +89,39 @@ inline bool looksLike(const std::array<int, 3>& p, Colour colour) {
         case Colour::blue: return near(0, 0, 255);
     }
     return false;
+}
+
+// A word of pdftotext -bbox: its box measured from the page's top, and its text.
+struct Word {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+inline std::vector<Word> wordsOf(const fs::path& pdf) {
+    std::vector<Word> words;
+    const std::string html = runCommand("pdftotext -bbox " + quoted(pdf) + " -");
+    for (auto at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        Word w;
+        char text[128] = {0};
+        if (std::sscanf(html.c_str() + at,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &w.xMin,
+                        &w.yMin, &w.xMax, &w.yMax, text) == 5) {
+            w.text = text;
+            words.push_back(w);
+        }
+    }
+    return words;
+}
+
+// How many pixels of the word's box, sampled every half point, show the colour.
+inline int pixelsOf(const Raster& raster, const Word& word, double pageHeight, Colour colour) {
+    int count = 0;
+    for (double x = word.xMin; x < word.xMax; x += 0.5) {
+        for (double y = word.yMin; y < word.yMax; y += 0.5) {
+            if (looksLike(raster.at(x, pageHeight - y), colour)) ++count;
+        }
+    }
+    return count;
 }
 
 inline std::string show(const std::array<int, 3>& p) {
