@@ -1,9 +1,9 @@
 #include <pkg_core/double_extension.h>
 #include <pkg_core/qv_paths.h>
 #include <pkg_core/string_extension.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdflib_error.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
-#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/plop_wrapper.h>
 #include <pkg_pdflib_enums/error_policy.h>
 
@@ -42,7 +42,8 @@ PdflibWrapper::PdflibWrapper() : _logger(logging::Logger::get("PdflibWrapper")) 
         QVPaths::instance().fonts().string(),   "/usr/share/fonts", cwd, "../pkg_pdflib/bin/fonts",
         (binFolder / "bin" / "fonts").string(), cwd + "/bin/fonts",
     };
-    for (const std::string& folder : searchPaths) set_option("searchpath={" + bracedOptionText(folder) + "}");
+    for (const std::string& folder : searchPaths)
+        set_option("searchpath={" + bracedOptionText(folder) + "}");
     if (_pdflib->major < 10) plop_ = std::make_unique<PlopWrapper>();
     _logger.log(logging::Level::INFO, [&] { return "PDFlib " + get_version() + " (wrapper)"; });
 }

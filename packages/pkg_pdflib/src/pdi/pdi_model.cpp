@@ -117,14 +117,18 @@ TrimBox PdiPage::getShownBox() {
         const std::string path = "type:pages[" + std::to_string(pageIndex_) + "]/" + box;
         return wrapper.pcos_get_string(document_->handle(), path) == "array";
     };
-    const std::string box = present("TrimBox") ? "/TrimBox" : present("CropBox") ? "/CropBox" : "/MediaBox";
+    const std::string box = present("TrimBox")   ? "/TrimBox"
+                            : present("CropBox") ? "/CropBox"
+                                                 : "/MediaBox";
     const double llx = _pcos_get_number(box + "[0]");
     const double lly = _pcos_get_number(box + "[1]");
     const double width = std::abs(_pcos_get_number(box + "[2]") - llx);
     const double height = std::abs(_pcos_get_number(box + "[3]") - lly);
     const double rotate = _pcos_get_number("/Rotate");
     const long long quarter =
-        std::isfinite(rotate) ? ((static_cast<long long>(std::fmod(rotate, 360.0)) / 90) % 4 + 4) % 4 : 0;
+        std::isfinite(rotate)
+            ? ((static_cast<long long>(std::fmod(rotate, 360.0)) / 90) % 4 + 4) % 4
+            : 0;
     if (quarter % 2 == 1) return TrimBox(llx, lly, height, width);
     return TrimBox(llx, lly, width, height);
 }

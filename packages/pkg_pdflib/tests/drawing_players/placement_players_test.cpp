@@ -140,7 +140,8 @@ TEST_F(PlacementPlayers, PdfPageOpenedOncePerFile) {
                "PDF_open_pdi_page(0, 2, \"errorpolicy=return\")",
                "PDF_fit_pdi_page(0, 0, 0, \"boxsize={200.0 100.0} fitmethod=meet\")",
                "PDF_close_pdi_page(0)", "PDF_restore()", "PDF_save()", "PDF_translate(0, 0)",
-               "PDF_rotate(0)", "PDF_scale(1, 1)", "PDF_open_pdi_page(0, 1, \"pdiusebox=trim errorpolicy=return\")",
+               "PDF_rotate(0)", "PDF_scale(1, 1)",
+               "PDF_open_pdi_page(0, 1, \"pdiusebox=trim errorpolicy=return\")",
                "PDF_fit_pdi_page(1, 0, 0, \"boxsize={1 1}\")", "PDF_close_pdi_page(1)",
                "PDF_restore()"}));
 }

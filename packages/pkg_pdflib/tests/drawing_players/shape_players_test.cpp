@@ -58,9 +58,12 @@ TEST_F(ShapePlayers, StrokedLineWithDefaultsOfTheStroke) {
 
 TEST_F(ShapePlayers, RoundedRectangleCornersAreTheSameOnEveryPage) {
     // The engine takes arc angles in user space, so top-down pages need no other order.
-    const Calls corners = {"PDF_arc(105, 55, 5, 0, 90)",    "PDF_arc(15, 55, 5, 90, 180)",
-                           "PDF_arc(15, 15, 5, 180, 270)",  "PDF_arc(105, 15, 5, 270, 360)",
-                           "PDF_closepath()",               "PDF_restore()"};
+    const Calls corners = {"PDF_arc(105, 55, 5, 0, 90)",
+                           "PDF_arc(15, 55, 5, 90, 180)",
+                           "PDF_arc(15, 15, 5, 180, 270)",
+                           "PDF_arc(105, 15, 5, 270, 360)",
+                           "PDF_closepath()",
+                           "PDF_restore()"};
     for (const bool topdown : {true, false}) {
         for (const auto& [llx, urx] : {std::pair{10, 110}, std::pair{110, 10}}) {
             controller().topdown = topdown;
@@ -121,8 +124,8 @@ TEST_F(ShapePlayers, ClippingShapesNeitherSaveNorRestore) {
                               "PDF_setcolor(\"fill\", \"rgb\", 1, 0, 0, 0)",
                               "PDF_add_path_point(-1, -14.173228, 0, \"ellipse\", "
                               "\"radius={14.173228 28.346457}\")",
-                              "PDF_draw_path(0, 100, 100, \"clip close\")",
-                              "PDF_delete_path(0)", "PDF_fill()"}));
+                              "PDF_draw_path(0, 100, 100, \"clip close\")", "PDF_delete_path(0)",
+                              "PDF_fill()"}));
     EXPECT_EQ(controller().graphicsDepth, 0);
 }
 

@@ -175,12 +175,12 @@ TEST_F(TemplateFillers, PagesAndBlocksOfTheTemplatePage) {
                                  {"page", 2},
                                  {"options", "fitmethod=meet"}}),
          page_.get());
-    EXPECT_EQ(calls(),
-              (Calls{"PDF_fit_pdi_page(7, 0, 0, \"cloneboxes=true\")",
-                     "PDF_open_pdi_document(\"" + file_.string() + "\", 0, \"inmemory=false errorpolicy=return\")",
-                     "PDF_open_pdi_page(0, 2, \"errorpolicy=return\")",
-                     "PDF_fill_pdfblock(7, \"block_1\", 0, \"fitmethod=meet\")",
-                     "PDF_close_pdi_page(0)", "PDF_close_pdi_document(0)"}));
+    EXPECT_EQ(calls(), (Calls{"PDF_fit_pdi_page(7, 0, 0, \"cloneboxes=true\")",
+                              "PDF_open_pdi_document(\"" + file_.string() +
+                                  "\", 0, \"inmemory=false errorpolicy=return\")",
+                              "PDF_open_pdi_page(0, 2, \"errorpolicy=return\")",
+                              "PDF_fill_pdfblock(7, \"block_1\", 0, \"fitmethod=meet\")",
+                              "PDF_close_pdi_page(0)", "PDF_close_pdi_document(0)"}));
     EXPECT_THROW(play(token("Templatepage", {})), std::runtime_error);
 }
 

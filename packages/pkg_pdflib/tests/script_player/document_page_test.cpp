@@ -157,10 +157,10 @@ TEST_F(PlayerTest, RootSetsLoggingAndSearchPathsBeforeAnyDocument) {
     play(tokens::Pdflib::make({.logging = true, .basepath = "/base", .searchpath = "a,b"}));
     const std::string log = (QVPaths::instance().downloads() / "pdflib.log").string();
     EXPECT_EQ(traceOf({"PDF_set_option"}),
-              (std::vector<std::string>{"PDF_set_option(\"logging={filename={" + log + "} remove}\")",
-                                        "PDF_set_option(\"searchpath={{a}}\")",
-                                        "PDF_set_option(\"searchpath={{b}}\")",
-                                        "PDF_set_option(\"searchpath={{/base}}\")"}));
+              (std::vector<std::string>{
+                  "PDF_set_option(\"logging={filename={" + log + "} remove}\")",
+                  "PDF_set_option(\"searchpath={{a}}\")", "PDF_set_option(\"searchpath={{b}}\")",
+                  "PDF_set_option(\"searchpath={{/base}}\")"}));
 }
 
 TEST(DictDataTest, ClearKeepsBasePathTemplatePageAndMediaInfos) {
@@ -246,10 +246,11 @@ TEST_F(PlayerTest, MergeCopiesTextAnnotationsAndPlaysItsChildrenOnEveryPage) {
                                  .withAnnotations = true,
                                  .mergeoptions = "",
                                  .children = {tokens::Translate::make({.tx = 2, .ty = 3})}})}));
-    EXPECT_EQ(engine().callsOf("PDF_create_annotation"),
-              std::vector<std::string>{
-                  "PDF_create_annotation(1, 2, 30.5, 40, \"Text\", \"contents={Check bleed} name={} "
-                  "title={Proof} annotcolor={rgb 0.0 0.0 0.0}\")"});
+    EXPECT_EQ(
+        engine().callsOf("PDF_create_annotation"),
+        std::vector<std::string>{
+            "PDF_create_annotation(1, 2, 30.5, 40, \"Text\", \"contents={Check bleed} name={} "
+            "title={Proof} annotcolor={rgb 0.0 0.0 0.0}\")"});
     EXPECT_TRUE(log.contains("No name found for annotation 0"));
     EXPECT_TRUE(log.contains("No color found for annotation 0"));
     // The child draws on the imported page, between placing it and ending it.

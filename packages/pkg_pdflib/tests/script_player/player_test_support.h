@@ -5,8 +5,6 @@
 // engine of the build's bundle, and the PDF checks made with qpdf and poppler.
 
 #include <gtest/gtest.h>
-
-#include "pdf_objects.h"
 #include <pkg_pdflib/generator/generator_runner.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_objects.h"
 #include "stub_support.h"
 
 namespace player_test {

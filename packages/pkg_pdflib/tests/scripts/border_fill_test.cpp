@@ -9,11 +9,8 @@ namespace {
 class BorderFill : public PlayedScriptTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BorderFill, TextStaysVisibleOnTheFill) {
-    const Played played = play(GetParam());
-    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(playsToSoundPdf(GetParam()));
     const fs::path out = dir() / "out.pdf";
-    std::string check;
-    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
     const std::vector<Word> words = wordsOf(out);
     ASSERT_FALSE(words.empty());
     const Raster raster(out, 1, 144);
@@ -25,7 +22,8 @@ TEST_P(BorderFill, TextStaysVisibleOnTheFill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Played, BorderFill,
-                         ::testing::Values("border_fill/bottom_up.json", "border_fill/top_down.json"));
+                         ::testing::Values("border_fill/bottom_up.json",
+                                           "border_fill/top_down.json"));
 
 }  // namespace
 }  // namespace played_script

@@ -18,11 +18,8 @@ std::map<std::string, Word> wordsByText(const fs::path& pdf) {
 class CssStyles : public PlayedScriptTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CssStyles, EntriesJustifyColourAndSizeTheText) {
-    const Played played = play(GetParam());
-    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(playsToSoundPdf(GetParam()));
     const fs::path out = dir() / "out.pdf";
-    std::string check;
-    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
     const auto words = wordsByText(out);
     for (const char* word : {"reaches", "style", "web", "page.", "Every", "RED", "Big"}) {
         ASSERT_TRUE(words.contains(word)) << word;

@@ -19,17 +19,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-
 class OptionTexts : public PlayedScriptTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(OptionTexts, DocumentIsWrittenWithTheTextsAsGiven) {
     const Case& c = GetParam();
     const std::vector<std::string> env = c.prepare(dir());
-    const Played played = play(c.fixture, env);
-    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(playsToSoundPdf(c.fixture, env));
     const fs::path out = dir() / "out.pdf";
-    std::string check;
-    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
     const std::string json = runCommand("qpdf --json " + quoted(out));
     for (const std::string& text : c.inOutput) {
         EXPECT_NE(json.find(text), std::string::npos) << text << " in\n" << json;
@@ -54,16 +50,22 @@ std::vector<std::string> notedArtwork(const fs::path& dir) {
     return {};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Played, OptionTexts,
-    ::testing::Values(
-        // The engine log goes to the downloads folder of a home with a blank.
-        Case{"temp and home folders with a blank", "option_texts/blank_page.json", blankFolders,
-             {}, "a b/Downloads/pdflib.log"},
-        Case{"annotation texts with blanks and braces", "option_texts/annotation_texts.json",
-             nothing, {"\"u:my note\"", "x=1", "{kept}"}},
-        Case{"copied annotation texts", "option_texts/merged_annotations.json", notedArtwork,
-             {"\"u:my note\"", "x=1", "\"u:Ann\""}}));
+INSTANTIATE_TEST_SUITE_P(Played, OptionTexts,
+                         ::testing::Values(
+                             // The engine log goes to the downloads folder of a home with a blank.
+                             Case{"temp and home folders with a blank",
+                                  "option_texts/blank_page.json",
+                                  blankFolders,
+                                  {},
+                                  "a b/Downloads/pdflib.log"},
+                             Case{"annotation texts with blanks and braces",
+                                  "option_texts/annotation_texts.json",
+                                  nothing,
+                                  {"\"u:my note\"", "x=1", "{kept}"}},
+                             Case{"copied annotation texts",
+                                  "option_texts/merged_annotations.json",
+                                  notedArtwork,
+                                  {"\"u:my note\"", "x=1", "\"u:Ann\""}}));
 
 }  // namespace
 }  // namespace played_script

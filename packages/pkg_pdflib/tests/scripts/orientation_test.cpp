@@ -16,7 +16,6 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-
 // Width and height of the first page as shown, from pdfinfo's size and rotation.
 std::pair<double, double> shownSize(const fs::path& pdf) {
     const std::string info = runCommand("pdfinfo " + quoted(pdf));
@@ -38,25 +37,22 @@ class Orientation : public PlayedScriptTest, public ::testing::WithParamInterfac
 
 TEST_P(Orientation, PortraitWantedGivesPortraitShownPages) {
     writePdf(dir() / "art.pdf", {GetParam().page});
-    const Played played = play("orientation/portrait_merge.json");
-    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(playsToSoundPdf("orientation/portrait_merge.json"));
     const fs::path out = dir() / "out.pdf";
-    std::string check;
-    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
     const auto [width, height] = shownSize(out);
     EXPECT_GT(width, 0);
-    EXPECT_LT(width, height) << GetParam().what << "\n" << runCommand("pdfinfo -box " + quoted(out));
+    EXPECT_LT(width, height) << GetParam().what << "\n"
+                             << runCommand("pdfinfo -box " + quoted(out));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Played, Orientation,
-    ::testing::Values(
-        Case{"landscape media box, no trim box", "/MediaBox [0 0 300 200]"},
-        Case{"landscape trim box shown portrait by /Rotate 90",
-             "/MediaBox [0 0 300 200] /TrimBox [0 0 300 200] /Rotate 90"},
-        Case{"landscape crop box in a portrait media box",
-             "/MediaBox [0 0 200 300] /CropBox [0 0 200 100]"},
-        Case{"portrait page", "/MediaBox [0 0 200 300] /TrimBox [10 10 190 290]"}));
+    ::testing::Values(Case{"landscape media box, no trim box", "/MediaBox [0 0 300 200]"},
+                      Case{"landscape trim box shown portrait by /Rotate 90",
+                           "/MediaBox [0 0 300 200] /TrimBox [0 0 300 200] /Rotate 90"},
+                      Case{"landscape crop box in a portrait media box",
+                           "/MediaBox [0 0 200 300] /CropBox [0 0 200 100]"},
+                      Case{"portrait page", "/MediaBox [0 0 200 300] /TrimBox [10 10 190 290]"}));
 
 }  // namespace
 }  // namespace played_script

@@ -8,11 +8,8 @@ namespace {
 
 TEST_F(PlayedScriptTest, ParentFolderNamesResolveAboveTheBasePath) {
     writePdf(dir() / "art.pdf", {"/MediaBox [0 0 300 200]"});
-    const Played played = play("parent_folder/up_names.json");
-    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(playsToSoundPdf("parent_folder/up_names.json", {}, "up.pdf"));
     const fs::path out = dir() / "up.pdf";
-    std::string check;
-    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
     EXPECT_EQ(player_test::pdfPageCount(out), 1);
     EXPECT_NE(runCommand("pdfinfo " + quoted(out)).find("300 x 200 pts"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir() / "sub.")) << "a folder named after the base path with a dot";

@@ -15,20 +15,16 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
 
-
 class PlacementPolicy : public PlayedScriptTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(PlacementPolicy, NothingIsPlacedTheFailureIsReportedAndPlayGoesOn) {
     writePdf(dir() / "one.pdf", {"/MediaBox [0 0 100 100]"});
     player_test::writeFile(dir() / "not_a.pdf", "plain text, no PDF");
-    const Played played = play(GetParam().fixture);
-    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(playsToSoundPdf(GetParam().fixture));
     EXPECT_NE(played.output.find(std::string("ControllerError ") + GetParam().report),
               std::string::npos)
         << played.output;
     const fs::path out = dir() / "out.pdf";
-    std::string check;
-    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
     // The rectangle after the failed placement is drawn; nothing is placed in its stead.
     const Raster raster(out, 1, 36);
     ASSERT_TRUE(raster.valid());

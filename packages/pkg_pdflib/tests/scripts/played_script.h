@@ -17,6 +17,7 @@
 namespace played_script {
 
 namespace fs = std::filesystem;
+using player_test::qpdfCheckPasses;
 using player_test::quoted;
 using player_test::Raster;
 using player_test::runCommand;
@@ -47,15 +48,29 @@ protected:
         return played;
     }
 
+    // Plays the fixture and answers whether the tool wrote every document and the given
+    // output passes qpdf --check; the failures are recorded either way.
+    ::testing::AssertionResult playsToSoundPdf(const std::string& fixture,
+                                               const std::vector<std::string>& env = {},
+                                               const std::string& output = "out.pdf") {
+        played = play(fixture, env);
+        if (played.status != 0) {
+            return ::testing::AssertionFailure() << "exit " << played.status << "\n"
+                                                 << played.output;
+        }
+        std::string check;
+        if (!qpdfCheckPasses(dir() / output, &check)) {
+            return ::testing::AssertionFailure() << "qpdf --check " << output << ":\n" << check;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     const fs::path& dir() const { return folder_.path(); }
+    Played played;  // of the last play
 
 private:
     player_test::TempFolder folder_;
 };
-
-inline bool qpdfCheckPasses(const fs::path& file, std::string* output = nullptr) {
-    return player_test::qpdfCheckPasses(file, output);
-}
 
 // A PDF whose pages are given as the entries of their page dictionaries (beyond /Type,
 // /Parent and /Contents); each page shows a blue square at 10 10.
@@ -71,8 +86,8 @@ inline void writePdf(const fs::path& file, const std::vector<std::string>& pageE
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
                           content + "\nendstream");
     }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                 std::to_string(pageEntries.size()) + " >>";
+    objects[1] =
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageEntries.size()) + " >>";
     player_test::writeFile(file, pdfFromObjects(objects));
 }
 
@@ -83,10 +98,14 @@ inline bool looksLike(const std::array<int, 3>& p, Colour colour) {
         return std::abs(p[0] - r) < 60 && std::abs(p[1] - g) < 60 && std::abs(p[2] - b) < 60;
     };
     switch (colour) {
-        case Colour::white: return near(255, 255, 255);
-        case Colour::black: return near(0, 0, 0);
-        case Colour::red: return near(255, 0, 0);
-        case Colour::blue: return near(0, 0, 255);
+        case Colour::white:
+            return near(255, 255, 255);
+        case Colour::black:
+            return near(0, 0, 0);
+        case Colour::red:
+            return near(255, 0, 0);
+        case Colour::blue:
+            return near(0, 0, 255);
     }
     return false;
 }
@@ -104,8 +123,8 @@ inline std::vector<Word> wordsOf(const fs::path& pdf) {
         Word w;
         char text[128] = {0};
         if (std::sscanf(html.c_str() + at,
-                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &w.xMin,
-                        &w.yMin, &w.xMax, &w.yMax, text) == 5) {
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]",
+                        &w.xMin, &w.yMin, &w.xMax, &w.yMax, text) == 5) {
             w.text = text;
             words.push_back(w);
         }

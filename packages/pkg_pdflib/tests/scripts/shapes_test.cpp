@@ -21,16 +21,12 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
 
-
 class Shapes : public PlayedScriptTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Shapes, PixelsShowTheShapeWhereItsCoordinatesPutIt) {
     const Case& c = GetParam();
-    const Played played = play(c.fixture);
-    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(playsToSoundPdf(c.fixture));
     const fs::path out = dir() / "out.pdf";
-    std::string check;
-    EXPECT_TRUE(qpdfCheckPasses(out, &check)) << check;
     const Raster raster(out, 1, 72);
     ASSERT_TRUE(raster.valid());
     const double pageHeight = 200;
@@ -42,15 +38,15 @@ TEST_P(Shapes, PixelsShowTheShapeWhereItsCoordinatesPutIt) {
 
 // A rectangle 20..180 x 20..120 with corners of radius 20: every edge band is filled
 // (a concave outline leaves them empty), the very corners are not.
-const std::vector<Probe> kRounded = {
-    {100, 25, Colour::blue},  {100, 115, Colour::blue}, {25, 70, Colour::blue},
-    {175, 70, Colour::blue},  {100, 70, Colour::blue},  {22, 22, Colour::white},
-    {178, 118, Colour::white}};
+const std::vector<Probe> kRounded = {{100, 25, Colour::blue},  {100, 115, Colour::blue},
+                                     {25, 70, Colour::blue},   {175, 70, Colour::blue},
+                                     {100, 70, Colour::blue},  {22, 22, Colour::white},
+                                     {178, 118, Colour::white}};
 
 // A clip ellipse at 100 60 with radii 40 and 20, filled through by a page-wide rectangle.
-const std::vector<Probe> kClip = {
-    {100, 60, Colour::blue}, {135, 60, Colour::blue}, {100, 75, Colour::blue},
-    {100, 90, Colour::white}, {150, 60, Colour::white}, {190, 110, Colour::white}};
+const std::vector<Probe> kClip = {{100, 60, Colour::blue},  {135, 60, Colour::blue},
+                                  {100, 75, Colour::blue},  {100, 90, Colour::white},
+                                  {150, 60, Colour::white}, {190, 110, Colour::white}};
 
 // The path's square 20..60.
 const std::vector<Probe> kPath = {

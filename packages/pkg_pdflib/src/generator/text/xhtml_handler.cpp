@@ -141,7 +141,8 @@ std::string XhtmlHandler::engineStyleSheet() {
             if (body.find(':') != std::string::npos && body.find('=') == std::string::npos) {
                 const StyleStack base(1);
                 out.resize(bodyStart);
-                out += StringExtension::trim(_resolveStyle("p", _parseStyle(base, body), base.back()));
+                out +=
+                    StringExtension::trim(_resolveStyle("p", _parseStyle(base, body), base.back()));
             }
         }
         out += c;

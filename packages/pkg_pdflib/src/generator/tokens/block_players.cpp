@@ -211,9 +211,9 @@ void BlockDefinition<Model, Kind>::onBegin() {
 
 template <class Model, BlockKind Kind>
 void BlockDefinition<Model, Kind>::onEnd() {
-    this->wrapper().poca_insert(
-        this->dictData().blockDictionary,
-        "type=dict key=" + bracedOptionText(this->name()) + " direct=false value=" + std::to_string(dictionary));
+    this->wrapper().poca_insert(this->dictData().blockDictionary,
+                                "type=dict key=" + bracedOptionText(this->name()) +
+                                    " direct=false value=" + std::to_string(dictionary));
 }
 
 template class BlockDefinition<tokens::Imageblock, BlockKind::Image>;

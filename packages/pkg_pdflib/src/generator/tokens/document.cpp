@@ -95,9 +95,8 @@ void Document::onBegin() {
     controller().dispatchControllerStartDocument();
 
     ScriptableVariable variable(controller());
-    std::string optlist =
-        StringExtension::trim(variable.getOptions(options()) + " tempdirname=" +
-                                 bracedOptionText(_getTempDirname()));
+    std::string optlist = StringExtension::trim(
+        variable.getOptions(options()) + " tempdirname=" + bracedOptionText(_getTempDirname()));
     if (optlist.find("optimize=") == std::string::npos) optlist += " optimize=true";
     if (optlist.find("linearize=") == std::string::npos) optlist += " linearize=true";
     if (optlist.find("objectstreams=") == std::string::npos) optlist += " objectstreams={other}";

@@ -50,8 +50,8 @@ inline std::string answerFailureWithMinusOne(const std::string& optlist) {
 }
 
 inline void reportDocumentNotOpened(ScriptController& controller, const std::string& path) {
-    report(controller, "Could not open pdi document " + path + " (" +
-                           controller.wrapper().get_errmsg() + ")");
+    report(controller,
+           "Could not open pdi document " + path + " (" + controller.wrapper().get_errmsg() + ")");
 }
 
 inline void reportPageNotOpened(ScriptController& controller, long long page,

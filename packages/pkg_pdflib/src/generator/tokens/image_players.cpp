@@ -72,7 +72,8 @@ void Image::onBegin() {
     std::string optionList =
         values.getOptions(options().isAbsent() ? MapValue("fitmethod=auto") : options());
     if (!name().empty()) {
-        optionList = StringExtension::trim(optionList + " matchbox={name=" + bracedOptionText(name()) + "}");
+        optionList =
+            StringExtension::trim(optionList + " matchbox={name=" + bracedOptionText(name()) + "}");
     }
     const double opacity = values.getDouble(alpha().isAbsent() ? MapValue(1.0) : alpha());
     const double angle = values.getDouble(rotate());
@@ -199,9 +200,10 @@ void Pdf::onBegin() {
     logging::Logger::get("Pdf").log(logging::Level::INFO, [&] {
         return "open_pdi_page(" + filename() + ", " + std::to_string(page()) + ")";
     });
-    const int pageHandle = w.open_pdi_page(
-        document, static_cast<int>(page()),
-        drawing_support::answerFailureWithMinusOne(pdiusebox().empty() ? "" : "pdiusebox=" + pdiusebox()));
+    const int pageHandle =
+        w.open_pdi_page(document, static_cast<int>(page()),
+                        drawing_support::answerFailureWithMinusOne(
+                            pdiusebox().empty() ? "" : "pdiusebox=" + pdiusebox()));
     if (pageHandle == -1) {
         drawing_support::reportPageNotOpened(controller(), page(), *path);
         return;

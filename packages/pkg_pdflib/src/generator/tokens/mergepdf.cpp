@@ -182,11 +182,11 @@ void Mergepdf::_doCopyTextAnnotation(int document, const std::string& annotsPath
     } else {
         log.severe("No color found for annotation " + std::to_string(position));
     }
-    engine.create_annotation(llx, lly, urx, ury, subtype,
-                             "contents=" + bracedOptionText(contents) +
-                                 " name=" + bracedOptionText(name) +
-                                 " title=" + bracedOptionText(title) + " annotcolor={rgb " + doubleToString(red) + " " +
-                                 doubleToString(green) + " " + doubleToString(blue) + "}");
+    engine.create_annotation(
+        llx, lly, urx, ury, subtype,
+        "contents=" + bracedOptionText(contents) + " name=" + bracedOptionText(name) +
+            " title=" + bracedOptionText(title) + " annotcolor={rgb " + doubleToString(red) + " " +
+            doubleToString(green) + " " + doubleToString(blue) + "}");
 }
 
 }  // namespace players

@@ -40,10 +40,11 @@ void Loadfont::onBegin() {
     if (!path) return;
     PdflibWrapper& engine = wrapper();
     if (engine.get_majorversion() <= 9) {
-        engine.set_parameter("fontoutline", bracedOptionText(name()) + "=" + bracedOptionText(*path));
+        engine.set_parameter("fontoutline",
+                             bracedOptionText(name()) + "=" + bracedOptionText(*path));
     } else {
-        engine.set_option("fontoutline={" + bracedOptionText(name()) + "=" + bracedOptionText(*path) +
-                          "}");
+        engine.set_option("fontoutline={" + bracedOptionText(name()) + "=" +
+                          bracedOptionText(*path) + "}");
     }
     const int handle = engine.load_font(name(), encoding(), optlist);
     dictData().fonts[name()] = handle;

@@ -135,8 +135,8 @@ void Ellipse::buildPath(ScriptableVariable& values) {
         return;
     }
     // Path-object points are relative to the point the object is drawn at.
-    const int handle = wrapper().add_path_point(-1, -rx, 0, "ellipse",
-                                                "radius={" + num(rx) + " " + num(ry) + "}");
+    const int handle =
+        wrapper().add_path_point(-1, -rx, 0, "ellipse", "radius={" + num(rx) + " " + num(ry) + "}");
     wrapper().draw_path(handle, cx, cy, "clip close");
     wrapper().delete_path(handle);
 }

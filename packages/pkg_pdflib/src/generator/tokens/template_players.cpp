@@ -132,8 +132,7 @@ void Templatepdf::onBegin() {
     const std::string& templateName = pageTemplate(*this, "Templatepdf");
     const auto path = drawing_support::locate(*this, filename(), false);
     if (!path) return;
-    const int document =
-        w.open_pdi_document(*path, drawing_support::answerFailureWithMinusOne(""));
+    const int document = w.open_pdi_document(*path, drawing_support::answerFailureWithMinusOne(""));
     if (document == -1) {
         drawing_support::reportDocumentNotOpened(controller(), *path);
         return;
