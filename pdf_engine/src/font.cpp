@@ -372,20 +372,19 @@ double Font::textWidth(std::u32string_view text) const {
 }
 
 QPDFObjectHandle Font::use(OutputDocument& doc, const std::vector<ShapedGlyph>& glyphs) {
-    if (docSerial_ != doc.serial()) {
-        docSerial_ = doc.serial();
-        used_.clear();
-        dict_ = doc.pdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
-    }
+    bool added = false;
+    UsedFont& used = doc.usedFont(path_, added);
+    if (added) used.font = this;
     for (const auto& g : glyphs) {
-        auto [it, inserted] = used_.emplace(g.gid, g.text);
+        auto [it, inserted] = used.glyphs.emplace(g.gid, g.text);
         if (!inserted && it->second.empty() && !g.text.empty()) it->second = g.text;
     }
-    return dict_;
+    return used.dict;
 }
 
-void Font::finish(OutputDocument& doc) {
-    if (docSerial_ != doc.serial() || used_.empty()) return;
+void Font::finish(OutputDocument& doc, const UsedFont& used) const {
+    const auto& used_ = used.glyphs;
+    if (used_.empty()) return;
     QPDF& pdf = doc.pdf();
     std::vector<unsigned> gids;
     gids.reserve(used_.size());
@@ -429,7 +428,7 @@ void Font::finish(OutputDocument& doc) {
     auto toUnicode = cmap == embedded->toUnicode ? newCompressedStream(pdf, embedded->toUnicodeCompressed)
                                                  : newFlateStream(pdf, cmap);
 
-    std::string baseName = subsetTag(used_, docSerial_) + "+" + postscriptName_;
+    std::string baseName = subsetTag(used_, doc.serial()) + "+" + postscriptName_;
     auto fontFile = newCompressedStream(pdf, embedded->compressed);
     if (cff_) {
         fontFile.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));
@@ -488,16 +487,15 @@ void Font::finish(OutputDocument& doc) {
     cid.replaceKey("/W", widths);
     if (!cff_) cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
 
-    dict_.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-    dict_.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
-    dict_.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
-    dict_.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+    QPDFObjectHandle dict = used.dict;
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + baseName));
+    dict.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
     auto descendants = QPDFObjectHandle::newArray();
     descendants.appendItem(pdf.makeIndirectObject(cid));
-    dict_.replaceKey("/DescendantFonts", descendants);
-    dict_.replaceKey("/ToUnicode", toUnicode);
-    docSerial_ = -1;
-    used_.clear();
+    dict.replaceKey("/DescendantFonts", descendants);
+    dict.replaceKey("/ToUnicode", toUnicode);
 }
 
 std::string Font::hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to) {

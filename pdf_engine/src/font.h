@@ -72,9 +72,10 @@ public:
     bool isCff() const { return cff_; }
 
     // The font dictionary in `doc`; the glyphs are recorded for the subset.
+    // Fonts of the same file share one dictionary and subset.
     QPDFObjectHandle use(OutputDocument& doc, const std::vector<ShapedGlyph>& glyphs);
-    // Fills the font dictionary of `doc` before it is written.
-    void finish(OutputDocument& doc);
+    // Fills the dictionary of a font file used in `doc` before it is written.
+    void finish(OutputDocument& doc, const struct UsedFont& used) const;
 
     // Glyph ids as a hex string for Tj/TJ.
     static std::string hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to);
@@ -92,10 +93,6 @@ private:
     bool cff_ = false;
     bool fixedPitch_ = false;
     unsigned questionGlyph_ = 0;
-
-    int docSerial_ = -1;
-    QPDFObjectHandle dict_;
-    std::map<unsigned, std::u32string> used_;
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.

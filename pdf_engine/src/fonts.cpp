@@ -73,6 +73,26 @@ std::string fontconfigLookup(const std::string& family, const std::string& style
     return file;
 }
 
+// The face fontconfig offers for a family, whatever it is: what the full SVG
+// renderer draws with.
+std::string fontconfigBestMatch(const std::string& family) {
+    FcConfig* config = FcConfigGetCurrent();
+    if (!config) return {};
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string file;
+    FcChar8* value = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+        file = reinterpret_cast<const char*>(value);
+    if (match) FcPatternDestroy(match);
+    return file;
+}
+
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() > suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -146,7 +166,20 @@ int Instance::findOrLoadFont(const std::string& name, const std::string& encodin
 }
 
 void Instance::finishFonts(OutputDocument& doc) {
-    fonts_.forEach([&](int, Font& f) { f.finish(doc); });
+    doc.forEachUsedFont([&](const UsedFont& used) { used.font->finish(doc, used); });
+}
+
+Font& Instance::svgFont(const std::string& family) {
+    auto known = svgFontFiles_.find(family);
+    if (known == svgFontFiles_.end()) {
+        std::string file = fontconfigBestMatch(family);
+        if (file.empty()) fail("Couldn't find a font for the SVG font family '" + family + "'");
+        known = svgFontFiles_.emplace(family, file).first;
+    }
+    const std::string& file = known->second;
+    auto& font = svgFonts_[file];
+    if (!font) font = std::make_unique<Font>(file, family, "unicode");
+    return *font;
 }
 
 int Instance::loadFont(std::string_view name, std::string_view encoding, std::string_view optlist) {

@@ -168,6 +168,9 @@ public:
     Font& font(int handle) { return fonts_.get(handle); }
     // Fonts used in `doc` get their subsets before it is written.
     void finishFonts(OutputDocument& doc);
+    // The font an SVG drawing's text names, found the way the full SVG renderer
+    // finds it (a document embeds each font file once, whoever uses it).
+    Font& svgFont(const std::string& family);
 
 private:
     // Places an XObject by the fitting rules at (x, y); `unitSquare` for images.
@@ -193,6 +196,9 @@ private:
     int fillXObjectBlock(int page, std::string_view block, std::string_view subtype,
                          std::string_view optlist, const std::function<BlockContent()>& content);
     void endLayersOnPage();
+    QPDFObjectHandle graphicsForm(Graphics& g);
+    QPDFObjectHandle drawingForm(const SvgDrawing& drawing);
+    static void emitDrawingPath(ContentStream& cs, const std::vector<PathSegment>& segments);
     void emitPathSegments(const PathObject& path, double dx, double dy, bool close);
 
     const char* function_ = "";
@@ -221,6 +227,8 @@ private:
     HandleTable<PocaContainer> pocas_{"poca container"};
     HandleTable<Font> fonts_{"font"};
     std::map<std::pair<std::string, std::string>, int> fontsByName_;
+    std::map<std::string, std::string> svgFontFiles_;          // by family
+    std::map<std::string, std::unique_ptr<Font>> svgFonts_;    // by file
     HandleTable<Textflow> textflows_{"textflow"};
     HandleTable<Image> images_{"image"};
     HandleTable<Graphics> graphics_{"graphics"};

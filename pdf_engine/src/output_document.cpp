@@ -178,6 +178,17 @@ QPDFObjectHandle OutputDocument::extGState(const std::map<std::string, double>& 
     return obj;
 }
 
+UsedFont& OutputDocument::usedFont(const std::string& path, bool& added)
+{
+    auto [it, inserted] = usedFonts_.try_emplace(path);
+    added = inserted;
+    if (inserted) {
+        usedFontOrder_.push_back(path);
+        it->second.dict = pdf_->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    }
+    return it->second;
+}
+
 QPDFObjectHandle OutputDocument::addLayer(const std::string& name, bool visible,
                                           const std::string& intent)
 {

@@ -21,6 +21,16 @@ struct DocumentOptions {
     std::string tempDir;
 };
 
+class Font;
+
+// A font file used in the document: one dictionary and one subset for every
+// text, drawing and font handle that uses the file.
+struct UsedFont {
+    const Font* font = nullptr; // the first font that used it, for its metrics
+    QPDFObjectHandle dict;      // filled in when the document is finished
+    std::map<unsigned, std::u32string> glyphs; // glyph id -> the text it stands for
+};
+
 struct Layer {
     QPDFObjectHandle ocg;
     bool initiallyVisible = true;
@@ -45,6 +55,19 @@ public:
     // One shared ExtGState object per distinct setting.
     QPDFObjectHandle extGState(const std::map<std::string, double>& entries);
 
+    // The form already made in this document for the same drawing (by its
+    // source bytes), or an uninitialised handle for the caller to fill in.
+    QPDFObjectHandle& drawingForm(const std::string& source) { return drawings_[source]; }
+
+    // Font files by path, in the order of first use.
+    UsedFont& usedFont(const std::string& path, bool& added);
+    template <class F>
+    void forEachUsedFont(F&& f)
+    {
+        for (const auto& path : usedFontOrder_)
+            f(usedFonts_.at(path));
+    }
+
     QPDFObjectHandle addLayer(const std::string& name, bool visible, const std::string& intent);
 
     // Keeps an imported document alive until the output is written; the copied
@@ -65,6 +88,9 @@ private:
     int serial_;
     std::vector<std::pair<std::string, std::string>> info_;
     std::map<std::string, QPDFObjectHandle> extGStates_;
+    std::map<std::string, QPDFObjectHandle> drawings_;
+    std::map<std::string, UsedFont> usedFonts_;
+    std::vector<std::string> usedFontOrder_;
     std::vector<Layer> layers_;
     std::map<const QPDF*, std::shared_ptr<QPDF>> sources_;
 };

@@ -3,7 +3,10 @@
 #include <memory>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <optional>
 #include <string>
+
+#include "svg_drawing.h"
 
 namespace pdfe {
 
@@ -31,16 +34,19 @@ struct Image {
     double naturalHeight() const { return resY > 0 ? height * 72.0 / resY : height; }
 };
 
-// A vector graphics file (SVG) turned into a one-page PDF, placed as a form.
+// A vector graphics file (SVG) placed as a form: a plain drawing is drawn
+// straight into the document, anything else is turned into a one-page PDF by
+// the full renderer first.
 struct Graphics {
     std::string path;
+    std::string data;  // the file's bytes: the same drawing placed again shares one form
     double width = 0, height = 0;  // natural size in points
+    std::optional<SvgDrawing> drawing;
     std::shared_ptr<QPDF> source;
     QPDFObjectHandle form;  // in `source`
 
     int copiedSerial = -1;
     QPDFObjectHandle copied;
-    QPDFObjectHandle formFor(OutputDocument& out);
 };
 
 }  // namespace pdfe

@@ -4,12 +4,14 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "instance.h"
+#include "output_document.h"
 #include "pdi.h"
 #include "placed_objects.h"
 #include "text_util.h"
@@ -44,18 +46,103 @@ struct GErrorHolder {
 
 }  // namespace
 
-QPDFObjectHandle Graphics::formFor(OutputDocument& out) {
-    if (copiedSerial != out.serial()) {
-        if (!source) fail("Graphics file '" + path + "' was already placed in another document");
-        // The source copies its stream data along with the objects, so it can
-        // go at once: a graphics handle ends with the document it is used in,
-        // and a page of barcodes would otherwise keep hundreds of them alive.
-        copied = out.pdf().copyForeignObject(form);
-        copiedSerial = out.serial();
-        form = QPDFObjectHandle();
-        source.reset();
+QPDFObjectHandle Instance::graphicsForm(Graphics& g) {
+    OutputDocument& out = document();
+    if (g.copiedSerial == out.serial()) return g.copied;
+    if (g.copiedSerial >= 0 || (!g.drawing && !g.source))
+        fail("Graphics file '" + g.path + "' was already placed in another document");
+    QPDFObjectHandle& shared = out.drawingForm(g.data);
+    if (!shared.isInitialized()) {
+        if (g.drawing) {
+            shared = drawingForm(*g.drawing);
+        } else {
+            // The source copies its stream data along with the objects, so it
+            // can go at once: a page of barcodes would otherwise keep hundreds
+            // of them alive.
+            shared = out.pdf().copyForeignObject(g.form);
+        }
     }
-    return copied;
+    g.copied = shared;
+    g.copiedSerial = out.serial();
+    g.form = QPDFObjectHandle();
+    g.source.reset();
+    return g.copied;
+}
+
+QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
+    OutputDocument& out = document();
+    ContentStream cs;
+    cs.matrix(drawing.toForm);
+    auto fonts = QPDFObjectHandle::newDictionary();
+    std::map<std::string, std::string> fontNames;  // by file
+    const double* color = nullptr;
+    auto setColor = [&](const double* rgb) {
+        if (color && std::equal(rgb, rgb + 3, color)) return;
+        cs.op({rgb[0], rgb[1], rgb[2]}, "rg");
+        color = rgb;
+    };
+    for (const SvgItem& item : drawing.items) {
+        if (item.shape) {
+            setColor(item.shape->rgb);
+            emitDrawingPath(cs, item.shape->segments);
+            cs.op("f");
+            continue;
+        }
+        const SvgText& t = *item.text;
+        Font& font = svgFont(t.family);
+        auto glyphs = font.shape(decodeUtf8(t.text));
+        if (glyphs.empty()) continue;
+        double width = 0;
+        for (const auto& g : glyphs) width += g.advance * t.size;
+        double x = t.anchor == 'm' ? t.x - width / 2 : t.anchor == 'e' ? t.x - width : t.x;
+        auto [it, added] = fontNames.emplace(font.path(), "F" + std::to_string(fontNames.size()));
+        if (added) fonts.replaceKey("/" + it->second, font.use(out, glyphs));
+        else font.use(out, glyphs);
+        setColor(t.rgb);
+        cs.op("BT");
+        cs.nameOp(it->second, formatNumber(t.size) + " Tf");
+        cs.op({1, 0, 0, -1, x, t.y}, "Tm");  // upright again under the form's turned y
+        cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\nET\n");
+    }
+    auto form = newFlateStream(out.pdf(), cs.data());
+    auto dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", makeRectArray(Rect{0, 0, drawing.width, drawing.height}));
+    auto resources = QPDFObjectHandle::newDictionary();
+    if (fonts.getKeys().size() > 0) resources.replaceKey("/Font", fonts);
+    dict.replaceKey("/Resources", resources);
+    return form;
+}
+
+// Axis-parallel rectangles (every bar of a barcode) as "re", the rest as they come.
+void Instance::emitDrawingPath(ContentStream& cs, const std::vector<PathSegment>& segments) {
+    for (size_t i = 0; i < segments.size();) {
+        const PathSegment& m = segments[i];
+        if (m.op == 'm' && i + 4 < segments.size() && segments[i + 1].op == 'l' && segments[i + 2].op == 'l' &&
+            segments[i + 3].op == 'l' && segments[i + 4].op == 'h') {
+            const auto& a = m.v;
+            const auto& b = segments[i + 1].v;
+            const auto& c = segments[i + 2].v;
+            const auto& d = segments[i + 3].v;
+            // Relative moves add up with rounding: "h w ... h -w" ends near, not on, the start.
+            auto same = [](double p, double q) { return std::fabs(p - q) <= 1e-9 * std::max(1.0, std::fabs(p)); };
+            bool across = same(a[1], b[1]) && same(b[0], c[0]) && same(c[1], d[1]) && same(d[0], a[0]);
+            bool down = same(a[0], b[0]) && same(b[1], c[1]) && same(c[0], d[0]) && same(d[1], a[1]);
+            if (across || down) {
+                cs.op({a[0], a[1], c[0] - a[0], c[1] - a[1]}, "re");
+                i += 5;
+                continue;
+            }
+        }
+        switch (m.op) {
+        case 'm': cs.op({m.v[0], m.v[1]}, "m"); break;
+        case 'l': cs.op({m.v[0], m.v[1]}, "l"); break;
+        case 'c': cs.op({m.v[0], m.v[1], m.v[2], m.v[3], m.v[4], m.v[5]}, "c"); break;
+        case 'h': cs.op("h"); break;
+        }
+        ++i;
+    }
 }
 
 int Instance::loadGraphics(std::string_view type, std::string_view filename,
@@ -74,6 +161,15 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
     if (path.empty() || !in) failFile("file not found");
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!looksLikeSvg(path, data)) failFile("not an SVG file");
+    if (auto drawing = readPlainSvg(data)) {
+        auto g = std::make_unique<Graphics>();
+        g->path = path;
+        g->width = drawing->width;
+        g->height = drawing->height;
+        g->drawing = std::move(drawing);
+        g->data = std::move(data);
+        return graphics_.add(std::move(g));
+    }
 
     GErrorHolder err;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()),
@@ -118,6 +214,7 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
 
     auto g = std::make_unique<Graphics>();
     g->path = path;
+    g->data = std::move(data);
     g->width = w;
     g->height = h;
     try {
@@ -145,7 +242,7 @@ void Instance::fitGraphics(int handle, double x, double y, std::string_view optl
     opts.allowOnly(
         {"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
     Graphics& g = graphics_.get(handle);
-    placeXObject(g.formFor(document()), false, g.width, g.height, x, y, opts, page().topdown());
+    placeXObject(graphicsForm(g), false, g.width, g.height, x, y, opts, page().topdown());
 }
 
 }  // namespace pdfe

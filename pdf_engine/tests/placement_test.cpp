@@ -1,6 +1,7 @@
 // SVG graphics and raster images placed by the fitting rules, checked with
 // pdfimages, pdftoppm, ZXingReader and qpdf.
 #include <tp_barcode/barcode_code128.h>
+#include <tp_barcode/barcode_ean13.h>
 
 #include <fstream>
 
@@ -181,6 +182,82 @@ TEST_F(PlacementTest, OneFormPerGraphicsHandle) {
          pos = qdf.find("/Subtype /Form", pos + 1))
         ++forms;
     EXPECT_EQ(forms, 1u);
+}
+
+// The same picture wrapped in a group, which only the full SVG renderer draws.
+std::string inGroup(const std::string& svg) {
+    size_t open = svg.find('>') + 1;
+    size_t close = svg.rfind("</svg>");
+    return svg.substr(0, open) + "<g>" + svg.substr(open, close - open) + "</g></svg>";
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+    return n;
+}
+
+// Plain drawings (our barcodes, filled paths and rectangles, positioned text)
+// are drawn by the engine itself; they must look as the full renderer draws them.
+TEST_F(PlacementTest, PlainSvgLooksAsTheFullRendererDrawsIt) {
+    struct Case {
+        const char* name;
+        std::string svg;
+        const char* box;
+    } cases[] = {
+        {"code128", tp_barcode::BarcodeCode128().toSvg("WMS1001"), "{250 100}"},
+        {"ean13", tp_barcode::BarcodeEan13().toSvg("870000000001"), "{250 100}"},
+        {"sized in mm, viewBox off the origin, meet",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="60mm" height="20mm" viewBox="10 10 40 20">)"
+         R"(<rect x="10" y="10" width="40" height="20" style="fill: #cccccc"/>)"
+         R"(<path d="M 12 12 L 30 28 C 40 10 45 25 48 12 Z" fill="#000"/>)"
+         R"(<text x="20" y="22" style="font-family: sans-serif; font-size: 6px; fill: black">Ab 12</text></svg>)",
+         "{200 200}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Raster pictures[2];
+        for (int full = 0; full < 2; ++full) {
+            std::string svg = tmp.file(full ? "full.svg" : "plain.svg");
+            writeFile(svg, full ? inGroup(c.svg) : c.svg);
+            begin(300, 300);
+            int g = api->PDF_load_graphics(p, "auto", svg.c_str(), 0, "");
+            api->PDF_fit_graphics(p, g, 20, 20, (std::string("fitmethod=slice boxsize=") + c.box).c_str());
+            std::string pdf = finish();
+            pictures[full] = render(pdf, 1, 200, tmp);
+            // Text of the plain drawing uses the document's own (CID) fonts.
+            std::string fonts = runTool({"pdffonts", pdf}).output;
+            if (c.svg.find("<text") != std::string::npos) {
+                EXPECT_EQ(fonts.find("CID TrueType") != std::string::npos, !full) << fonts;
+            }
+        }
+        EXPECT_LT(rasterDifference(pictures[0], pictures[1], 64), 0.002);
+    }
+}
+
+// Every drawing's text shares one subset per font with the document's other
+// text, and a drawing placed again (same file, or a copy of it) is one form.
+TEST_F(PlacementTest, DrawingsShareFontSubsetsAndRepeatedDrawingsShareAForm) {
+    begin(600, 600);
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) {
+        files.push_back(tmp.file("code" + std::to_string(i) + ".svg"));
+        writeFile(files.back(), tp_barcode::BarcodeCode128().toSvg("CODE-" + std::to_string(i % 4)));
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        int g = api->PDF_load_graphics(p, "auto", files[i].c_str(), 0, "");
+        api->PDF_fit_graphics(p, g, 0, 90.0 * static_cast<double>(i), "boxsize={200 80} fitmethod=meet");
+    }
+    int font = api->PDF_load_font(p, "DejaVu Sans Mono", 0, "unicode", "");
+    api->PDF_setfont(p, font, 12);
+    api->PDF_show_xy(p, "text beside the barcodes", 300, 300);
+    std::string pdf = finish();
+    std::string fonts = runTool({"pdffonts", pdf}).output;
+    EXPECT_EQ(countOf(fonts, "DejaVuSansMono"), 1u) << fonts;
+    EXPECT_EQ(countOf(qdfText(pdf), "/Subtype /Form"), 4u) << "four different barcodes";
+    std::string text = runTool({"pdftotext", pdf, "-"}).output;
+    for (const char* expected : {"CODE-0", "CODE-3", "text beside the barcodes"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "demo_project.h"
 #include "process/brima_preprocess_worker.h"
@@ -142,6 +144,18 @@ TEST(JobPdfOutputs, ExampleProjectStacksLabelsAndBarcodes) {
     ASSERT_TRUE(fs::exists(labels));
     EXPECT_TRUE(qpdfCheck(labels));
     EXPECT_EQ(pageCount(labels), 6);
+    // One embedded subset per font for the whole document: the texts' two faces and the
+    // barcode digits' monospace face, each listed once however many barcodes there are.
+    std::istringstream fonts(shell("pdffonts " + quoted(labels)));
+    std::set<std::string> names;
+    std::string line;
+    int listed = -2;  // two header lines
+    while (std::getline(fonts, line)) {
+        if (++listed > 0) names.insert(line.substr(line.find('+') + 1, line.find(' ') - line.find('+') - 1));
+    }
+    EXPECT_EQ(listed, 3) << fonts.str();
+    EXPECT_EQ(names.size(), 3u) << fonts.str();
+    EXPECT_TRUE(names.count("LiberationSans") && names.count("LiberationSans-Bold")) << fonts.str();
     const std::string first = shell("pdftotext -f 1 -l 1 " + quoted(labels) + " -");
     EXPECT_NE(first.find("1001"), std::string::npos) << first;
     EXPECT_NE(first.find("Dorpsstraat 1"), std::string::npos) << first;
