@@ -1,5 +1,6 @@
 #include <tp_barcode/barcode.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
@@ -11,8 +12,8 @@ std::string barcodeNumber(double value) {
     // round exact halves to even, the drawing rounds them away from zero.
     const bool negative = std::signbit(value) && value != 0;
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.80f", std::fabs(value));
-    std::string s(buf);
+    const auto printed = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 80);
+    std::string s(buf, printed.ptr);
     const size_t dot = s.find('.');
     std::string intPart = s.substr(0, dot);
     std::string frac = s.substr(dot + 1, 5);
