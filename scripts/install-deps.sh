@@ -18,7 +18,7 @@ PACKAGES=(
   fonts-liberation2 fontconfig
   # tools the program requires at run time, and test oracles
   qpdf poppler-utils libreoffice-calc-nogui
-  python3 python3-openpyxl zxing-cpp-tools
+  python3 python3-openpyxl python3-reportlab zxing-cpp-tools linux-perf
   xvfb xauth openssl time
 )
 

@@ -1,0 +1,34 @@
+// Makes the store labels of a workbook the way the run's label step does
+// (barcode files, then the label PDF played into the engine), without the
+// window or the rest of the run, so the label step can be timed on its own.
+//
+//   brima_bench_labels <workbook.xlsx> <labels-folder> <week-number>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "process/etiketten_pdf_buider.h"
+#include "process/my_generator_runner.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <workbook.xlsx> <labels-folder> <week-number>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::filesystem::path labels(argv[2]);
+        std::filesystem::create_directories(labels / "barcodes");
+        std::filesystem::create_directories(labels / "filiaal_stickers");
+        CheckedGeneratorRunner runner;
+        EtikettenPdfBuider::run(argv[1], labels, argv[3],
+                                [&](const std::shared_ptr<tokens::Pdflib>& root, const std::filesystem::path& file) {
+                                    runner.play(*root, file);
+                                });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brima_bench_labels: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
