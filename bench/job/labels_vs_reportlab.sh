@@ -29,31 +29,34 @@ rows = [["" if v is None else str(v) for v in row] for row in sheet.iter_rows(va
 json.dump(rows, open(sys.argv[2], "w"))
 PY
 
-ours() { "$driver" "$workbook" "$work/labels" 12; }
-peer() { /usr/bin/python3 "$here/labels_reportlab.py" "$work/rows.json" "$work/reportlab.pdf" 12; }
-now() { date +%s.%N; }
+ours=("$driver" "$workbook" "$work/labels" 12)
+peer=(/usr/bin/python3 "$here/labels_reportlab.py" "$work/rows.json" "$work/reportlab.pdf" 12)
+# Wall and processor seconds (user + system) of one run of "$@".
+timed() {
+    /usr/bin/time -f '%e %U %S' -o "$work/t" "$@"
+    awk '{printf "%s %s\n", $1, $2 + $3}' "$work/t"
+}
 # Alternating runs after a warm-up; the median of each.
-declare -a to tp
-ours; peer
+declare -a wo co wp cp
+"${ours[@]}"; "${peer[@]}"
 for ((i = 0; i < runs; i++)); do
     rm -rf "$work/labels"
-    t0=$(now); ours; t1=$(now); peer; t2=$(now)
-    to+=("$(/usr/bin/python3 -c "print($t1 - $t0)")")
-    tp+=("$(/usr/bin/python3 -c "print($t2 - $t1)")")
+    read -r w c < <(timed "${ours[@]}"); wo+=("$w"); co+=("$c")
+    read -r w c < <(timed "${peer[@]}"); wp+=("$w"); cp+=("$c")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-mo=$(median "${to[@]}")
-mp=$(median "${tp[@]}")
+mwo=$(median "${wo[@]}"); mco=$(median "${co[@]}")
+mwp=$(median "${wp[@]}"); mcp=$(median "${cp[@]}")
 pdf="$work/labels/filiaal_stickers/filiaal_stickers_week_12.pdf"
 so=$(stat -c %s "$pdf")
 sp=$(stat -c %s "$work/reportlab.pdf")
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 
 echo "$pages store labels (median of $runs runs each)"
-printf 'ours      %6.3fs %9d B (barcode files and label PDF)\n' "$mo" "$so"
-printf 'reportlab %6.3fs %9d B\n' "$mp" "$sp"
-printf 'ratio     time x%.2f size x%.2f\n' "$(/usr/bin/python3 -c "print($mo / $mp)")" \
-    "$(/usr/bin/python3 -c "print($so / $sp)")"
+printf 'ours      wall %6.3fs cpu %6.3fs %9d B (barcode files and label PDF)\n' "$mwo" "$mco" "$so"
+printf 'reportlab wall %6.3fs cpu %6.3fs %9d B\n' "$mwp" "$mcp" "$sp"
+printf 'ratio     wall x%.2f cpu x%.2f size x%.2f\n' "$(/usr/bin/python3 -c "print($mwo / $mwp)")" \
+    "$(/usr/bin/python3 -c "print($mco / $mcp)")" "$(/usr/bin/python3 -c "print($so / $sp)")"
 rm -rf "$work/labels"
 /usr/bin/time -f '%M' -o "$work/mem" "$driver" "$workbook" "$work/labels" 12
 echo "peak memory: $(($(cat "$work/mem") / 1024)) MB"

@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "process/etiketten_pdf_buider.h"
-#include "process/my_generator_runner.h"
+#include "process/brima_preprocess_worker.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -21,11 +20,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path labels(argv[2]);
         std::filesystem::create_directories(labels / "barcodes");
         std::filesystem::create_directories(labels / "filiaal_stickers");
-        CheckedGeneratorRunner runner;
-        EtikettenPdfBuider::run(argv[1], labels, argv[3],
-                                [&](const std::shared_ptr<tokens::Pdflib>& root, const std::filesystem::path& file) {
-                                    runner.play(*root, file);
-                                });
+        defaultPdfSteps(std::make_shared<BrimaPreprocessWorkerParameters>()).labels(argv[1], labels, argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brima_bench_labels: %s\n", e.what());
         return 1;
