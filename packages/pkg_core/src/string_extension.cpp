@@ -10,10 +10,36 @@ namespace StringExtension {
 
 namespace {
 
-std::string_view::size_type clampEnd(std::string_view text, std::optional<long long> end) {
-    if (!end) return text.size();
-    if (*end < 0) return 0;
-    return std::min<std::string_view::size_type>(static_cast<std::size_t>(*end), text.size());
+// Positions count UTF-16 code units: a character above U+FFFF is two units,
+// any other character (and a byte that is no UTF-8) one.
+std::size_t unitsOf(char32_t cp) { return cp > 0xFFFF && !(cp & 0x80000000u) ? 2 : 1; }
+
+long long utf16Length(std::string_view text) {
+    long long units = 0;
+    for (std::size_t i = 0; i < text.size();) units += static_cast<long long>(unitsOf(qv_text::decode(text, i)));
+    return units;
+}
+
+// The byte offset of a unit position between 0 and the length. A position
+// between the two halves of a character stands before that character, so
+// texts are never cut inside one.
+std::size_t byteOffset(std::string_view text, long long position) {
+    long long units = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t next = i;
+        const long long after = units + static_cast<long long>(unitsOf(qv_text::decode(text, next)));
+        if (after > position) break;
+        units = after;
+        i = next;
+    }
+    return i;
+}
+
+// The text between two unit positions, 0 <= start <= end <= length.
+std::string unitRange(std::string_view text, long long start, long long end) {
+    const std::size_t from = byteOffset(text, start);
+    return std::string(text.substr(from, byteOffset(text, end) - from));
 }
 
 template <class F>
@@ -25,6 +51,24 @@ std::string mapCodePoints(std::string_view text, F f) {
 }
 
 }  // namespace
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
 
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     if (from.empty()) return;
@@ -47,13 +91,13 @@ std::vector<std::string> split(std::string_view text, char separator) {
 }
 
 std::string getRange(std::string_view text, long long start, std::optional<long long> end) {
-    const auto e = clampEnd(text, end);
-    if (start < 0 || static_cast<unsigned long long>(start) > e) {
-        throw std::out_of_range("RangeError: start " + std::to_string(start) +
-                                " is not in the range 0.." + std::to_string(e));
+    const long long n = utf16Length(text);
+    const long long e = !end ? n : std::clamp(*end, 0LL, n);
+    if (start < 0 || start > e) {
+        throw std::out_of_range("RangeError: start " + std::to_string(start) + " is not in the range 0.." +
+                                std::to_string(e));
     }
-    return std::string(
-        text.substr(static_cast<std::size_t>(start), e - static_cast<std::size_t>(start)));
+    return unitRange(text, start, e);
 }
 
 std::string afterFirst(std::string_view text, std::string_view marker) {
@@ -197,9 +241,8 @@ bool isUpperCase(std::string_view text) { return toUpperCase(text) == text; }
 std::string capitalizeFirst(std::string_view text) {
     if (text.empty()) return "";
     std::size_t i = 0;
-    const char32_t first = qv_text::decode(text, i);
+    qv_text::decode(text, i);
     std::string out = toUpperCase(text.substr(0, i));
-    (void)first;
     out.append(text.substr(i));
     return out;
 }
@@ -277,7 +320,7 @@ std::string camelCaseToDashCase(std::string_view text) {
 }  // namespace StringExtension
 
 std::string stringSlice(std::string_view text, long long start, std::optional<long long> end) {
-    const auto n = static_cast<long long>(text.size());
+    const long long n = StringExtension::utf16Length(text);
     if (start < 0) start += n;
     long long e = n;
     if (end) {
@@ -286,8 +329,7 @@ std::string stringSlice(std::string_view text, long long start, std::optional<lo
     }
     start = std::max(start, 0LL);
     if (start >= e) return "";
-    return std::string(
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(e - start)));
+    return StringExtension::unitRange(text, start, e);
 }
 
 bool looksLikeJsonObject(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "unicode_text.h"
 
+#include <pkg_core/string_extension.h>
+
 #include <locale.h>
 #include <wctype.h>
 
@@ -52,20 +54,8 @@ char32_t decode(std::string_view s, std::size_t& i) {
 void append(std::string& out, char32_t cp) {
     if (cp & 0x80000000u) {
         out += static_cast<char>(cp & 0xFF);
-    } else if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        StringExtension::appendUtf8(out, cp);
     }
 }
 

@@ -158,3 +158,21 @@ TEST(StringExtension, SplitKeepsEmptyPiecesAndReplaceAllDoesNotRescan) {
     se::replaceAll(text, "", "x");
     EXPECT_EQ(text, "a//b//c");
 }
+
+// Positions count UTF-16 code units, so a slice never cuts a character in half.
+TEST(StringExtension, PositionsCountUtf16CodeUnits) {
+    const std::vector<TextCase> cases = {
+        {"slice after a two-byte letter", [] { return se::slice("Über", 1); }, "ber"},
+        {"getRange of the first letter", [] { return se::getRange("Über", 0, 1); }, "Ü"},
+        {"negative start from the end", [] { return stringSlice("naïve", -3); }, "ïve"},
+        {"end clamped to the unit length", [] { return se::getRange("Über", 1, 99); }, "ber"},
+        {"astral character is two units", [] { return se::getRange("a😀b", 0, 3); }, "a😀"},
+        {"negative end before the last unit", [] { return stringSlice("a😀b", 0, -1); }, "a😀"},
+        {"inside a pair stands before it", [] { return se::getRange("a😀b", 0, 2); }, "a"},
+        {"and the rest keeps it whole", [] { return se::getRange("a😀b", 2); }, "😀b"},
+        {"a stray byte is one unit", [] { return stringSlice("\xff" "ab", 1); }, "ab"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+    EXPECT_EQ(se::getRange("Über", 4), "");
+    EXPECT_THROW(se::getRange("Über", 5), std::out_of_range);  // five bytes, four units
+}

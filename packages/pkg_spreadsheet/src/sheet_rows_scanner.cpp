@@ -1,5 +1,7 @@
 #include "sheet_rows_scanner.h"
 
+#include <pkg_core/string_extension.h>
+
 #include <cstdint>
 
 namespace pkg_spreadsheet {
@@ -37,23 +39,10 @@ constexpr NameStops kNameStops;
 
 inline bool endsName(char c) { return kNameStops.stop[static_cast<unsigned char>(c)]; }
 
+// A character reference names a character XML allows: not NUL, no surrogate.
 bool appendUtf8(std::string& out, uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    StringExtension::appendUtf8(out, cp);
     return true;
 }
 

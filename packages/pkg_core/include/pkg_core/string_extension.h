@@ -1,8 +1,10 @@
 #pragma once
 
 // Text helpers, used as if they were members of the text type:
-// StringExtension::afterFirst(text, "x"). Texts are UTF-8; lengths and
-// indices count bytes. "Absent" below means the marker does not occur.
+// StringExtension::afterFirst(text, "x"). Texts are UTF-8. The positions of
+// getRange, slice and stringSlice count UTF-16 code units (a character above
+// U+FFFF is two); a position inside such a character stands before it.
+// "Absent" below means the marker does not occur.
 
 #include <optional>
 #include <string>
@@ -69,6 +71,9 @@ std::string toLowerCase(std::string_view text);
 std::string toUpperCase(std::string_view text);
 // Trims white space at both ends.
 std::string trim(std::string_view text);
+
+// The UTF-8 bytes of one code point (up to U+10FFFF) appended to `out`.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // Every occurrence replaced, left to right; an empty `from` changes nothing.
 void replaceAll(std::string& text, std::string_view from, std::string_view to);
