@@ -89,9 +89,23 @@ public:
                 if (opts.getBool(item.key, true)) breakElement(TextElement::Kind::Line);
             } else if (key == "nextparagraph") {
                 if (opts.getBool(item.key, true)) breakElement(TextElement::Kind::Paragraph);
-            } else if (key == "maxspacing" || key == "minspacing") {
-                opts.getNumberOrPercent(item.key, {0, false});  // justify spreads blanks freely
-            } else if (key == "leader" || key == "kerning" || key == "embedding") {
+            } else if (key == "nextpage") {
+                if (opts.getBool(item.key, true)) breakElement(TextElement::Kind::Page);
+            } else if (key == "mark") {
+                int v = opts.getInt(item.key, 0);
+                if (v < 0) opts.badValue(item, "must not be negative");
+                pendingMark_ = v;
+            } else if (key == "maxspacing") {
+                auto [v, pct] = opts.getNumberOrPercent(item.key, {0, true});
+                if (!(v > 0)) opts.badValue(item, "must be positive");
+                current.maxSpacing = v;
+            } else if (key == "minspacing") {
+                opts.getNumberOrPercent(item.key, {0, false});  // blanks are never narrowed
+            } else if (key == "leader") {
+                OptionList leader = opts.getNested(item.key);
+                leader.allowOnly({"text"});
+                current.leader = decodeUtf8(leader.getString("text", "."));
+            } else if (key == "kerning" || key == "embedding") {
                 // accepted, no effect
             } else {
                 fail("Unknown option '" + item.key + "' in " + opts.function());
@@ -125,7 +139,7 @@ public:
         int style = styleIndex();
         if (wordOpen_ && afterBreak_ && !isBreakBlank(c)) closeWord();
         if (!wordOpen_) {
-            tf_.elements.push_back({});
+            pushElement({});
             wordOpen_ = true;
         }
         auto& word = tf_.elements.back();
@@ -142,8 +156,29 @@ public:
         TextElement e;
         e.kind = kind;
         e.style = styleIndex();
-        tf_.elements.push_back(std::move(e));
+        if (kind == TextElement::Kind::Tab && !current.leader.empty()) {
+            // One copy of the leader; the layout repeats it over the gap.
+            if (current.font < 0)
+                fail("No font specified for the tab leader in " + std::string(in_.function()));
+            TextFragment frag;
+            frag.style = e.style;
+            frag.glyphs = in_.font(current.font).shape(current.leader);
+            for (const auto& g : frag.glyphs) frag.width += g.advance * current.fontSize;
+            e.parts.push_back(std::move(frag));
+        }
+        pushElement(std::move(e));
         ++tf_.totalChars;
+    }
+
+    // A mark after the last element is reached when the text is done.
+    void finish() {
+        closeWord();
+        if (!tf_.elements.empty() && tf_.elements.back().kind == TextElement::Kind::Paragraph) {
+            // A line break at the very end of the text adds no line.
+            if (pendingMark_ < 0) pendingMark_ = tf_.elements.back().mark;
+            tf_.elements.pop_back();
+        }
+        tf_.endMark = pendingMark_;
     }
 
     void closeWord() {
@@ -198,6 +233,12 @@ public:
     }
 
 private:
+    void pushElement(TextElement e) {
+        e.mark = pendingMark_;
+        pendingMark_ = -1;
+        tf_.elements.push_back(std::move(e));
+    }
+
     int styleIndex() {
         auto& styles = tf_.styles;
         if (styles.empty() || !sameStyle(styles.back(), current)) styles.push_back(current);
@@ -210,7 +251,8 @@ private:
                a.rightIndent == b.rightIndent && a.leftIndentPercent == b.leftIndentPercent &&
                a.rightIndentPercent == b.rightIndentPercent && a.avoidBreak == b.avoidBreak &&
                a.charref == b.charref && a.underline == b.underline && a.fill == b.fill &&
-               a.stroke == b.stroke && a.tabSize == b.tabSize;
+               a.stroke == b.stroke && a.tabSize == b.tabSize && a.maxSpacing == b.maxSpacing &&
+               a.leader == b.leader;
     }
 
     Instance& in_;
@@ -219,6 +261,7 @@ private:
     std::string encoding_ = "unicode";
     bool wordOpen_ = false;
     bool afterBreak_ = false;
+    int pendingMark_ = -1;
     std::vector<std::pair<int, std::u32string>> runs_;
 };
 
@@ -303,6 +346,8 @@ struct Line {
     bool last = false;  // ends its paragraph or is forced
     bool paragraphEnd = false;
     bool overflow = false;
+    bool pageBreak = false;  // ends at an inline nextpage
+    double minSpace = 0;     // narrowest blank, for maxspacing
     double baseline = 0;
     double startX = 0;
     double spaceExtra = 0;
@@ -337,13 +382,24 @@ public:
         auto& els = tf_.elements;
         while (p < els.size()) {
             TextElement& e = els[p];
-            if (e.kind == TextElement::Kind::Line || e.kind == TextElement::Kind::Paragraph) {
+            if (e.kind == TextElement::Kind::Page && !started && line.runs.empty()) {
+                // Nothing before it on this line: the page break takes no room.
+                line.style = e.style;
+                line.pageBreak = true;
+                line.last = true;
+                pos_ = p + 1;
+                partOffset_ = 0;
+                return line;
+            }
+            if (e.kind == TextElement::Kind::Line || e.kind == TextElement::Kind::Paragraph ||
+                e.kind == TextElement::Kind::Page) {
                 if (!started) line.style = e.style;
                 line.leading =
                     std::max(line.leading,
                              started ? 0.0 : leadingOf(tf_.styles[static_cast<size_t>(e.style)]));
                 line.last = true;
                 line.paragraphEnd = e.kind == TextElement::Kind::Paragraph;
+                line.pageBreak = e.kind == TextElement::Kind::Page;
                 ++p;
                 break;
             }
@@ -354,7 +410,17 @@ public:
                     started = true;
                 }
                 double tab = st.tabSize * scale_;
+                double gapStart = x;
                 x = (std::floor(x / tab + 1e-9) + 1) * tab;
+                if (!e.parts.empty() && e.parts.front().width > 0) {
+                    // Leader copies on a grid of their own width from the line start,
+                    // so leaders of several lines line up.
+                    const TextFragment& leader = e.parts.front();
+                    double w = leader.width * scale_;
+                    for (double k = std::ceil(gapStart / w - 1e-9); (k + 1) * w <= x + 1e-6; ++k)
+                        line.runs.push_back(
+                            PlacedRun{leader.style, &leader.glyphs, 0, leader.glyphs.size(), k * w, w});
+                }
                 line.width = x;
                 ++p;
                 continue;
@@ -496,7 +562,12 @@ private:
         double end = line.width;
         for (const auto& run : line.runs)
             for (size_t k = run.from; k < run.to; ++k)
-                if ((*run.glyphs)[k].text == U" ") ++spaces;
+                if ((*run.glyphs)[k].text == U" ") {
+                    ++spaces;
+                    double w = (*run.glyphs)[k].advance *
+                               tf_.styles[static_cast<size_t>(run.style)].fontSize * scale_;
+                    line.minSpace = line.minSpace == 0 ? w : std::min(line.minSpace, w);
+                }
         int trailing = 0;
         for (auto r = line.runs.rbegin(); r != line.runs.rend(); ++r) {
             bool allBlank = true;
@@ -542,6 +613,7 @@ struct Attempt {
     size_t endPos = 0;
     size_t endPart = 0;
     bool complete = false;
+    bool pageBreak = false;
     bool overflow = false;
     bool split = false;
     double firstDist = 0, lastDist = 0;
@@ -557,6 +629,10 @@ Attempt tryLayout(Instance& in, Textflow& tf, double scale, double x0, double y0
     while (!layout.atEnd()) {
         size_t pos = layout.position(), part = layout.partOffset();
         Line line = layout.next();
+        if (line.pageBreak && line.runs.empty() && line.width == 0) {
+            a.pageBreak = true;
+            break;
+        }
         double step;
         if (first) {
             if (fs.firstLineDist == "leading")
@@ -584,8 +660,13 @@ Attempt tryLayout(Instance& in, Textflow& tf, double scale, double x0, double y0
         baseline = b;
         line.baseline = b;
         a.overflow = a.overflow || line.overflow;
+        bool pageBreak = line.pageBreak;
         a.lines.push_back(std::move(line));
         first = false;
+        if (pageBreak) {
+            a.pageBreak = true;
+            break;
+        }
     }
     // A final paragraph break adds no line of its own.
     a.complete = layout.atEnd();
@@ -676,10 +757,7 @@ int Instance::createTextflow(std::string_view text, std::string_view optlist) {
             builder.addChar(c);
         }
     }
-    builder.closeWord();
-    // A line break at the very end of the text adds no line.
-    if (!tf->elements.empty() && tf->elements.back().kind == TextElement::Kind::Paragraph)
-        tf->elements.pop_back();
+    builder.finish();
     return textflows_.add(std::move(tf));
 }
 
@@ -726,6 +804,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
     double y0 = std::min(lly, ury), y1 = std::max(lly, ury);
     TextflowInfo& info = tf.info;
     info = TextflowInfo{};
+    info.lastMark = tf.lastMark;
     info.x[0] = llx;
     info.y[0] = lly;
     info.x[1] = urx;
@@ -743,7 +822,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         return finishWith("_boxempty");
     if (tf.next >= tf.elements.size()) return finishWith("_stop");
 
-    auto fits = [](const Attempt& a) { return a.complete && !a.overflow; };
+    auto fits = [](const Attempt& a) { return (a.complete || a.pageBreak) && !a.overflow; };
     double scale = 1;
     Attempt best = tryLayout(*this, tf, 1, x0, y0, x1, y1, fs, 0);
     bool shrinkFailed = false;
@@ -813,8 +892,13 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
             line.startX += free / 2;
         else if (align == "right")
             line.startX += free;
-        else if (align == "justify" && free > 0 && line.spaces > 0)
+        else if (align == "justify" && free > 0 && line.spaces > 0) {
             line.spaceExtra = free / line.spaces;
+            // A blank grows to maxspacing at most; the rest stays at the line's end.
+            if (st.maxSpacing > 0)
+                line.spaceExtra =
+                    std::min(line.spaceExtra, std::max(0.0, st.maxSpacing / 100 - 1) * line.minSpace);
+        }
     }
 
     // Draw: the box is clipped when asked, and when even the smallest size
@@ -938,9 +1022,15 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
             info.fitText += e.text;
         else if (e.kind == TextElement::Kind::Tab)
             info.fitText += U'\t';
-        else
+        else if (e.kind != TextElement::Kind::Page)
             info.fitText += U'\n';
     }
+    // A mark is reached with the element after it; a split word counts as reached.
+    size_t reachedEnd = std::min(best.endPos + (best.endPart > 0 ? 1 : 0), tf.elements.size());
+    for (size_t i = startPos; i < reachedEnd; ++i)
+        if (tf.elements[i].mark >= 0) tf.lastMark = tf.elements[i].mark;
+    if (best.complete && tf.endMark >= 0) tf.lastMark = tf.endMark;
+    info.lastMark = tf.lastMark;
     size_t consumed = 0;
     for (size_t i = 0; i < best.endPos && i < tf.elements.size(); ++i)
         consumed += tf.elements[i].kind == TextElement::Kind::Word ? tf.elements[i].text.size() : 1;
@@ -962,8 +1052,10 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         }
         std::erase_if(e.parts, [](const TextFragment& f) { return f.glyphs.empty(); });
     }
-    if (nothingPlaced) return finishWith("_boxempty");
-    if (!best.complete || shrinkFailed) return finishWith("_boxfull");
+    if (nothingPlaced && !best.pageBreak) return finishWith("_boxempty");
+    if (shrinkFailed) return finishWith("_boxfull");
+    if (best.pageBreak) return finishWith("_nextpage");
+    if (!best.complete) return finishWith("_boxfull");
     return finishWith("_stop");
 }
 
@@ -980,7 +1072,7 @@ double Instance::infoTextflow(int handle, std::string_view keyword) {
     if (k == "fontscale") return i.fontScale;
     if (k == "lastfont") return i.lastFont;
     if (k == "lastfontsize") return i.lastFontSize;
-    if (k == "lastmark") return -1;
+    if (k == "lastmark") return i.lastMark;
     if (k == "leftlinex") return i.leftLineX;
     if (k == "leftliney") return i.leftLineY;
     if (k == "rightlinex") return i.rightLineX;

@@ -25,6 +25,8 @@ struct TextStyle {
     Color fill;    // gray 0
     Color stroke;  // kept for stroking render modes
     double tabSize = 36;
+    double maxSpacing = 0;    // justify: widest blank in % of its own width; 0 = no limit
+    std::u32string leader;    // repeated over the gap of a tab; empty = none
 };
 
 // A run of glyphs in one style, part of a breakable unit (a word with its
@@ -39,9 +41,11 @@ struct TextFragment {
 };
 
 struct TextElement {
-    enum class Kind { Word, Line, Paragraph, Tab } kind = Kind::Word;
+    // Page: an inline nextpage; the fit stops after it with "_nextpage".
+    enum class Kind { Word, Line, Paragraph, Tab, Page } kind = Kind::Word;
     int style = 0;                    // for breaks and tabs: the style in effect
-    std::vector<TextFragment> parts;  // Word only
+    int mark = -1;                    // the latest mark set just before this element
+    std::vector<TextFragment> parts;  // Word; Tab: its leader, once
     std::u32string text;              // Word only: what it stands for (fittext)
     // A word ending in a soft hyphen shows a hyphen when the line breaks there.
     std::vector<TextFragment> hyphen;
@@ -53,6 +57,7 @@ struct TextflowInfo {
     double firstLineDist = 0, lastLineDist = 0, leading = 0, fontScale = 1;
     int lastFont = -1;
     double lastFontSize = 0;
+    int lastMark = -1;
     double leftLineX = 0, leftLineY = 0, rightLineX = 0, rightLineY = 0, textEndX = 0, textEndY = 0;
     double maxLineLength = 0, minLineLength = 0, maxLineY = 0, minLineY = 0;
     double textWidth = 0, textHeight = 0;
@@ -68,6 +73,8 @@ struct Textflow {
     std::vector<TextElement> elements;
     size_t next = 0;  // first element not yet placed
     size_t totalChars = 0;
+    int endMark = -1;   // a mark after the last element
+    int lastMark = -1;  // the latest mark reached by the fits so far
     TextflowInfo info;
 };
 
