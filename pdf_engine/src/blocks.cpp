@@ -160,7 +160,7 @@ int Instance::fillXObjectBlock(int page, std::string_view block, std::string_vie
     auto& cs = this->page().content();
     cs.op("q");
     cs.matrix(b.toUser);
-    placeXObject(c.xobject, c.unitSquare, c.width, c.height, b.rect.llx, b.rect.lly, fit, false);
+    placeXObject(c.xobject, c.imageMatrix, c.width, c.height, b.rect.llx, b.rect.lly, fit, false);
     cs.op("Q");
     return 1;
 }
@@ -169,7 +169,8 @@ int Instance::fillImageblock(int page, std::string_view block, int image,
                              std::string_view optlist) {
     return fillXObjectBlock(page, block, "Image", optlist, [&] {
         Image& img = images_.get(image);
-        return BlockContent{img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight()};
+        return BlockContent{img.xobjectFor(document()), img.placement(), img.naturalWidth(),
+                            img.naturalHeight()};
     });
 }
 
@@ -177,7 +178,7 @@ int Instance::fillPdfblock(int page, std::string_view block, int contents,
                            std::string_view optlist) {
     return fillXObjectBlock(page, block, "PDF", optlist, [&] {
         PdiPage& pg = pdiPages_.get(contents);
-        return BlockContent{pg.formFor(document()), false, pg.width(), pg.height()};
+        return BlockContent{pg.formFor(document()), std::nullopt, pg.width(), pg.height()};
     });
 }
 

@@ -241,6 +241,21 @@ int jpegExifOrientation(const std::string& d)
 
 }  // namespace
 
+Matrix Image::placement() const {
+    // The samples' unit square (first row at the top) onto the shown picture.
+    const double w = naturalWidth(), h = naturalHeight();
+    switch (orientation) {
+    case 2: return {-w, 0, 0, h, w, 0};   // mirrored left-right
+    case 3: return {-w, 0, 0, -h, w, h};  // turned 180
+    case 4: return {w, 0, 0, -h, 0, h};   // mirrored top-bottom
+    case 5: return {0, -h, -w, 0, w, h};  // mirrored along the main diagonal
+    case 6: return {0, -h, w, 0, 0, h};   // stored turned a quarter counter-clockwise
+    case 7: return {0, h, w, 0, 0, 0};    // mirrored along the other diagonal
+    case 8: return {0, h, -w, 0, w, 0};   // stored turned a quarter clockwise
+    default: return {w, 0, 0, h, 0, 0};
+    }
+}
+
 QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
     if (copiedSerial == out.serial()) return copied;
     QPDF& pdf = out.pdf();
@@ -377,8 +392,8 @@ int Instance::loadImage(std::string_view type, std::string_view filename,
     return images_.add(std::move(img));
 }
 
-void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x,
-                            double y, const OptionList& opts, bool topdown) {
+void Instance::placeXObject(QPDFObjectHandle xobj, const std::optional<Matrix>& imageMatrix, double w0,
+                            double h0, double x, double y, const OptionList& opts, bool topdown) {
     PageBuilder& out = page();
     FitOptions fit = readFitOptions(opts);
     FitResult r = computeFit(w0, h0, fit);
@@ -393,7 +408,7 @@ void Instance::placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, d
         cs.op({0, 0, r.boxWidth, r.boxHeight}, "re S");
     }
     if (!r.objectToUser.isIdentity()) cs.matrix(r.objectToUser);
-    if (unitSquare) cs.op({w0, 0, 0, h0, 0, 0}, "cm");
+    if (imageMatrix) cs.matrix(*imageMatrix);
     cs.nameOp(name, "Do");
     cs.op("Q");
     if (const OptionItem* item = opts.find("matchbox")) {
@@ -418,7 +433,7 @@ void Instance::fitImage(int handle, double x, double y, std::string_view optlist
     opts.allowOnly(
         {"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
     Image& img = images_.get(handle);
-    placeXObject(img.xobjectFor(document()), true, img.naturalWidth(), img.naturalHeight(), x, y,
+    placeXObject(img.xobjectFor(document()), img.placement(), img.naturalWidth(), img.naturalHeight(), x, y,
                  opts, page().topdown());
 }
 
@@ -426,10 +441,11 @@ double Instance::infoImage(int handle, std::string_view keyword, std::string_vie
     parseOptions(optlist).allowOnly({});
     Image& img = images_.get(handle);
     std::string k = toLower(keyword);
-    if (k == "imagewidth" || k == "width") return img.width;
-    if (k == "imageheight" || k == "height") return img.height;
-    if (k == "resx") return img.resX;
-    if (k == "resy") return img.resY;
+    // Sizes as shown, the EXIF orientation applied.
+    if (k == "imagewidth" || k == "width") return img.turned() ? img.height : img.width;
+    if (k == "imageheight" || k == "height") return img.turned() ? img.width : img.height;
+    if (k == "resx") return img.turned() ? img.resY : img.resX;
+    if (k == "resy") return img.turned() ? img.resX : img.resY;
     if (k == "orientation") return img.orientation;
     if (k == "transparent") return img.hasAlpha ? 1 : 0;
     if (k == "imagemask" || k == "mirroringx" || k == "mirroringy" || k == "infomode" ||

@@ -173,9 +173,10 @@ public:
     Font& svgFont(const std::string& family);
 
 private:
-    // Places an XObject by the fitting rules at (x, y); `unitSquare` for images.
-    void placeXObject(QPDFObjectHandle xobj, bool unitSquare, double w0, double h0, double x, double y,
-                      const OptionList& opts, bool topdown);
+    // Places an XObject by the fitting rules at (x, y); an image's unit square
+    // goes through `imageMatrix` first (Image::placement).
+    void placeXObject(QPDFObjectHandle xobj, const std::optional<Matrix>& imageMatrix, double w0, double h0,
+                      double x, double y, const OptionList& opts, bool topdown);
     const char* fitTextflowIn(int tf, double llx, double lly, double urx, double ury, const OptionList& opts,
                               bool topdown);
     // A block of an imported page placed on the current page: its dictionary, its
@@ -189,7 +190,7 @@ private:
     // What an image or PDF block places: its form and natural size.
     struct BlockContent {
         QPDFObjectHandle xobject;
-        bool unitSquare;
+        std::optional<Matrix> imageMatrix;
         double width;
         double height;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry.h"
+
 #include <memory>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -29,9 +31,16 @@ struct Image {
     int copiedSerial = -1;
     QPDFObjectHandle copied;
     QPDFObjectHandle xobjectFor(OutputDocument& out);
-    // Natural size in points.
-    double naturalWidth() const { return resX > 0 ? width * 72.0 / resX : width; }
-    double naturalHeight() const { return resY > 0 ? height * 72.0 / resY : height; }
+    // Orientations 5-8 show the samples turned a quarter: height x width.
+    bool turned() const { return orientation >= 5; }
+    // Natural size in points as shown, the orientation applied.
+    double naturalWidth() const { return turned() ? storedHeight() : storedWidth(); }
+    double naturalHeight() const { return turned() ? storedWidth() : storedHeight(); }
+    // The cm that maps the image's unit square onto (0,0)-(naturalWidth, naturalHeight) upright.
+    Matrix placement() const;
+    // Size of the samples as stored, in points.
+    double storedWidth() const { return resX > 0 ? width * 72.0 / resX : width; }
+    double storedHeight() const { return resY > 0 ? height * 72.0 / resY : height; }
 };
 
 // A vector graphics file (SVG) placed as a form: a plain drawing is drawn

@@ -242,7 +242,7 @@ void Instance::fitGraphics(int handle, double x, double y, std::string_view optl
     opts.allowOnly(
         {"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
     Graphics& g = graphics_.get(handle);
-    placeXObject(graphicsForm(g), false, g.width, g.height, x, y, opts, page().topdown());
+    placeXObject(graphicsForm(g), std::nullopt, g.width, g.height, x, y, opts, page().topdown());
 }
 
 }  // namespace pdfe

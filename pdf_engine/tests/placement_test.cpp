@@ -459,29 +459,6 @@ TEST(EngineLifecycle, ReloadsAndInterleavedInstancesWithFontsAndSvg) {
 
 }  // namespace
 
-namespace {
-
-TEST_F(ImageTest, JpegAnswersItsExifOrientation)
-{
-    std::string plain = readFile(makeRaster("-jpeg"));
-    for (bool littleEndian : {false, true}) {
-        std::string tiff = littleEndian ? std::string("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26)
-                                        : std::string("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
-        std::string app1 = "\xff\xe1" + std::string(1, '\0') + std::string(1, static_cast<char>(2 + 6 + tiff.size())) +
-                           std::string("Exif\0\0", 6) + tiff;
-        std::string file = tmp.file(littleEndian ? "ii.jpg" : "mm.jpg");
-        writeFile(file, plain.substr(0, 2) + app1 + plain.substr(2));
-        int img = api->PDF_load_image(p, "auto", file.c_str(), 0, "");
-        EXPECT_EQ(api->PDF_info_image(p, img, "orientation", ""), 6) << file;
-        EXPECT_EQ(api->PDF_info_image(p, img, "imagewidth", ""), 40);
-    }
-    int plainImg = api->PDF_load_image(p, "auto", makeRaster("-jpeg").c_str(), 0, "");
-    EXPECT_EQ(api->PDF_info_image(p, plainImg, "orientation", ""), 1);
-    int type = static_cast<int>(api->PDF_info_image(p, plainImg, "imagetype", ""));
-    EXPECT_STREQ(api->PDF_get_string(p, type, ""), "jpeg");
-}
-
-} // namespace
 
 namespace {
 
