@@ -28,28 +28,13 @@ protected:
     // (the left 20 px, top 20 px), white right half.
     std::string storedPicture()
     {
-        std::string src = tmp.file("picture.pdf");
-        PDF* a = api->PDF_new();
-        api->PDF_begin_document(a, src.c_str(), 0, "");
-        api->PDF_begin_page_ext(a, 80, 40, "");
-        api->PDF_setcolor(a, "fill", "rgb", 1, 0, 0, 0);
-        api->PDF_moveto(a, 0, 0);
-        api->PDF_lineto(a, 40, 0);
-        api->PDF_lineto(a, 40, 40);
-        api->PDF_lineto(a, 0, 40);
-        api->PDF_fill(a);
-        api->PDF_setcolor(a, "fill", "gray", 0, 0, 0, 0);
-        api->PDF_moveto(a, 0, 20);
-        api->PDF_lineto(a, 20, 20);
-        api->PDF_lineto(a, 20, 40);
-        api->PDF_lineto(a, 0, 40);
-        api->PDF_fill(a);
-        api->PDF_end_page_ext(a, "");
-        api->PDF_end_document(a, "");
-        api->PDF_delete(a);
-        std::string prefix = tmp.file("picture");
-        EXPECT_EQ(runTool({"pdftoppm", "-jpeg", "-r", "72", "-singlefile", src, prefix}).exitCode, 0);
-        return readFile(prefix + ".jpg");
+        auto draw = [&](PDF* a) {
+            api->PDF_setcolor(a, "fill", "rgb", 1, 0, 0, 0);
+            fillRect(*api, a, 0, 0, 40, 40);
+            api->PDF_setcolor(a, "fill", "gray", 0, 0, 0, 0);
+            fillRect(*api, a, 0, 20, 20, 40);
+        };
+        return readFile(drawnRaster(*api, tmp, "picture", 80, 40, draw, "-jpeg"));
     }
 };
 

@@ -294,23 +294,11 @@ TEST_F(PlacementTest, MissingOrBrokenInputNamesTheFile) {
 class ImageTest : public PlacementTest {
 protected:
     std::string makeRaster(const std::string& format) {
-        std::string src = tmp.file("src.pdf");
-        PDF* a = api->PDF_new();
-        api->PDF_begin_document(a, src.c_str(), 0, "");
-        api->PDF_begin_page_ext(a, 40, 20, "");
-        api->PDF_setcolor(a, "fill", "rgb", 1, 0, 0, 0);
-        api->PDF_moveto(a, 0, 0);
-        api->PDF_lineto(a, 20, 0);
-        api->PDF_lineto(a, 20, 20);
-        api->PDF_lineto(a, 0, 20);
-        api->PDF_fill(a);
-        api->PDF_end_page_ext(a, "");
-        api->PDF_end_document(a, "");
-        api->PDF_delete(a);
-        std::string prefix = tmp.file("raster_" + format.substr(1));
-        EXPECT_EQ(runTool({"pdftoppm", format, "-r", "72", "-singlefile", src, prefix}).exitCode,
-                  0);
-        return prefix + (format == "-png" ? ".png" : ".jpg");
+        auto redSquare = [&](PDF* a) {
+            api->PDF_setcolor(a, "fill", "rgb", 1, 0, 0, 0);
+            fillRect(*api, a, 0, 0, 20, 20);
+        };
+        return drawnRaster(*api, tmp, "raster_" + format.substr(1), 40, 20, redSquare, format);
     }
 };
 
@@ -458,7 +446,6 @@ TEST(EngineLifecycle, ReloadsAndInterleavedInstancesWithFontsAndSvg) {
 }
 
 }  // namespace
-
 
 namespace {
 

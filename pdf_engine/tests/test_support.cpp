@@ -167,6 +167,32 @@ double rasterDifference(const Raster& a, const Raster& b, int tolerance)
     return double(differing) / double(a.pixels.size());
 }
 
+void fillRect(EngineApi& api, PDF* p, double llx, double lly, double urx, double ury)
+{
+    api.PDF_moveto(p, llx, lly);
+    api.PDF_lineto(p, urx, lly);
+    api.PDF_lineto(p, urx, ury);
+    api.PDF_lineto(p, llx, ury);
+    api.PDF_closepath(p);
+    api.PDF_fill(p);
+}
+
+std::string drawnRaster(EngineApi& api, const TempDir& tmp, const std::string& name, double w, double h,
+                        const std::function<void(PDF*)>& draw, const std::string& format)
+{
+    std::string src = tmp.file(name + ".pdf");
+    PDF* a = api.PDF_new();
+    api.PDF_begin_document(a, src.c_str(), 0, "");
+    api.PDF_begin_page_ext(a, w, h, "");
+    draw(a);
+    api.PDF_end_page_ext(a, "");
+    api.PDF_end_document(a, "");
+    api.PDF_delete(a);
+    std::string prefix = tmp.file(name);
+    EXPECT_EQ(runTool({"pdftoppm", format, "-r", "72", "-singlefile", src, prefix}).exitCode, 0);
+    return prefix + (format == "-png" ? ".png" : ".jpg");
+}
+
 void EngineTest::SetUp()
 {
     api = std::make_unique<EngineApi>();
@@ -199,19 +225,9 @@ std::string EngineTest::makeArtwork(const std::string& name, int pages, double w
         // Grey background reaching into the bleed, dark bar marking the top
         // left corner, and a stripe per page number so pages differ.
         api->PDF_setcolor(a, "fill", "gray", 0.8, 0, 0, 0);
-        api->PDF_moveto(a, ox, oy);
-        api->PDF_lineto(a, ox + width, oy);
-        api->PDF_lineto(a, ox + width, oy + height);
-        api->PDF_lineto(a, ox, oy + height);
-        api->PDF_closepath(a);
-        api->PDF_fill(a);
+        fillRect(*api, a, ox, oy, ox + width, oy + height);
         api->PDF_setcolor(a, "fill", "gray", 0.1, 0, 0, 0);
-        api->PDF_moveto(a, ox, oy + height - 30);
-        api->PDF_lineto(a, ox + width / 2, oy + height - 30);
-        api->PDF_lineto(a, ox + width / 2, oy + height);
-        api->PDF_lineto(a, ox, oy + height);
-        api->PDF_closepath(a);
-        api->PDF_fill(a);
+        fillRect(*api, a, ox, oy + height - 30, ox + width / 2, oy + height);
         api->PDF_setcolor(a, "stroke", "gray", 0.4, 0, 0, 0);
         api->PDF_setlinewidth(a, 4);
         api->PDF_moveto(a, ox + 20 + 20 * n, oy);

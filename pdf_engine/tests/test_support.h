@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -77,6 +78,14 @@ struct Raster {
 Raster render(const std::string& pdf, int page, int dpi, const TempDir& tmp);
 // Share of pixels that differ by more than `tolerance` grey levels.
 double rasterDifference(const Raster& a, const Raster& b, int tolerance);
+
+// Fills the rectangle (llx, lly)-(urx, ury) with the current fill colour.
+void fillRect(EngineApi& api, PDF* p, double llx, double lly, double urx, double ury);
+
+// A picture that `draw` paints on a w x h page, rendered by pdftoppm at 72 dpi
+// with `format` ("-png", "-jpeg", "-jpegcmyk"); answers the file's path.
+std::string drawnRaster(EngineApi& api, const TempDir& tmp, const std::string& name, double w, double h,
+                        const std::function<void(PDF*)>& draw, const std::string& format);
 
 // Fixture: a loaded engine, one instance, a temporary folder.
 class EngineTest : public ::testing::Test {

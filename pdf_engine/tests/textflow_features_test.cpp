@@ -42,6 +42,13 @@ protected:
             text.pop_back();
         return text;
     }
+    // Words of one page of the output, by pdftotext -bbox on that page alone.
+    std::vector<Word> pageWords(int page)
+    {
+        std::string pdf = tmp.file("page.pdf");
+        runTool({"qpdf", out, "--pages", out, std::to_string(page), "--", pdf});
+        return words(pdf, tmp);
+    }
     std::string out;
 };
 
@@ -107,9 +114,7 @@ TEST_F(TextflowFeatureTest, TabLeadersFillTheGapUpToTheTabStop)
     finish();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].leader);
-        std::string pdf = tmp.file("page.pdf");
-        runTool({"qpdf", out, "--pages", out, std::to_string(i + 1), "--", pdf});
-        auto list = words(pdf, tmp);
+        auto list = pageWords(int(i) + 1);
         ASSERT_GE(list.size(), 2u);
         const Word& chapter = list.front();
         const Word& number = list.back();
@@ -163,10 +168,8 @@ TEST_F(TextflowFeatureTest, JustifiedBlanksGrowUpToMaxspacing)
     finish();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].options);
-        std::string pdf = tmp.file("page.pdf");
-        runTool({"qpdf", out, "--pages", out, std::to_string(i + 1), "--", pdf});
         std::map<std::string, Word> byText;
-        for (const auto& w : words(pdf, tmp))
+        for (const auto& w : pageWords(int(i) + 1))
             byText[w.text] = w;
         ASSERT_EQ(byText.size(), 4u);
         EXPECT_NEAR(byText["a"].x0, 10, 0.5);
