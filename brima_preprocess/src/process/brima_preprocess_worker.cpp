@@ -22,17 +22,19 @@ BrimaPreprocessWorker::BrimaPreprocessWorker(std::shared_ptr<BrimaPreprocessWork
       pdf_(pdfSteps ? *pdfSteps : defaultPdfSteps(params_)) {}
 
 void BrimaPreprocessWorker::checkAbort() {
-    if (aborted_) throw Stop{};
+    if (*aborted_) throw Stop{};
 }
 
 void BrimaPreprocessWorker::run() {
     MessagePort& port = *params_->messagePort;
     const SimpleRunnerText* text = params_->text;
-    abortPort_ = std::make_shared<ListenerPort>([this, &port, text](const WorkerMessage& message) {
-        if (!std::holds_alternative<AbortEvent>(message)) return;
-        sendError(port, text && text->isDutch() ? "Stop verwerking" : "Abort processing");
-        aborted_ = true;
-    });
+    // The listener holds its own share of what it needs, never the worker itself.
+    abortPort_ = std::make_shared<ListenerPort>(
+        [aborted = aborted_, sendTo = params_->messagePort, text](const WorkerMessage& message) {
+            if (!std::holds_alternative<AbortEvent>(message)) return;
+            sendError(*sendTo, text && text->isDutch() ? "Stop verwerking" : "Abort processing");
+            *aborted = true;
+        });
     port.send(RegisterEvent{abortPort_});
 
     const std::string week = StringExtension::trim(params_->weekNumber);

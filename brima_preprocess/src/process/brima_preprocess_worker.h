@@ -57,7 +57,7 @@ private:
     std::shared_ptr<BrimaPreprocessWorkerParameters> params_;
     BrimaPreprocessPdfSteps pdf_;
     std::shared_ptr<ListenerPort> abortPort_;
-    std::atomic<bool> aborted_{false};
+    std::shared_ptr<std::atomic<bool>> aborted_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The job's worker callback.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "demo_project.h"
 #include "process/brima_preprocess_worker.h"
@@ -192,4 +194,42 @@ TEST(WorkerRun, FailingStackIsReportedAndTheLoopGoesOn) {
     EXPECT_TRUE(contains(lines, "error: Failed to build stack STACK_1001_162x65_EZ_DIGITAAL.pdf: Couldn't open PDF "
                                 "file 'x.pdf': file not found"));
     EXPECT_GT(built, 1);
+}
+
+// Aborts sent without pause from another thread while runs start and end: each is
+// acknowledged or dropped, and none reaches a worker that is gone.
+TEST(WorkerRun, AbortAtAnyMomentIsSafe) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    // Hands the registered abort port to the aborting thread as soon as it is announced.
+    class HandOverPort : public MessagePort {
+    public:
+        std::atomic<std::shared_ptr<MessagePort>> abortPort;
+        bool send(WorkerMessage message) override {
+            if (auto* r = std::get_if<RegisterEvent>(&message)) abortPort = r->messagePort;
+            return true;
+        }
+    };
+    for (int round = 0; round < 20; ++round) {
+        auto port = std::make_shared<HandOverPort>();
+        std::atomic<bool> over{false};
+        std::thread aborter([&] {
+            while (!over) {
+                if (auto target = port->abortPort.load()) target->send(AbortEvent{});
+            }
+        });
+        {
+            JobRun run(project);
+            run.params->messagePort = port;
+            run.go();
+        }
+        // The worker is gone; its port may still be hit.
+        for (int i = 0; i < 100; ++i) {
+            if (auto target = port->abortPort.load()) {
+                EXPECT_FALSE(target->send(AbortEvent{}));
+            }
+        }
+        over = true;
+        aborter.join();
+    }
 }

@@ -7,9 +7,9 @@ QueuedMessagePort::QueuedMessagePort(QObject* receiver, Listener listener)
     state_->listener = std::move(listener);
 }
 
-void QueuedMessagePort::send(WorkerMessage message) {
+bool QueuedMessagePort::send(WorkerMessage message) {
     std::lock_guard lock(state_->mutex);
-    if (state_->closed || !receiver_) return;
+    if (state_->closed || !receiver_) return false;
     // Posting and stamping under the lock keeps the order of sends from different threads.
     QMetaObject::invokeMethod(
         receiver_.data(),
@@ -23,6 +23,7 @@ void QueuedMessagePort::send(WorkerMessage message) {
             if (listener) listener(message, sentAt);
         },
         Qt::QueuedConnection);
+    return true;
 }
 
 void QueuedMessagePort::close() {

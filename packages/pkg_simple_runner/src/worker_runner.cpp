@@ -433,8 +433,10 @@ void WorkerRunner::_ON_Exception(const ExceptionEvent& event) {
 
 void WorkerRunner::_ON_Abort() {
     QVProvider<QueueProvider>::of(this).clear();
+    // A worker that has closed its port is past its last step: its run ends whole and
+    // is not marked as aborted.
+    if (model_->abortPort() && !model_->abortPort()->send(AbortEvent{})) return;
     model_->setAborting(true);
-    if (model_->abortPort()) model_->abortPort()->send(AbortEvent{});
 }
 
 void WorkerRunner::_ON_AutoRun() {

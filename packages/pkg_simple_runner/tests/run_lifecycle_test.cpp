@@ -190,6 +190,33 @@ TEST(RunLifecycle, AbortReachesTheWorkerAndEndsWithTheAbortedLine) {
     EXPECT_FALSE(h.runner()->abortButton()->isVisible());
 }
 
+TEST(RunLifecycle, AbortAfterTheLastStepLeavesTheRunWhole) {
+    std::atomic<bool> portClosed{false}, abortSent{false};
+    RunnerHarness h([&](std::shared_ptr<WorkerParameters> p) {
+        MessagePort& port = *p->messagePort;
+        auto abortPort = std::make_shared<ListenerPort>([&port](const WorkerMessage&) {
+            sendError(port, "Abort processing");
+        });
+        port.send(RegisterEvent{abortPort});
+        port.send(std::string("all steps done"));
+        abortPort->close();
+        portClosed = true;
+        // The run is over but not yet ended when the operator presses Abort.
+        while (!abortSent) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(waitUntil([&] { return portClosed && h.runner()->abortButton()->isVisible(); }));
+    h.runner()->_ON_Abort();
+    abortSent = true;
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(h.runLog()); }));
+    EXPECT_EQ(h.runner()->lastExitCode(), 0);
+    for (const auto& line : RunnerHarness::lines()) {
+        EXPECT_EQ(line.find("aborted"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Abort processing"), std::string::npos) << line;
+    }
+}
+
 TEST(RunLifecycle, FailingWorkerWritesTheFailureAndNoReadyLineOrLog) {
     RunnerHarness h([](std::shared_ptr<WorkerParameters> p) {
         p->messagePort->send(std::string("before"));

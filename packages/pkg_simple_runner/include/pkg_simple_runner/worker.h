@@ -33,7 +33,7 @@ public:
     using Listener = std::function<void(const WorkerMessage&, const std::string& sentAt)>;
     QueuedMessagePort(QObject* receiver, Listener listener);
 
-    void send(WorkerMessage message) override;
+    bool send(WorkerMessage message) override;
     void close();
     bool isClosed() const;
 

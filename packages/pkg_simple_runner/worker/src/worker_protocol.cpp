@@ -1,18 +1,33 @@
 #include "pkg_simple_runner/worker_protocol.h"
 
-void ListenerPort::send(WorkerMessage message) {
+bool ListenerPort::send(WorkerMessage message) {
     Listener listener;
     {
         std::lock_guard lock(mutex_);
-        if (closed_) return;
+        if (closed_ || !listener_) return false;
         listener = listener_;
+        callers_.push_back(std::this_thread::get_id());
     }
-    if (listener) listener(message);
+    struct CallEnd {
+        ListenerPort& port;
+        ~CallEnd() {
+            std::lock_guard lock(port.mutex_);
+            port.callers_.erase(std::find(port.callers_.begin(), port.callers_.end(), std::this_thread::get_id()));
+            port.callEnded_.notify_all();
+        }
+    } end{*this};
+    listener(message);
+    return true;
 }
 
 void ListenerPort::close() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     closed_ = true;
+    // Calls of other threads may still use what the listener holds: wait for them.
+    const std::thread::id self = std::this_thread::get_id();
+    callEnded_.wait(lock, [&] {
+        return std::all_of(callers_.begin(), callers_.end(), [&](std::thread::id id) { return id == self; });
+    });
     listener_ = nullptr;
 }
 
@@ -21,9 +36,10 @@ bool ListenerPort::isClosed() const {
     return closed_;
 }
 
-void RecordingPort::send(WorkerMessage message) {
+bool RecordingPort::send(WorkerMessage message) {
     std::lock_guard lock(mutex_);
     messages_.push_back(std::move(message));
+    return true;
 }
 
 std::vector<WorkerMessage> RecordingPort::messages() const {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "pkg_simple_runner/worker_protocol.h"
 
@@ -64,9 +69,52 @@ TEST(ListenerPort, DeliversUntilClosed) {
     auto port = std::make_shared<ListenerPort>([&](const WorkerMessage& m) {
         if (std::holds_alternative<AbortEvent>(m)) ++received;
     });
-    port->send(AbortEvent{});
+    EXPECT_TRUE(port->send(AbortEvent{}));
     port->close();
-    port->send(AbortEvent{});
+    EXPECT_FALSE(port->send(AbortEvent{}));
     EXPECT_EQ(received, 1);
     EXPECT_TRUE(port->isClosed());
+}
+
+// The owner of a listener may go away as soon as close() returns: a call that another
+// thread has under way is waited for.
+TEST(ListenerPort, CloseWaitsForACallInFlight) {
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    auto owned = std::make_unique<int>(7);
+    std::atomic<int> seen{0};
+    ListenerPort port([&, released](const WorkerMessage&) {
+        entered.set_value();
+        released.wait();
+        seen = *owned;  // what the owner frees once close() has returned
+    });
+    std::thread sender([&] { port.send(AbortEvent{}); });
+    entered.get_future().wait();
+
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        port.close();
+        closed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(closed) << "close() returned while the listener was still running";
+    EXPECT_FALSE(port.send(AbortEvent{})) << "a closing port takes no new message";
+    release.set_value();
+    closer.join();
+    EXPECT_TRUE(closed);
+    owned.reset();
+    sender.join();
+    EXPECT_EQ(seen, 7);
+}
+
+TEST(ListenerPort, ListenerMayCloseItsOwnPort) {
+    int received = 0;
+    std::shared_ptr<ListenerPort> port;
+    port = std::make_shared<ListenerPort>([&](const WorkerMessage&) {
+        ++received;
+        port->close();
+    });
+    EXPECT_TRUE(port->send(AbortEvent{}));
+    EXPECT_FALSE(port->send(AbortEvent{}));
+    EXPECT_EQ(received, 1);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <any>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -51,25 +54,31 @@ using WorkerMessage = std::variant<std::string, QVLogInfo, BreadCrumbItem, Progr
                                    ExceptionEvent, ClearEvent, AbortEvent, std::any>;
 
 // The sending end of a port. Sends keep their order per port and may come
-// from any thread.
+// from any thread. A send returns false when the port was closed and the
+// message reached nobody.
 class MessagePort {
 public:
     virtual ~MessagePort() = default;
-    virtual void send(WorkerMessage message) = 0;
+    virtual bool send(WorkerMessage message) = 0;
 };
 
 // A receiving port that hands each message to a listener on the sender's
-// thread, until it is closed; later messages reach nobody.
+// thread, until it is closed; later messages reach nobody. Once close() has
+// returned, no call of the listener is under way (but the one that closes the
+// port from inside the listener), so the owner may go away with what the
+// listener holds.
 class ListenerPort final : public MessagePort {
 public:
     using Listener = std::function<void(const WorkerMessage&)>;
     explicit ListenerPort(Listener listener) : listener_(std::move(listener)) {}
-    void send(WorkerMessage message) override;
+    bool send(WorkerMessage message) override;
     void close();
     bool isClosed() const;
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable callEnded_;
+    std::vector<std::thread::id> callers_;  // threads inside the listener
     Listener listener_;
     bool closed_ = false;
 };
@@ -77,7 +86,7 @@ private:
 // Keeps every message it is sent; for tests and transcripts.
 class RecordingPort final : public MessagePort {
 public:
-    void send(WorkerMessage message) override;
+    bool send(WorkerMessage message) override;
     std::vector<WorkerMessage> messages() const;
     // Text lines and log entries as "text", "error: ...", "warning: ...",
     // breadcrumbs as "crumb: ...", progress as "progress: n/m", registration as
