@@ -147,6 +147,44 @@ TEST_F(AnnotationTest, EveryTypeIsWrittenWithItsRequiredEntries)
     EXPECT_EQ(rendered.output, "") << "poppler complained";
 }
 
+// Poppler draws markup from those entries alone: nothing shows without them.
+TEST_F(AnnotationTest, GeometryEntriesAreWhatViewersDraw)
+{
+    struct Case {
+        const char* type;
+        double llx, lly, urx, ury;
+        int onX, onY;   // a point on the drawing, from the page's top left
+        int offX, offY; // a point inside the rectangle but off the drawing
+    } cases[] = {
+        {"Highlight", 10, 10, 60, 40, 35, 175, -1, -1},
+        {"Line", 80, 10, 180, 110, 130, 140, 170, 170},
+        {"Ink", 10, 100, 60, 190, 35, 55, 20, 20},
+    };
+    std::string out = tmp.file("drawn.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "");
+    api->PDF_begin_page_ext(p, 200, 200, "");
+    for (const auto& c : cases)
+        api->PDF_create_annotation(p, c.llx, c.lly, c.urx, c.ury, c.type, "annotcolor={rgb 0 0 1}");
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+    Raster r = render(out, 1, 72, tmp);
+    ASSERT_EQ(r.width, 200);
+    auto at = [&](int x, int y) { return int(r.pixels[size_t(y * 200 + x)]); };
+    auto darkestAround = [&](int x, int y) {
+        int v = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                v = std::min(v, at(x + dx, y + dy));
+        return v;
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(darkestAround(c.onX, c.onY), 160) << c.type;
+        if (c.offX >= 0) {
+            EXPECT_GT(at(c.offX, c.offY), 240) << c.type;
+        }
+    }
+}
+
 TEST_F(AnnotationTest, AnnotationsWithoutWhatTheyNeedAreRefused)
 {
     std::ofstream(tmp.file("note.txt")) << "not a model";
