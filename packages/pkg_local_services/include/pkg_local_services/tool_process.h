@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs a found tool with an argument list (no shell), stdin closed, and waits
-// at most the given time. A tool that does not end in time is killed.
+// at most the given time. A tool that does not end in time is killed with
+// every process it started (the tool leads its own process group).
 
 #include <QByteArray>
 #include <QString>
