@@ -30,7 +30,7 @@ QString applyVersion7Rule(const QString& convertPath, logging::Logger& logger,
 
 bool ImageMagickService::isPresent() {
     if (presence_ != Presence::untested) return presence_ == Presence::present;
-    trace(logger());
+    traceIsPresent();
     presence_ = Presence::absent;
     path_ = lookUpTool();
     if (path_.isEmpty()) throw LocalServiceNotPresentException(hint());

@@ -27,7 +27,7 @@ QString StandardService::lookUpTool() const {
 
 bool StandardService::isPresent() {
     if (presence_ != Presence::untested) return presence_ == Presence::present;
-    if (serviceRow(member_).traces) trace(logger_);
+    if (serviceRow(member_).traces) traceIsPresent();
     // Stored before the lookup, so a missing tool throws its hint only once.
     presence_ = Presence::absent;
     path_ = lookUpTool();
@@ -35,6 +35,10 @@ bool StandardService::isPresent() {
     const bool exists = QFileInfo(path_).isFile();
     presence_ = exists ? Presence::present : Presence::absent;
     return exists;
+}
+
+void StandardService::traceIsPresent() const {
+    if (logger_.isLoggable(logging::Level::INFO)) trace(logger_, className_.toStdString() + ".isPresent");
 }
 
 void StandardService::reset() {

@@ -86,7 +86,7 @@ QString checkMuPdf(const QString& path) {
 
 bool TwoToolService::isPresent() {
     if (presence_ != Presence::untested) return presence_ == Presence::present;
-    trace(logger());
+    traceIsPresent();
     presence_ = Presence::absent;
     path_ = ExecutableLookup::find(QStringLiteral("mutool"), LookupOrder::pathFirst);
     imageMagickPath_ = ExecutableLookup::find(QStringLiteral("convert"), LookupOrder::pathFirst);

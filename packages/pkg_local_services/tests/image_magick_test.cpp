@@ -1,3 +1,4 @@
+#include <pkg_local_services/cpu_architecture_service.h>
 #include <pkg_local_services/image_magick_service.h>
 #include <pkg_local_services/two_tool_service.h>
 
@@ -51,6 +52,27 @@ TEST_F(ImageMagickTest, AVersionProbeThatNeverAnswersIsGivenUp) {
     EXPECT_FALSE(PdfToPngService::instance().isPresent());
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(PdfToPngService::instance().isPresent());  // answered from the cache
+}
+
+// Services that take their presence test from a shared base trace it under their own name.
+TEST_F(ImageMagickTest, ServicesSharingABaseTraceTheirOwnNames) {
+    addTool(QStringLiteral("convert"), kImageMagick6);
+    addTool(QStringLiteral("uname"), QStringLiteral("echo x86_64"));
+    const std::vector<std::pair<std::string, std::function<bool()>>> services = {
+        {"PdfToPngService", [] { return PdfToPngService::instance().isPresent(); }},
+        {"FileToThumbnailService", [] { return FileToThumbnailService::instance().isPresent(); }},
+        {"CpuArchitectureService", [] { return CpuArchitectureService::instance().isPresent(); }},
+    };
+    for (const auto& [name, isPresent] : services) {
+        SCOPED_TRACE(name);
+        logging::Logger& logger = logging::Logger::get(name);
+        logger.setLevel(logging::Level::ALL);
+        LogCapture log(logger);
+        EXPECT_TRUE(isPresent());
+        logger.setLevel(std::nullopt);
+        ASSERT_FALSE(log.records.empty());
+        EXPECT_EQ(log.records.front().message, name + ".isPresent");
+    }
 }
 
 using TwoToolTest = FakeToolsTest;

@@ -28,6 +28,9 @@ protected:
     QString lookUpTool() const;
     const QString& className() const { return className_; }
     logging::Logger& logger() const { return logger_; }
+    // Traces the presence test under this service's own class name: the
+    // services sharing a base's test each trace as themselves.
+    void traceIsPresent() const;
 
     Presence presence_ = Presence::untested;
     QString path_;
