@@ -41,7 +41,7 @@ void BrimaPreprocessWorker::run() {
     if (!week.empty()) {
         std::string mismatches;
         for (const auto* file : {&params_->promoStoreFile, &params_->promoActcardFile, &params_->promoOverviewFile}) {
-            if (*file && (*file)->string().find(week) == std::string::npos) {
+            if (*file && !pathHoldsWeek(**file, week)) {
                 mismatches += (mismatches.empty() ? "" : "\n") + (*file)->string();
             }
         }

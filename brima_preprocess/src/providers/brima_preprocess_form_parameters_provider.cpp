@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "vo/brima_preprocess_worker_parameters.h"
+
 namespace fs = std::filesystem;
 
 BrimaPreprocessFormParametersProvider::BrimaPreprocessFormParametersProvider(bool skipMissingFiles,
@@ -72,7 +74,7 @@ bool BrimaPreprocessFormParametersProvider::fileWeekMismatch(const Path& file) c
     if (!file || !weekNumber_) return false;
     const std::string week = StringExtension::trim(*weekNumber_);
     if (week.empty()) return false;
-    return file->string().find(week) == std::string::npos;
+    return !pathHoldsWeek(*file, week);
 }
 
 FormParametersProvider::Json BrimaPreprocessFormParametersProvider::toJson() const {

@@ -1,5 +1,7 @@
 #include "vo/brima_preprocess_worker_parameters.h"
 
+#include <pkg_core/file_extension.h>
+
 namespace {
 // A relative path's last parent is the working folder ".", and the parent of "." is "..".
 std::filesystem::path parentOf(const std::filesystem::path& path) {
@@ -14,4 +16,9 @@ std::filesystem::path BrimaPreprocessWorkerParameters::projectFolder() const {
         if (*file) return parentOf(parentOf(**file));
     }
     return {};
+}
+
+bool pathHoldsWeek(const std::filesystem::path& file, const std::string& week) {
+    return file.string().find(week) != std::string::npos ||
+           FileExtension::resolvedPath(file).find(week) != std::string::npos;
 }

@@ -22,3 +22,7 @@ struct BrimaPreprocessWorkerParameters : WorkerParameters {
     // The parent of the folder of the first chosen file; empty with none.
     std::filesystem::path projectFolder() const;
 };
+
+// Whether a chosen file's path holds the week number (trimmed, not empty), as
+// chosen or, for a path relative to the working folder, as the whole path.
+bool pathHoldsWeek(const std::filesystem::path& file, const std::string& week);

@@ -101,6 +101,12 @@ TEST(ProjectFolder, RelativeStoreFilesStayRelativeToTheWorkingFolder) {
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir / "WK12");
     const std::string name = ProjectFolder(".").orderNumber();
+    // The week is looked for in the whole path of a relative one as well.
+    const bool holdsWk12 = pathHoldsWeek("runbestanden/promo.csv", "WK12");
+    const bool holdsWk13 = pathHoldsWeek("runbestanden/promo.csv", "WK13");
     std::filesystem::current_path(cwd);
     EXPECT_EQ(name, "WK12");
+    EXPECT_TRUE(holdsWk12);
+    EXPECT_FALSE(holdsWk13);
+    EXPECT_FALSE(pathHoldsWeek("/data/WK12/runbestanden/promo.csv", "wk12"));
 }
