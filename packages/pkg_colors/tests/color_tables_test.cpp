@@ -426,3 +426,29 @@ TEST(ColorTable, CompareByLowerPaddedNameOrdersByLowerCasedCodeUnits) {
             << c.a << " vs " << c.b;
     }
 }
+
+// RAL rows are the published sRGB approximations of their colours (English Wikipedia,
+// "List of RAL colours"), at most nudged a step where another row holds the same value.
+TEST(ColorTables, RalRowsAreThePublishedApproximations) {
+    const std::vector<std::pair<std::string, std::string>> published = {
+        {"RAL 1023", "FAD201"},  // traffic yellow
+        {"RAL 3000", "AF2B1E"},  // flame red
+        {"RAL 5015", "2271B3"},  // sky blue
+        {"RAL 6005", "2F4538"},  // moss green
+        {"RAL 7016", "293133"},  // anthracite grey
+        {"RAL 7035", "D7D7D7"},  // light grey
+        {"RAL 9001", "FDF4E3"},  // cream
+        {"RAL 9018", "D7D7D7"},  // papyrus white, the same value as light grey
+    };
+    const auto channels = [](const std::string& hex) {
+        return std::vector<int>{std::stoi(hex.substr(0, 2), nullptr, 16), std::stoi(hex.substr(2, 2), nullptr, 16),
+                                std::stoi(hex.substr(4, 2), nullptr, 16)};
+    };
+    for (const auto& [name, hex] : published) {
+        const std::string actual = name2hex(name);
+        ASSERT_EQ(actual.size(), 6u) << name;
+        const std::vector<int> a = channels(actual), b = channels(hex);
+        const double distance = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+        EXPECT_LE(distance, 2.0) << name << " is " << actual << ", published " << hex;
+    }
+}
