@@ -236,6 +236,14 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     }
     footerRow->addWidget(footerLeft_);
     footerRow->addStretch();
+    // Messages sit in the footer between its corners, so they never cover the run's
+    // breadcrumbs, its buttons or the newest log lines.
+    messageBar_ = new QLabel(footer);
+    messageBar_->setObjectName("MessageBar");
+    messageBar_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    messageBar_->setWordWrap(false);
+    footerRow->addWidget(messageBar_, 0, Qt::AlignVCenter);
+    footerRow->addStretch();
     versionText_ = qobject_cast<QVBuildVersionText*>(items.buildVersion);
     footerRow->addWidget(items.buildVersion, 0, Qt::AlignVCenter);
 
@@ -250,9 +258,6 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     progress_ = new WorkerProgress(model_, this);
     progress_->setFixedHeight(140);
     progress_->hide();
-    messageBar_ = new QLabel(this);
-    messageBar_->setObjectName("MessageBar");
-    messageBar_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     applyTheme();
     messageBar_->hide();
     messageTimer_ = new QTimer(this);
@@ -342,9 +347,10 @@ void SimpleRunnerPage::applyTheme() {
     const QColor barText = theme.snackBarContentStyle && theme.snackBarContentStyle->color
                                ? *theme.snackBarContentStyle->color
                                : ColorExtension::mostContrastingBlackOrWhite(barBack);
-    const QString sheet =
-        QStringLiteral("#MessageBar { background: %1; color: %2; padding: 12px 20px; }")
-            .arg(barBack.name(), barText.name());
+    const QString sheet = QStringLiteral(
+                              "#MessageBar { background: %1; color: %2; padding: 4px 20px; "
+                              "border-radius: 5px; }")
+                              .arg(barBack.name(), barText.name());
     if (sheet != messageBar_->styleSheet()) messageBar_->setStyleSheet(sheet);
 }
 
@@ -364,8 +370,6 @@ void SimpleRunnerPage::onBusy(bool busy) {
 void SimpleRunnerPage::showMessage(const QString& text, int milliseconds) {
     messageBar_->setText(text);
     messageBar_->show();
-    messageBar_->raise();
-    placeOverlays();
     messageTimer_->start(milliseconds);
 }
 
@@ -378,7 +382,4 @@ void SimpleRunnerPage::resizeEvent(QResizeEvent*) { placeOverlays(); }
 
 void SimpleRunnerPage::placeOverlays() {
     progress_->move((width() - progress_->width()) / 2, (height() - progress_->height()) / 2);
-    messageBar_->setFixedWidth(std::min(width() - 40, 700));
-    messageBar_->adjustSize();
-    messageBar_->move((width() - messageBar_->width()) / 2, height() - messageBar_->height() - 30);
 }

@@ -14,6 +14,7 @@
 #include "pkg_themes/qv_theme_data.h"
 #include "pkg_widgets/qv_failed_application.h"
 #include "pkg_widgets/qv_filled_button.h"
+#include "pkg_widgets/qv_log_viewer.h"
 #include "qv_testing/pixels.h"
 #include "runner_fixture.h"
 
@@ -224,18 +225,52 @@ TEST(RunLifecycle, FailingWorkerWritesTheFailureAndNoReadyLineOrLog) {
     });
     ASSERT_TRUE(h.runner()->_ON_Process());
     ASSERT_TRUE(h.runEnded());
-    ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().size() >= 10; }));
+    ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().size() >= 9; }));
     const auto lines = RunnerHarness::lines();
-    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    const std::vector<std::string> tail(lines.end() - 5, lines.end());
+    // Why: the failure as a bold headline (it comes through the bus, after the lines
+    // already on the port) and a toast; where: the crumbs end in "Error".
     EXPECT_EQ(tail, (std::vector<std::string>{
-                        "before", "!disk gone", "!second line", ".", "!Error",
-                        "!Processing is aborted, output may be incomplete (or removed)!"}));
+                        "before", ".", "!Error",
+                        "!Processing is aborted, output may be incomplete (or removed)!",
+                        "!disk gone\nsecond line*"}));
     EXPECT_EQ(readyLine(lines), "");
     EXPECT_EQ(RunnerHarness::crumbs().back(), "Error");
+    ASSERT_NE(h.runner()->toast(), nullptr);
+    EXPECT_TRUE(h.runner()->toast()->isVisible());
+    EXPECT_EQ(h.runner()->toast()->text(), "disk gone\nsecond line");
     QApplication::processEvents();
     EXPECT_FALSE(std::filesystem::exists(h.runLog()));
     EXPECT_FALSE(h.busy().busy());
     EXPECT_EQ(h.runner()->lastExitCode(), 1);
+}
+
+TEST(RunLifecycle, ReadyMessageLeavesCrumbsButtonsAndNewestLinesInView) {
+    // A run that fails once its worker registered keeps its (disabled) Abort button.
+    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) {
+        p->messagePort->send(RegisterEvent{std::make_shared<RecordingPort>()});
+        sendBreadCrumb(*p->messagePort, "reading orders");
+        throw std::runtime_error("orders unreadable");
+    });
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(h.runEnded());
+    QLabel* bar = h.page()->messageBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_EQ(bar->text(), "Ready...");
+    QApplication::processEvents();
+    WorkerRunner* runner = h.runner();
+    ASSERT_TRUE(waitUntil([&] { return runner->abortButton()->isVisible(); }));
+    const auto rectOf = [&](QWidget* w) {
+        return QRect(w->mapTo(h.window.get(), QPoint(0, 0)), w->size());
+    };
+    const QRect message = rectOf(bar);
+    EXPECT_TRUE(h.window->rect().contains(message));
+    const std::vector<QWidget*> inView{runner->crumbBar(), runner->abortButton(),
+                                       runner->startButton(), runner->logViewer()};
+    for (QWidget* w : inView) {
+        ASSERT_TRUE(w->isVisible()) << w->metaObject()->className();
+        EXPECT_FALSE(message.intersects(rectOf(w))) << w->metaObject()->className();
+    }
 }
 
 TEST(RunLifecycle, OneWorkerThreadServesEveryRun) {

@@ -81,6 +81,7 @@ public:
     QVFilledButton* abortButton() const { return abort_; }
     QLabel* crumbBar() const { return crumbBar_; }
     QVLogViewer* logViewer() const { return viewer_; }
+    QLabel* toast() const { return toast_; }
 
     // "--" below 1 ms, else h:mm:ss.ffffff with whole milliseconds.
     static std::string _getFormattedDuration(long long milliseconds);

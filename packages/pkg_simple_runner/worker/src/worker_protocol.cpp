@@ -56,12 +56,13 @@ std::vector<std::string> RecordingPort::transcript() const {
                 if constexpr (std::is_same_v<T, std::string>) {
                     lines.push_back(m);
                 } else if constexpr (std::is_same_v<T, QVLogInfo>) {
-                    lines.push_back(std::string(name(m.severity())) + (m.bold() ? " (bold)" : "") + ": " +
-                                    m.message());
+                    lines.push_back(std::string(name(m.severity())) + (m.bold() ? " (bold)" : "") +
+                                    ": " + m.message());
                 } else if constexpr (std::is_same_v<T, BreadCrumbItem>) {
                     lines.push_back("crumb: " + m.content);
                 } else if constexpr (std::is_same_v<T, ProgressEvent>) {
-                    lines.push_back("progress: " + std::to_string(m.current) + "/" + std::to_string(m.total));
+                    lines.push_back("progress: " + std::to_string(m.current) + "/" +
+                                    std::to_string(m.total));
                 } else if constexpr (std::is_same_v<T, RegisterEvent>) {
                     lines.push_back("register");
                 } else if constexpr (std::is_same_v<T, ExceptionEvent>) {
@@ -84,7 +85,8 @@ std::vector<std::string> splitLines(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.emplace_back(line);
         if (end == std::string_view::npos) break;
@@ -110,7 +112,9 @@ std::string failureText(std::exception_ptr failure) {
 
 namespace MessagePortExtension {
 
-void sendProgress(MessagePort& port, int current, int total) { port.send(ProgressEvent{current, total, false}); }
+void sendProgress(MessagePort& port, int current, int total) {
+    port.send(ProgressEvent{current, total, false});
+}
 
 void sendError(MessagePort& port, std::string message, bool bold) {
     port.send(QVLogInfo(ErrorSeverity::error, std::move(message), bold));
@@ -120,9 +124,12 @@ void sendWarning(MessagePort& port, std::string message, bool bold) {
     port.send(QVLogInfo(ErrorSeverity::warning, std::move(message), bold));
 }
 
-void sendBreadCrumb(MessagePort& port, std::string text) { port.send(BreadCrumbItem{std::move(text)}); }
+void sendBreadCrumb(MessagePort& port, std::string text) {
+    port.send(BreadCrumbItem{std::move(text)});
+}
 
-void sendException(MessagePort& port, std::exception_ptr failure, const std::vector<std::string>& stackTrace) {
+void sendException(MessagePort& port, std::exception_ptr failure,
+                   const std::vector<std::string>& stackTrace) {
     bool isException = false;
     if (failure) {
         try {
@@ -133,7 +140,7 @@ void sendException(MessagePort& port, std::exception_ptr failure, const std::vec
         }
     }
     const std::string text = failureText(failure);
-    if (isException && !stackTrace.empty()) {
+    if (isException) {
         port.send(ExceptionEvent{text, stackTrace});
         return;
     }

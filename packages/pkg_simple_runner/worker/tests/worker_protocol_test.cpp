@@ -1,3 +1,5 @@
+#include "pkg_simple_runner/worker_protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,8 +8,6 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
-
-#include "pkg_simple_runner/worker_protocol.h"
 
 using namespace MessagePortExtension;
 
@@ -20,13 +20,15 @@ TEST(SimpleRunnerText, EnglishAndDutchByLanguage) {
     EXPECT_EQ(nl.readyIn("1.2s"), "Klaar (1.2s)");
     EXPECT_EQ(en.abortProcessing(), "Abort processing");
     EXPECT_EQ(nl.abortProcessing(), "Stop verwerking");
-    EXPECT_EQ(nl.processingAborted(), "Verwerking is afgebroken, de uitvoer kan onvolledig zijn (of verwijderd)!");
+    EXPECT_EQ(nl.processingAborted(),
+              "Verwerking is afgebroken, de uitvoer kan onvolledig zijn (of verwijderd)!");
     EXPECT_EQ(nl.error(), "Fout");
     try {
         SimpleRunnerText::forLanguage("de");
         FAIL() << "German is not in the catalogue";
     } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("SimpleRunnerText.delegate failed to load unsupported locale \"de\"", 0),
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "SimpleRunnerText.delegate failed to load unsupported locale \"de\"", 0),
                   0u);
     }
 }
@@ -43,8 +45,9 @@ TEST(MessagePortExtension, SendOperationsMakeTheRightRecords) {
     EXPECT_EQ(std::get<QVLogInfo>(messages[1]).severity(), ErrorSeverity::error);
     EXPECT_TRUE(std::get<QVLogInfo>(messages[1]).bold());
     EXPECT_FALSE(std::get<QVLogInfo>(messages[2]).bold());
-    EXPECT_EQ(port.transcript(), (std::vector<std::string>{"progress: 2/5", "error (bold): bad", "warning: careful",
-                                                           "crumb: reading orders"}));
+    EXPECT_EQ(port.transcript(),
+              (std::vector<std::string>{"progress: 2/5", "error (bold): bad", "warning: careful",
+                                        "crumb: reading orders"}));
 }
 
 TEST(MessagePortExtension, SendExceptionByKindOfFailure) {
@@ -53,9 +56,13 @@ TEST(MessagePortExtension, SendExceptionByKindOfFailure) {
         std::vector<std::string> trace;
         std::vector<std::string> expected;
     } cases[] = {
-        {std::make_exception_ptr(std::runtime_error("one\ntwo")), {}, {"error: one", "error: two"}},
-        {std::make_exception_ptr(std::runtime_error("boom")), {"#0 a", "#1 b"}, {"exception: boom"}},
-        {std::make_exception_ptr(std::string("bare\ntext")), {"#0 a"}, {"error: bare", "error: text", "error: #0 a"}},
+        {std::make_exception_ptr(std::runtime_error("one\ntwo")), {}, {"exception: one\ntwo"}},
+        {std::make_exception_ptr(std::runtime_error("boom")),
+         {"#0 a", "#1 b"},
+         {"exception: boom"}},
+        {std::make_exception_ptr(std::string("bare\ntext")),
+         {"#0 a"},
+         {"error: bare", "error: text", "error: #0 a"}},
     };
     for (const Case& c : cases) {
         RecordingPort port;

@@ -50,8 +50,8 @@ struct AbortEvent {};
 
 // A plain text line, a log entry, a breadcrumb, progress, a registration, an
 // exception, clear, abort, or any other object (passed on unchanged).
-using WorkerMessage = std::variant<std::string, QVLogInfo, BreadCrumbItem, ProgressEvent, RegisterEvent,
-                                   ExceptionEvent, ClearEvent, AbortEvent, std::any>;
+using WorkerMessage = std::variant<std::string, QVLogInfo, BreadCrumbItem, ProgressEvent,
+                                   RegisterEvent, ExceptionEvent, ClearEvent, AbortEvent, std::any>;
 
 // The sending end of a port. Sends keep their order per port and may come
 // from any thread. A send returns false when the port was closed and the
@@ -114,10 +114,12 @@ void sendProgress(MessagePort& port, int current, int total);
 void sendError(MessagePort& port, std::string message, bool bold = false);
 void sendWarning(MessagePort& port, std::string message, bool bold = false);
 void sendBreadCrumb(MessagePort& port, std::string text);
-// A failure with stack lines crosses as one ExceptionEvent; without them (C++
-// exceptions carry none) or for a thrown value that is no exception, its text
-// lines and then the stack lines go as error entries.
-void sendException(MessagePort& port, std::exception_ptr failure, const std::vector<std::string>& stackTrace = {});
+// An exception crosses as one ExceptionEvent with whatever stack lines there are (C++
+// exceptions carry none of their own), so the window shows it as a headline and a toast;
+// a thrown value that is no exception goes as its text lines and then the stack lines,
+// each an error entry.
+void sendException(MessagePort& port, std::exception_ptr failure,
+                   const std::vector<std::string>& stackTrace = {});
 }  // namespace MessagePortExtension
 
 // The text form of any thrown value.
