@@ -15,6 +15,7 @@
 #include <thread>
 
 const char* const kFeedbackThanks = "Thank you for your feedback!";
+const char* const kMailNotConfiguredReport = "Message not sent: no mail server configured";
 const char* const kMailNotConfigured =
     "No mail server is set up for feedback; nothing was sent. Ask your administrator to set "
     "the mail server, sender and recipient.";
@@ -130,7 +131,8 @@ MailMessage buildFeedbackMail(const MailSettings& settings, const QVBuildVersion
     MailMessage message = baseMessage(settings, version);
     const std::string text = feedback.text.toStdString();
     message.plainText = logHeader + "\r\n\r\n" + text + "\r\n";
-    message.html = "<p>" + StringExtension::escapeMarkup(logHeader) + "</p><p></p><p>" + StringExtension::escapeMarkup(text) +
+    message.html = "<p>" + StringExtension::escapeMarkup(logHeader) + "</p><p></p><p>" +
+                   StringExtension::escapeMarkup(text) +
                    "</p><p></p><p><img src=\"cid:screenshot@1.0\" alt=\"screenshot\"/></p>";
     message.attachments.push_back(
         {"screenshot.png", "image/png", "screenshot@1.0", feedback.screenshot.toStdString()});
@@ -143,8 +145,8 @@ MailMessage buildCrashMail(const MailSettings& settings, const QVBuildVersion& v
     MailMessage message = baseMessage(settings, version);
     const std::string stack = stackTrace.value_or("null");
     message.plainText = logHeader + "\r\n\r\n" + failure + "\r\n" + stack + "\r\n";
-    message.html = "<p>" + StringExtension::escapeMarkup(logHeader) + "</p><p></p>" + paragraphs(failure) + "<p></p>" +
-                   paragraphs(stack) + "<p></p>";
+    message.html = "<p>" + StringExtension::escapeMarkup(logHeader) + "</p><p></p>" +
+                   paragraphs(failure) + "<p></p>" + paragraphs(stack) + "<p></p>";
     return message;
 }
 
@@ -152,7 +154,7 @@ MailResult sendMail(const MailSettings& settings, const MailMessage& message) {
     MailResult result;
     if (!settings.configured()) {
         result.message = kMailNotConfigured;
-        result.report = "Message not sent: no mail server configured";
+        result.report = kMailNotConfiguredReport;
         return result;
     }
     try {

@@ -1,10 +1,10 @@
 #include "pkg_feedback_mail/feedback_sender.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
+#include "pkg_core/logger.h"
 #include "pkg_feedback_mail/feedback_mail.h"
 
 void showMailNotice(QWidget* place, const QString& text, int milliseconds) {
@@ -33,7 +33,8 @@ FeedbackCallback makeFeedbackSender(QWidget* place, MailSettings settings, QVBui
             logHeader = std::move(logHeader)](const UserFeedback& feedback) {
         sendFeedbackMail(settings, version, logHeader, feedback, notices.data(),
                          [notices](const MailResult& result) {
-                             qDebug().noquote() << QString::fromStdString(result.report);
+                             // Debug output: dropped like every log record of the program.
+                             logging::Logger::get("FeedbackButton").fine(result.report);
                              showMailNotice(notices.data(), QString::fromStdString(result.message));
                          });
     };

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <atomic>
+#include <iostream>
 
 #include "pkg_core/logger.h"
 #include "pkg_feedback_mail/feedback_mail.h"
@@ -23,17 +24,20 @@ MailSettings runnerMailSettings(const FeedbackData& addresses) {
 
 RunnerMailSenders& runnerMailSenders() {
     static RunnerMailSenders senders{
-        makeFeedbackSender,
-        [](const MailSettings& settings, const QVBuildVersion& version,
-           const std::string& logHeader, const std::string& failure,
-           const std::optional<std::string>& stackTrace, bool ending) {
+        makeFeedbackSender, [](const MailSettings& settings, const QVBuildVersion& version,
+                               const std::string& logHeader, const std::string& failure,
+                               const std::optional<std::string>& stackTrace, bool ending) {
+            // A crash mail that does not go out is one more line beside the failure's own.
+            const auto report = [](const MailResult& result) {
+                if (!result.sent) std::cerr << result.report << std::endl;
+            };
             if (ending) {
                 // The process is about to end: a background send would die with it.
-                sendMail(settings, buildCrashMail(settings, version, logHeader, failure, stackTrace));
+                report(sendMail(settings,
+                                buildCrashMail(settings, version, logHeader, failure, stackTrace)));
                 return;
             }
-            // The outcome goes to the debug channel, which drops it.
-            sendCrashMail(settings, version, logHeader, failure, stackTrace, nullptr, {});
+            sendCrashMail(settings, version, logHeader, failure, stackTrace, nullptr, report);
         }};
     return senders;
 }
@@ -43,7 +47,10 @@ void installCrashMail(const FeedbackData& addresses, const QVBuildVersion& versi
     const std::string header = runnerLogHeader(version);
     crashMailHook() = [settings, version, header](const std::string& failure,
                                                   const std::optional<std::string>& stackTrace) {
-        if (!settings.configured()) return;
+        if (!settings.configured()) {
+            std::cerr << kMailNotConfiguredReport << std::endl;
+            return;
+        }
         if (auto& send = runnerMailSenders().crash)
             send(settings, version, header, failure, stackTrace, crashEnding());
     };

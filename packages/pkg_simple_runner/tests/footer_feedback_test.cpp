@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "pkg_about/qv_about.h"
 #include "pkg_about/qv_build_version_text.h"
@@ -225,6 +226,22 @@ TEST(RunnerFeedback, WithoutAMailServerTheOperatorIsTold) {
     EXPECT_EQ(notice->text(), QString::fromUtf8(kMailNotConfigured));
 }
 
+TEST(RunnerCrashMail, AMailThatDoesNotGoOutIsOneMoreLineOnStandardError) {
+    // The real sender, to a port where nothing listens, as when the program is ending.
+    MailSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 9;  // discard: closed on a test machine
+    settings.sender = kAddresses.sender;
+    settings.recipient = kAddresses.recipient;
+    QVBuildVersion version;
+    version.packageName = "brima_preprocess";
+    testing::internal::CaptureStderr();
+    runnerMailSenders().crash(settings, version, "header", "boom", std::nullopt, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Message not sent: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 TEST(RunnerFeedback, OverlayFollowsTheLightThemeAndTheDarkMode) {
     auto h = harness();
     BetterFeedback* feedback = overlayOf(*h);
@@ -248,7 +265,8 @@ TEST(RunnerCrashMail, FailureTextReachesTheMailOnlyWhenAServerIsSet) {
         auto h = harness();
         testing::internal::CaptureStderr();
         crashHandler("no server\nsecond", std::nullopt);
-        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "no server\nsecond\nnull\nMessage not sent: no mail server configured\n");
         EXPECT_TRUE(mail.crashes.empty());
     }
     qputenv("QV_MAIL_HOST", "127.0.0.1");

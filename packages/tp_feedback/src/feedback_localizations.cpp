@@ -1,9 +1,12 @@
 #include "tp_feedback/feedback_localizations.h"
 
-#include <QDebug>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cctype>
+
+// Debug output of the overlay; off unless switched on (the program prints no debug output).
+Q_LOGGING_CATEGORY(lcFeedbackLocalizations, "tp_feedback.localizations", QtInfoMsg)
 
 namespace {
 
@@ -79,7 +82,7 @@ std::string GlobalFeedbackLocalizationsDelegate::platformLocale() {
 
 bool GlobalFeedbackLocalizationsDelegate::isSupported(const std::string& locale) const {
     if (!find(languageCode(locale)))
-        qDebug().noquote() << QString::fromStdString(
+        qCDebug(lcFeedbackLocalizations).noquote() << QString::fromStdString(
             "The locale " + locale + " is not supported, falling back to english translations");
     return true;
 }

@@ -42,6 +42,8 @@ struct MailResult {
 extern const char* const kFeedbackThanks;
 // What the operator reads when no mail server or address is configured.
 extern const char* const kMailNotConfigured;
+// The report of a mail that was not sent for want of a server or an address.
+extern const char* const kMailNotConfiguredReport;
 
 // "[FEEDBACK] " + package name + " " + version number.
 std::string feedbackMailSubject(const QVBuildVersion& version);
