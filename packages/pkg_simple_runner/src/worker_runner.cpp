@@ -414,7 +414,9 @@ void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerTex
             } else if constexpr (std::is_same_v<T, RegisterEvent>) {
                 model_->setAbortPort(m.messagePort);
             } else if constexpr (std::is_same_v<T, ExceptionEvent>) {
-                bus_->fire(m);
+                // Handled here rather than through the bus, which would put its lines
+                // behind the messages already on the port.
+                _ON_Exception(m);
             } else {
                 bus_->fire(m);
             }

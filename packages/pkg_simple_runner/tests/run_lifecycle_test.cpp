@@ -228,12 +228,10 @@ TEST(RunLifecycle, FailingWorkerWritesTheFailureAndNoReadyLineOrLog) {
     ASSERT_TRUE(waitUntil([] { return RunnerHarness::lines().size() >= 9; }));
     const auto lines = RunnerHarness::lines();
     const std::vector<std::string> tail(lines.end() - 5, lines.end());
-    // Why: the failure as a bold headline (it comes through the bus, after the lines
-    // already on the port) and a toast; where: the crumbs end in "Error".
+    // Why: the failure as a bold headline and a toast; where: the crumbs end in "Error".
     EXPECT_EQ(tail, (std::vector<std::string>{
-                        "before", ".", "!Error",
-                        "!Processing is aborted, output may be incomplete (or removed)!",
-                        "!disk gone\nsecond line*"}));
+                        "before", "!disk gone\nsecond line*", ".", "!Error",
+                        "!Processing is aborted, output may be incomplete (or removed)!"}));
     EXPECT_EQ(readyLine(lines), "");
     EXPECT_EQ(RunnerHarness::crumbs().back(), "Error");
     ASSERT_NE(h.runner()->toast(), nullptr);
