@@ -69,13 +69,6 @@ void ShapePlayerBase::paintAndClose(TokenPlayer& player, bool restoreAtZero) {
     if (restoreAtZero && controller.graphicsDepth == 0) wrapper.restore();
 }
 
-template <class Model>
-void ShapePlayer<Model>::onEnd() {
-    ScriptableVariable values(this->controller());
-    buildPath(values);
-    paintAndClose(*this);
-}
-
 // A clipping circle or rectangle: the path becomes the clip, nothing is painted or
 // restored, so the clip lasts until an enclosing restore.
 #define QV_CLIPPING_END(Class)                   \

@@ -3,6 +3,7 @@
 // Shapes: the outermost one saves the graphics state; its Fill and Stroke children set
 // the paint and mark it; its end builds the path and paints it by the marks.
 
+#include <pkg_pdflib/generator/scriptable_variable.h>
 #include <pkg_pdflib/generator/token_player.h>
 #include <pkg_pdflib_tokens/arc.h>
 #include <pkg_pdflib_tokens/circle.h>
@@ -15,8 +16,6 @@
 #include <pkg_pdflib_tokens/shape.h>
 #include <pkg_pdflib_tokens/strokefillcontext.h>
 #include <pkg_pdflib_tokens/triangle.h>
-
-class ScriptableVariable;
 
 namespace players {
 
@@ -40,7 +39,12 @@ public:
     void setMustFill(bool) override { mustFill = true; }
     void setMustStroke(bool) override { mustStroke = true; }
     void onBegin() override { beginShape(*this, isClip()); }
-    void onEnd() override;
+    // Defined here: every place that makes a shape player needs it.
+    void onEnd() override {
+        ScriptableVariable values(this->controller());
+        buildPath(values);
+        paintAndClose(*this);
+    }
 
 protected:
     virtual bool isClip() const { return false; }
