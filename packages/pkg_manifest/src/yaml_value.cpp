@@ -1,6 +1,7 @@
 #include "pkg_manifest/yaml_value.h"
 
 #include <libfyaml.h>
+#include <pkg_core/string_extension.h>
 
 #include <cctype>
 #include <charconv>
@@ -75,6 +76,11 @@ public:
     YamlValue read(std::string_view text) {
         if (text.size() > kMaxTextBytes)
             throw std::runtime_error("The YAML document is too large.");
+        // YAML text is Unicode; the reader does not get to see stray bytes (it loops on
+        // some of them).
+        if (!StringExtension::isValidUtf8(text)) {
+            throw std::runtime_error("The YAML text is not valid UTF-8.");
+        }
         // The reader's messages are kept for the error, never printed.
         std::string report;
         fy_diag_cfg diagCfg;

@@ -116,6 +116,7 @@ TEST(ManifestParse, HostileTextIsRefusedWithoutExhaustingMemoryOrStack) {
         {"v: " + std::string(2 << 20, 'x'), "The YAML document is too large."},
         {laughs, "The YAML document is too large."},
         {"v: *nowhere\n", "Unknown YAML alias."},
+        {"%n\xd3", "The YAML text is not valid UTF-8."},
     };
     for (const auto& [text, error] : cases) {
         const std::string failure = failureOf(read(text));

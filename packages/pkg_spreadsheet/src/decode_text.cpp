@@ -1,5 +1,6 @@
 #include "decode_text.h"
 
+#include <pkg_core/string_extension.h>
 #include <pkg_spreadsheet/spreadsheet_exception.h>
 
 #include <charconv>
@@ -8,50 +9,6 @@
 #include <memory>
 
 namespace pkg_spreadsheet::detail {
-
-bool isValidUtf8(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        // Skip plain ASCII eight bytes at a time.
-        while (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if (word & 0x8080808080808080ull) break;
-            i += 8;
-        }
-        if (i >= n) break;
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        uint32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= n) return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 namespace {
 
@@ -174,7 +131,8 @@ std::string isoDateTime(int64_t epochMillis) {
 }
 
 void parseXml(XmlPart& part, std::string&& bytes, const std::string& name) {
-    if (!isValidUtf8(bytes)) throw SpreadsheetException("'" + name + "' is not valid UTF-8");
+    if (!StringExtension::isValidUtf8(bytes))
+        throw SpreadsheetException("'" + name + "' is not valid UTF-8");
     part.buffer = std::move(bytes);
     parseXmlInPlace(part.doc, part.buffer.data(), part.buffer.size(), kParseOptions, name);
 }

@@ -13,8 +13,6 @@
 
 namespace pkg_spreadsheet::detail {
 
-bool isValidUtf8(std::string_view text);
-
 // Whole number (optional sign and decimal digits, surrounding blanks allowed).
 std::optional<int64_t> parseWhole(std::string_view text);
 // A real in the usual notations, "NaN", "Infinity" and "-Infinity" included.

@@ -119,7 +119,7 @@ std::vector<Spreadsheet::NamedSheet> Spreadsheet::readZip(const std::string& byt
 }
 
 std::vector<std::string> Spreadsheet::splitLines(const std::string& bytes) {
-    return detail::isValidUtf8(bytes) ? textLines(bytes) : textLines(latin1ToUtf8(bytes));
+    return StringExtension::isValidUtf8(bytes) ? textLines(bytes) : textLines(latin1ToUtf8(bytes));
 }
 
 std::string Spreadsheet::latin1ToUtf8(std::string_view bytes) {

@@ -286,7 +286,7 @@ void XlsxDecoder::readSheets(ZipArchive& archive) {
         bool found = false;
         std::string bytes = archive.read(path, &found);
         if (!found) throw SpreadsheetException("The worksheet part '" + path + "' is missing");
-        if (!detail::isValidUtf8(bytes)) {
+        if (!StringExtension::isValidUtf8(bytes)) {
             throw SpreadsheetException("'" + path + "' is not valid UTF-8");
         }
         if (!scanRows(bytes, table)) {

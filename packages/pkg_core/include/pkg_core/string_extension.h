@@ -71,6 +71,9 @@ std::string toLowerCase(std::string_view text);
 std::string toUpperCase(std::string_view text);
 // Trims white space at both ends.
 std::string trim(std::string_view text);
+// Well-formed UTF-8: no stray or overlong sequences, surrogates or code points above
+// U+10FFFF.
+bool isValidUtf8(std::string_view text);
 
 // The UTF-8 bytes of one code point (up to U+10FFFF) appended to `out`.
 void appendUtf8(std::string& out, char32_t codePoint);
