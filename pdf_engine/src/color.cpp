@@ -46,7 +46,7 @@ Color parseColor(std::string_view text, const std::string& what,
             bad("expected a spot colour and a tint");
         int handle = -1;
         if (space == "spotname") {
-            handle = spotByName(items[1]);
+            handle = spotByName(unescapeBraced(items[1]));
             if (handle < 0)
                 bad("spot colour '" + items[1] + "' was not made with PDF_makespotcolor");
         } else if (!parseInteger(items[1], handle) || !spotExists(handle)) {

@@ -83,7 +83,7 @@ void Instance::setOption(std::string_view optlist)
             if (item.bare)
                 opts.badValue(item, "expected a folder list");
             for (auto& path : splitListItems(item.value))
-                searchPaths_.push_back(path);
+                searchPaths_.push_back(item.braced ? unescapeBraced(path) : path);
         } else if (key == "fontoutline") {
             if (item.bare)
                 opts.badValue(item, "expected {name=file}");

@@ -6,6 +6,14 @@
 namespace pdfe {
 namespace {
 
+bool escapable(char c) { return c == '{' || c == '}' || c == '\\'; }
+
+// Inside braces "\{", "\}" and "\\" stand for the character; a lone backslash is literal.
+bool escapedAt(std::string_view s, size_t i)
+{
+    return s[i] == '\\' && i + 1 < s.size() && escapable(s[i + 1]);
+}
+
 std::string quoteForMessage(std::string_view text)
 {
     constexpr size_t maxLen = 120;
@@ -19,7 +27,9 @@ size_t skipGroup(std::string_view s, size_t open)
 {
     int depth = 0;
     for (size_t i = open; i < s.size(); ++i) {
-        if (s[i] == '{')
+        if (escapedAt(s, i))
+            ++i;
+        else if (s[i] == '{')
             ++depth;
         else if (s[i] == '}' && --depth == 0)
             return i + 1;
@@ -30,6 +40,18 @@ size_t skipGroup(std::string_view s, size_t open)
 bool isDelimiter(char c) { return isBlank(c) || c == '{' || c == '}' || c == '='; }
 
 } // namespace
+
+std::string unescapeBraced(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (escapedAt(text, i))
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
 
 std::string_view stripBraces(std::string_view text)
 {
@@ -216,7 +238,7 @@ std::string OptionList::getString(std::string_view key, std::string_view fallbac
         return std::string(fallback);
     if (item->bare)
         badValue(*item, "expected a text");
-    return item->value;
+    return item->braced ? unescapeBraced(item->value) : item->value;
 }
 
 std::optional<std::vector<double>> OptionList::getNumberList(std::string_view key, size_t minCount,
@@ -246,7 +268,11 @@ std::vector<std::string> OptionList::getStringList(std::string_view key) const
         return {};
     if (item->bare)
         badValue(*item, "expected a list");
-    return splitListItems(item->value);
+    auto values = splitListItems(item->value);
+    if (item->braced)
+        for (auto& v : values)
+            v = unescapeBraced(v);
+    return values;
 }
 
 OptionList OptionList::getNested(std::string_view key) const
@@ -304,8 +330,8 @@ bool splitResourceEntry(std::string_view entry, std::string& name, std::string& 
         ++eq;
     if (eq >= entry.size() || entry[eq] != '=')
         return false;
-    name = std::string(stripBraces(entry.substr(0, i)));
-    value = std::string(stripBraces(entry.substr(eq + 1)));
+    name = unescapeBraced(stripBraces(entry.substr(0, i)));
+    value = unescapeBraced(stripBraces(entry.substr(eq + 1)));
     return !name.empty();
 }
 

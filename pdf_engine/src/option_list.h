@@ -12,7 +12,7 @@ namespace pdfe {
 // macro reference "&name" carries key "&name".
 struct OptionItem {
     std::string key;   // as written
-    std::string value; // outer braces stripped
+    std::string value; // outer braces stripped, escapes kept for a nested parse
     bool bare = false;
     bool braced = false;
 };
@@ -59,10 +59,13 @@ private:
 // loses them ("{a b} c" -> "a b", "c").
 std::vector<std::string> splitListItems(std::string_view text);
 
+// Text taken from braces: "\{", "\}" and "\\" become the character, other backslashes stay.
+std::string unescapeBraced(std::string_view text);
+
 // Strips one pair of braces enclosing the whole text, if there is one.
 std::string_view stripBraces(std::string_view text);
 
-// "name=value" with either side optionally braced.
+// "name=value" with either side optionally braced; both come back unescaped.
 bool splitResourceEntry(std::string_view entry, std::string& name, std::string& value);
 
 } // namespace pdfe

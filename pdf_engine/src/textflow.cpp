@@ -720,11 +720,14 @@ int Instance::createTextflow(std::string_view text, std::string_view optlist) {
     for (size_t i = 0; i < n; ++i) {
         char32_t c = chars[i];
         if (begin != 0 && c == begin) {
-            // The list ends at the first '>' outside braces.
+            // The list ends at the first '>' outside braces; escaped braces do not count.
             int depth = 0;
             size_t j = i + 1;
             for (; j < n; ++j) {
-                if (chars[j] == U'{')
+                if (depth > 0 && chars[j] == U'\\' && j + 1 < n &&
+                    (chars[j + 1] == U'{' || chars[j + 1] == U'}' || chars[j + 1] == U'\\'))
+                    ++j;
+                else if (chars[j] == U'{')
                     ++depth;
                 else if (chars[j] == U'}')
                     --depth;

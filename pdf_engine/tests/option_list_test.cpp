@@ -60,7 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"contents={} name=x", "contents{}|name=x"},
         ParseCase{"&pc fontsize=12", "&pc!|fontsize=12"},
         ParseCase{"a={x", nullptr}, ParseCase{"a=x}", nullptr}, ParseCase{"a {b", nullptr},
-        ParseCase{"{x}", nullptr}, ParseCase{"=x", nullptr}, ParseCase{"a={{b}", nullptr}));
+        ParseCase{"{x}", nullptr}, ParseCase{"=x", nullptr}, ParseCase{"a={{b}", nullptr},
+        ParseCase{"a={x\\} y=\\{} b=1", "a{x\\} y=\\{}|b=1"}, ParseCase{"a={x\\}", nullptr},
+        ParseCase{"a={x\\\\} b=1", "a{x\\\\}|b=1"}, ParseCase{"a={C:\\x} b=1", "a{C:\\x}|b=1"}));
+
+// The text a braced value stands for: a backslash takes a following brace or backslash
+// literally and is itself literal before anything else.
+struct TextCase {
+    const char* input;
+    const char* text; // getString("t")
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
+class OptionListText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(OptionListText, BracedValueGivesTheTextAsMeant)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(OptionList::parse(c.input, "PDF_test").getString("t", "-"), c.text) << c.input;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionListText,
+    ::testing::Values(TextCase{"t={Price \\} x=1 \\{} u=2", "Price } x=1 {"},
+                      TextCase{"t={\\{x\\}}", "{x}"}, TextCase{"t={{x}}", "{x}"},
+                      TextCase{"t={a\\\\b}", "a\\b"}, TextCase{"t={a\\\\}", "a\\"},
+                      TextCase{"t={\\\\\\}}", "\\}"}, TextCase{"t={C:\\temp\\new}", "C:\\temp\\new"},
+                      TextCase{"t=a\\\\b", "a\\\\b"}));
 
 TEST(OptionList, LaterKeyWinsAndKeysIgnoreCase)
 {
@@ -114,6 +141,18 @@ TEST(OptionList, ListItemsAndResourceEntries)
     ASSERT_TRUE(splitResourceEntry("ArialBold=/f/x.ttf", name, value));
     EXPECT_EQ(value, "/f/x.ttf");
     EXPECT_FALSE(splitResourceEntry("novalue", name, value));
+    ASSERT_TRUE(splitResourceEntry("{A\\}}={/f/a\\{b\\\\.ttf}", name, value));
+    EXPECT_EQ(name, "A}");
+    EXPECT_EQ(value, "/f/a{b\\.ttf");
+}
+
+TEST(OptionList, EscapesHoldThroughNestedListsAndReachTheirTexts)
+{
+    auto list = OptionList::parse("m={name={x\\}y} k=1} l={{a \\{} b\\\\} c=3", "PDF_x");
+    EXPECT_EQ(list.getNested("m").getString("name", ""), "x}y");
+    EXPECT_EQ(list.getNested("m").getInt("k", 0), 1);
+    EXPECT_EQ(list.getStringList("l"), (std::vector<std::string>{"a {", "b\\"}));
+    EXPECT_EQ(list.getInt("c", 0), 3);
 }
 
 TEST(NumberText, ShortestFormWithSixDecimalsAtMost)

@@ -317,6 +317,8 @@ TEST_F(TextTest, TextFlowEdgeCases) {
          "_stop", "<geen lijst> &amp;"},
         {"|fontsize=14>x|fontsize=10>y", "begoptlistchar=| fontname=ArialRegular encoding=unicode", 280, 30, "_stop",
          "xy"},
+        // An escaped brace inside an inline list does not hide the list's '>'.
+        {"<macro {m {x={\\{>}}}>" + font + "a \\b", "begoptlistchar=0x3c ", 280, 30, "_stop", "a \\b"},
         {font + "een twee drie vier vijf zes zeven acht negen tien", "begoptlistchar=0x3c ", 100,
          16, "_boxfull", "een twee drie vier"},
     };
