@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <pkg_core/qv_paths.h>
+#include <pkg_pdflib/option_text.h>
 #include <pkg_pdflib/pdflib_error.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib/plop_wrapper.h>
@@ -260,6 +261,15 @@ TEST_F(WrapperDeletion, OtherInstancesKeepWorkingAndDestructionReleases) {
     }
     // The second instance was never deleted explicitly.
     EXPECT_EQ(engine().live(), 0);
+}
+
+// An outside text as one braced option value: braces and backslashes escaped, nothing left out.
+TEST(OptionText, BracedWithBracesAndBackslashesEscaped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "{}"},           {"my note", "{my note}"}, {"Price } x=1 {", "{Price \\} x=1 \\{}"},
+        {"{x}", "{\\{x\\}}"}, {"a\\b", "{a\\\\b}"},     {"C:\\temp\\", "{C:\\\\temp\\\\}"},
+    };
+    for (auto [text, braced] : cases) EXPECT_EQ(bracedOptionText(text), braced) << text;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-// The text as one option value, in braces, so that blanks, "=", ">" and braces that pair
-// up stay plain text. The option syntax has no escape character, so a brace without a
-// partner cannot be passed at all: it is left out rather than ending the list early.
+// The text as one option value, in braces, so that blanks, "=" and ">" stay plain text;
+// braces and backslashes get a backslash, so the engine takes the text exactly as given.
 std::string bracedOptionText(std::string_view text);

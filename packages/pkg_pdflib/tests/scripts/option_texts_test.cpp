@@ -1,5 +1,6 @@
-// Paths and texts from outside reach the engine's option lists braced: folders with blanks,
-// annotation texts with blanks and stray braces no longer fail the document.
+// Paths and texts from outside reach the engine's option lists braced and escaped: folders
+// with blanks, annotation texts with blanks, stray braces and backslashes reach the
+// document exactly as given.
 
 #include <functional>
 #include <ostream>
@@ -13,7 +14,7 @@ struct Case {
     const char* what;
     const char* fixture;
     std::function<std::vector<std::string>(const fs::path& dir)> prepare;  // gives the env
-    std::vector<std::string> inOutput;  // texts qpdf --json shows in the written file
+    std::vector<std::string> inOutput;  // entries qpdf --json shows in the written file
     const char* alsoWritten = nullptr;  // a file the play makes beside the document
 };
 
@@ -43,6 +44,25 @@ std::vector<std::string> blankFolders(const fs::path& dir) {
 
 std::vector<std::string> nothing(const fs::path&) { return {}; }
 
+// The entry "<key>": "u:<text>" as qpdf --json writes an annotation's text string.
+std::string textEntry(const std::string& key, const std::string& text) {
+    std::string json;
+    for (char c : text) {
+        if (c == '\\' || c == '"') json += '\\';
+        json += c;
+    }
+    return "\"" + key + "\": \"u:" + json + "\"";
+}
+
+// Contents, name and title of the fixture's annotations, each the same text.
+std::vector<std::string> sameTextEntries(const std::vector<std::string>& texts) {
+    std::vector<std::string> entries;
+    for (const std::string& text : texts) {
+        for (const char* key : {"/Contents", "/NM", "/T"}) entries.push_back(textEntry(key, text));
+    }
+    return entries;
+}
+
 std::vector<std::string> notedArtwork(const fs::path& dir) {
     writePdf(dir / "noted.pdf",
              {"/MediaBox [0 0 200 200] /Annots [<< /Type /Annot /Subtype /Text "
@@ -58,14 +78,14 @@ INSTANTIATE_TEST_SUITE_P(Played, OptionTexts,
                                   blankFolders,
                                   {},
                                   "a b/Downloads/pdflib.log"},
-                             Case{"annotation texts with blanks and braces",
-                                  "option_texts/annotation_texts.json",
-                                  nothing,
-                                  {"\"u:my note\"", "x=1", "{kept}"}},
+                             Case{"annotation texts with blanks, braces and backslashes",
+                                  "option_texts/annotation_texts.json", nothing,
+                                  sameTextEntries({"Price } x=1 {", "a\\b", "my note", "{x}"})},
                              Case{"copied annotation texts",
                                   "option_texts/merged_annotations.json",
                                   notedArtwork,
-                                  {"\"u:my note\"", "x=1", "\"u:Ann\""}}));
+                                  {textEntry("/Contents", "Price } x=1 {"),
+                                   textEntry("/NM", "my note"), textEntry("/T", "Ann")}}));
 
 }  // namespace
 }  // namespace played_script
