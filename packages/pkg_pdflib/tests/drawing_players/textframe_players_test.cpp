@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
-
 #include <pkg_pdflib/generator/generator_runner.h>
+#include <pkg_pdflib/pdi_block.h>
+#include <pkg_pdflib/pdi_document.h>
+#include <pkg_pdflib/pdi_page.h>
 
 #include "player_fixture.h"
 
@@ -200,13 +202,34 @@ TEST_F(TextPlayers, TextLeftOverIsReportedAsAWarning) {
     play(frame({{"name", "TF_3"}, {"width", 100}, {"height", 10}}, address));
     EXPECT_TRUE(listener.seen.empty());
 
+    // A text block of a loaded template; its box reads as zero from the stand-in engine.
+    PdiDocument templateDocument(controller().wrapper());
+    PdiPage templatePage(templateDocument, 0);
+    data().templateBlocks["tpl"]["address"] = std::make_shared<PdiBlock>(0, templatePage);
+    data().templateOrder = {"tpl"};
+
+    struct Case {
+        ValueMap token;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {frame({{"name", "TF_3"}, {"width", 100}, {"height", 10}}, address),
+         "Text does not fit in frame \"TF_3\": Winkel adres / Lange & straat 1"},
+        {ValueMap{{"type", "Textflow"},
+                  {"urx", 10},
+                  {"ury", 10},
+                  {"flowtype", "text"},
+                  {"children", ValueList{cdata("een"), cdata("twee")}}},
+         "Text does not fit: een twee"},
+        {ValueMap{{"type", "Templatetext"}, {"name", "address"}, {"children", address}},
+         "Text does not fit in frame \"address\": Winkel adres / Lange & straat 1"},
+    };
     engine().set("ret:PDF_fit_textflow", "_boxfull");
-    play(frame({{"name", "TF_3"}, {"width", 100}, {"height", 10}}, address));
-    play(ValueMap{{"type", "Textflow"}, {"urx", 10}, {"ury", 10}, {"flowtype", "text"},
-                  {"children", ValueList{cdata("een"), cdata("twee")}}});
-    EXPECT_EQ(listener.seen, (std::vector<std::string>{
-                                 "Text does not fit in frame \"TF_3\": Winkel adres / Lange & straat 1",
-                                 "Text does not fit: een twee"}));
+    for (const Case& c : cases) {
+        listener.seen.clear();
+        play(c.token);
+        EXPECT_EQ(listener.seen, std::vector<std::string>{c.warning});
+    }
     EXPECT_EQ(data().textflows.count("TF_3"), 1u);
 }
 

@@ -35,4 +35,10 @@ std::string textOptionList(ScriptableVariable& values, const MapValue& textoptio
 std::string withStyleSheetMacros(const std::string& styleSheet, const std::string& text,
                                  const std::string& beginChar);
 
+// Text left over after the fit (at the smallest size the options allow) is not on the
+// page; the document is still written, so the listeners are told what is missing.
+void warnWhenLeftOver(ScriptController& controller, const std::string& result,
+                      const std::string& name, const std::string& text,
+                      const std::string& flowtype);
+
 }  // namespace text_preparation

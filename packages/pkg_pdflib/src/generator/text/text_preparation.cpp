@@ -1,4 +1,5 @@
 #include <pkg_core/string_extension.h>
+#include <pkg_pdflib/generator/script_controller.h>
 #include <pkg_pdflib/generator/scriptable_variable.h>
 #include <pkg_pdflib/generator/text_preparation.h>
 #include <pkg_pdflib/generator/xhtml_handler.h>
@@ -78,6 +79,15 @@ std::string withStyleSheetMacros(const std::string& styleSheet, const std::strin
     if (text.find(beginChar + "macro") != std::string::npos || styleSheet.empty()) return text;
     if (styleSheet.starts_with("<macro")) return styleSheet + text;
     return beginChar + "macro {\n" + styleSheet + "\n}>" + text;
+}
+
+void warnWhenLeftOver(ScriptController& controller, const std::string& result,
+                      const std::string& name, const std::string& text,
+                      const std::string& flowtype) {
+    if (result != "_boxfull") return;
+    const std::string where = name.empty() ? "" : " in frame \"" + name + "\"";
+    controller.dispatchControllerWarning("Text does not fit" + where + ": " +
+                                         XhtmlHandler::plainText(text, flowtype));
 }
 
 }  // namespace text_preparation

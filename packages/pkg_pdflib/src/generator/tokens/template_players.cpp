@@ -170,7 +170,8 @@ void Templatetext::onBegin() {
     ScriptableVariable values(controller());
 
     XhtmlHandler handler(controller());
-    const std::string converted = handler.getPdflibText(tp::joinCdata(*this, "\n"), flowtype());
+    const std::string source = tp::joinCdata(*this, "\n");
+    const std::string converted = handler.getPdflibText(source, flowtype());
     const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
     std::string text = tp::dropTrailingLineFeed(converted);
     const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
@@ -208,9 +209,11 @@ void Templatetext::onBegin() {
 
     const int handle = w.create_textflow(text, textOptions);
     if (handle < 0) throw std::runtime_error("Could not create textflow from " + text);
-    if (w.fit_textflow(handle, llx, lly, urx, ury, optionList) == "_boxempty") {
+    const std::string result = w.fit_textflow(handle, llx, lly, urx, ury, optionList);
+    if (result == "_boxempty") {
         throw std::runtime_error("Textframe without dimensions (or frame too small?)");
     }
+    tp::warnWhenLeftOver(controller(), result, name(), source, flowtype());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 

@@ -28,17 +28,6 @@ int createTextflow(PdflibWrapper& wrapper, const std::string& text, const std::s
     return handle;
 }
 
-// Text left over after the fit (at the smallest size the options allow) is not on the
-// page; the document is still written, so the listeners are told what is missing.
-void warnWhenLeftOver(ScriptController& controller, const std::string& result,
-                      const std::string& name, const std::string& text,
-                      const std::string& flowtype) {
-    if (result != "_boxfull") return;
-    const std::string where = name.empty() ? "" : " in frame \"" + name + "\"";
-    controller.dispatchControllerWarning("Text does not fit" + where + ": " +
-                                         XhtmlHandler::plainText(text, flowtype));
-}
-
 }  // namespace
 
 void Textframe::onBegin() {
@@ -91,7 +80,7 @@ void Textframe::onBegin() {
     }
     const std::string result = w.fit_textflow(handle, llx, lly, urx, ury, fitOptions);
     if (result == "_boxempty") throw std::runtime_error(kBoxEmpty);
-    warnWhenLeftOver(controller(), result, name(), source, flowtype());
+    tp::warnWhenLeftOver(controller(), result, name(), source, flowtype());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 
@@ -133,7 +122,7 @@ void Textflow::onBegin() {
     const int handle = createTextflow(w, text, textOptions);
     const std::string result = w.fit_textflow(handle, 0, 0, boxWidth, boxHeight, fitOptions);
     if (result == "_boxempty" && w.get_majorversion() > 8) throw std::runtime_error(kBoxEmpty);
-    warnWhenLeftOver(controller(), result, name(), source, flowtype());
+    tp::warnWhenLeftOver(controller(), result, name(), source, flowtype());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 
