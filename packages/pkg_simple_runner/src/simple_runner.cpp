@@ -3,8 +3,8 @@
 #include <execinfo.h>
 
 #include <QVBoxLayout>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -162,9 +162,9 @@ FeedbackThemeMode feedbackThemeModeOf(ThemeMode mode) {
 FeedbackThemeData lightFeedbackTheme(const QVThemeData& light) {
     const QVColorScheme& c = light.colorScheme;
     FeedbackThemeData::Options options;
-    options.colorScheme = FeedbackColorScheme{c.primary,   c.onPrimary, c.secondary, c.onSecondary,
-                                              c.error,     c.onError,   c.surface,   c.onSurface,
-                                              c.surface,   c.onSurface};
+    options.colorScheme =
+        FeedbackColorScheme{c.primary, c.onPrimary, c.secondary, c.onSecondary, c.error,
+                            c.onError, c.surface,   c.onSurface, c.surface,     c.onSurface};
     return FeedbackThemeData(options);
 }
 
@@ -186,9 +186,9 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
     }));
     providers.push_back(
         provide<BusyProvider>([](QWidget*) { return std::make_shared<BusyProvider>(); }));
-    // Provided as every runner provides it; this program starts no SQL connector.
-    providers.push_back(provide<SqlApplicationPorts>(
-        [](QWidget*) { return std::make_shared<SqlApplicationPorts>(SqlApplicationPorts::example); }));
+    providers.push_back(provide<SqlApplicationPorts>([](QWidget*) {
+        return std::make_shared<SqlApplicationPorts>(SqlApplicationPorts::example);
+    }));
     providers.push_back(
         provide<std::vector<LocalService>>([services = options.requiredServices](QWidget*) {
             return std::make_shared<std::vector<LocalService>>(services);

@@ -1,15 +1,21 @@
 #include "pkg_simple_runner/simple_runner_app.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFuture>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "pkg_dark_mode/qv_dark_mode_model.h"
 #include "pkg_local_services/brew_service.h"
+#include "pkg_local_services/local_service_not_present_exception.h"
+#include "pkg_local_services/sql_query_service.h"
 #include "pkg_locale/qv_locale_model.h"
 #include "pkg_simple_runner/simple_runner_page.h"
 #include "pkg_simple_runner/worker_runner.h"
@@ -73,13 +79,81 @@ void SimpleRunnerApp::start() {
     }
     applyLocale();
     showRoute(QStringLiteral("/empty"));
+    window()->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] { startLocalServices(); });
     QTimer::singleShot(0, this, [this] { checkBrew(); });
-    // No SQL connector in this program: the runner page follows after 1 s.
-    QTimer::singleShot(1000, this, [this] {
-        ready_ = true;
-        applyLocale();
-        navigateTo();
+}
+
+bool SimpleRunnerApp::requiresSqlConnector() const {
+    const auto* services = QVProvider<std::vector<LocalService>>::maybeOf(this);
+    if (!services ||
+        std::find(services->begin(), services->end(), LocalService::sqlQuery) == services->end()) {
+        return false;
+    }
+    try {
+        return SqlQueryService::instance().isPresent();
+    } catch (const LocalServiceNotPresentException&) {
+        return false;
+    }
+}
+
+void SimpleRunnerApp::setReady(bool ready) {
+    ready_ = ready;
+    applyLocale();
+}
+
+void SimpleRunnerApp::startLocalServices() {
+    if (!requiresSqlConnector()) {
+        QTimer::singleShot(1000, this, [this] {
+            setReady(true);
+            navigateTo();
+        });
+        return;
+    }
+    QPointer<SimpleRunnerApp> self(this);
+    SqlQueryService::instance().start().then(this, [self](int processId) {
+        if (!self) return;
+        self->setReady(processId > 0);
+        if (processId > 0) {
+            self->navigateTo();
+            return;
+        }
+        QTimer::singleShot(1000, self, [self] {
+            const SimpleRunnerText& text = SimpleRunnerText::forLanguage(
+                self->activeLocale().section(QLatin1Char('_'), 0, 0).toStdString());
+            self->showMessage(QString::fromStdString(text.sqlConnectorAddressInUse()), 99000);
+        });
     });
+}
+
+void SimpleRunnerApp::onWindowClose() {
+    if (!requiresSqlConnector()) return;
+    // The connector must not outlive the window: wait for it to be stopped.
+    QFuture<void> stopped = SqlQueryService::instance().stop();
+    QEventLoop loop;
+    stopped.then(&loop, [&loop] { loop.quit(); });
+    if (!stopped.isFinished()) loop.exec();
+}
+
+bool SimpleRunnerApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::Close) onWindowClose();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SimpleRunnerApp::showMessage(const QString& text, int milliseconds) {
+    // One message at a time: a new one clears the one on screen.
+    delete message_.data();
+    auto* bar = new QLabel(text, window());
+    bar->setObjectName("AppMessageBar");
+    bar->setStyleSheet(QStringLiteral("background: #DC3545; color: white; padding: 12px 20px;"));
+    bar->setWordWrap(true);
+    bar->setFixedWidth(std::min(window()->width() - 40, 900));
+    bar->adjustSize();
+    bar->move((window()->width() - bar->width()) / 2, window()->height() - bar->height() - 30);
+    bar->show();
+    bar->raise();
+    QTimer::singleShot(milliseconds, bar, &QObject::deleteLater);
+    message_ = bar;
 }
 
 void SimpleRunnerApp::navigateTo() { showRoute(initialRoute_); }
@@ -108,16 +182,6 @@ void SimpleRunnerApp::checkBrew() {
         return;
     }
     QTimer::singleShot(1000, this, [this] {
-        auto* bar =
-            new QLabel(QString::fromStdString(runnerTextOf(this).brewUpgradeNotice()), window());
-        bar->setStyleSheet(
-            QStringLiteral("background: #DC3545; color: white; padding: 12px 20px;"));
-        bar->setWordWrap(true);
-        bar->setFixedWidth(std::min(window()->width() - 40, 900));
-        bar->adjustSize();
-        bar->move((window()->width() - bar->width()) / 2, window()->height() - bar->height() - 30);
-        bar->show();
-        bar->raise();
-        QTimer::singleShot(5000, bar, &QObject::deleteLater);
+        showMessage(QString::fromStdString(runnerTextOf(this).brewUpgradeNotice()), 5000);
     });
 }

@@ -59,7 +59,8 @@ class RunnerHarness {
 public:
     explicit RunnerHarness(WorkerCallback callback, bool autoRun = false,
                            bool createMainFile = true, const char* locale = "en_US",
-                           const std::function<void(SimpleRunnerOptions&)>& configure = {})
+                           const std::function<void(SimpleRunnerOptions&)>& configure = {},
+                           bool waitForRunner = true)
         : form(std::make_shared<TestForm>()) {
         EXPECT_TRUE(dir.isValid());
         QVPreferences::set(QStringLiteral("userlocale"), QString::fromLatin1(locale));
@@ -80,7 +81,9 @@ public:
         window = std::make_unique<RunnerWindow>(options.title);
         window->layout()->addWidget(buildRunnerRoot(std::move(options), window.get()));
         window->show();
-        EXPECT_TRUE(waitUntil([this] { return runner() != nullptr; }));
+        if (waitForRunner) {
+            EXPECT_TRUE(waitUntil([this] { return runner() != nullptr; }));
+        }
     }
     ~RunnerHarness() {
         waitUntil([] { return !WorkerThread::instance().busy(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -11,7 +12,8 @@ class QStackedLayout;
 class QTranslator;
 
 // The root of a runner application: the waiting page first, the runner page once ready
-// (after 1 s), theme and language applied.
+// (after 1 s, or once the SQL connector a job requires has started), theme and language
+// applied; the connector is stopped when the window closes.
 class SimpleRunnerApp : public QWidget {
     Q_OBJECT
 public:
@@ -27,12 +29,21 @@ public:
     void navigateTo();
     // The language the pages are shown in: the locale model's once ready, English before.
     QString activeLocale() const;
+    // The red message bar at the foot of the window (the brew and SQL connector notices).
+    QLabel* message() const { return message_; }
 
 private:
     void applyTheme();
     void showRoute(const QString& route);
     void checkBrew();
     void applyLocale();
+    void setReady(bool ready);
+    // The job lists the SQL connector and its server program is there.
+    bool requiresSqlConnector() const;
+    void startLocalServices();
+    void onWindowClose();
+    void showMessage(const QString& text, int milliseconds);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString title_;
     QString initialRoute_;
@@ -43,4 +54,5 @@ private:
     std::unique_ptr<QTranslator> qtTranslator_;
     QString translatedLocale_;
     QPointer<QWidget> page_;
+    QPointer<QLabel> message_;
 };
