@@ -216,15 +216,15 @@ TEST_F(TemplateFillers, MissingBlocksReportedOrRaised) {
 }
 
 TEST_F(TemplateFillers, TextWithoutTemplateNameUsesTheFirstLoadedTemplate) {
-    // Loaded as "zeta" first, then "alpha": load order counts, not the name.
-    data().templateBlocks["zeta"] = {{"z1", nullptr}};
+    // Loaded as "zeta" first, then "alpha": load order counts, not the name; the
+    // blocks are listed in the order they were read too.
+    data().templateBlocks["zeta"] = {{"z2", nullptr}, {"z1", nullptr}};
     data().templateBlocks["alpha"] = {{"a1", nullptr}};
-    data().templateOrder = {"zeta", "alpha"};
     try {
         play(token("Templatetext", {{"name", "x"}}, {cdata("t")}));
         ADD_FAILURE() << "text block filled";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Block x from  not found. Available blocks: (z1)");
+        EXPECT_STREQ(e.what(), "Block x from  not found. Available blocks: (z2, z1)");
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(ResourcePlayersTest, FontsAreRegisteredWithTheirLocatedPathByEngineVersio
     EXPECT_EQ(engine().callsOf("PDF_load_font"),
               (std::vector<std::string>{"PDF_load_font(\"A\", 0, \"unicode\", \"embedding=true\")",
                                         "PDF_load_font(\"B\", 0, \"winansi\", \"a=1 b=2\")"}));
-    EXPECT_EQ(seen.fonts, (std::map<std::string, int>{{"A", 7}, {"B", 7}}));
+    EXPECT_EQ(seen.fonts, (InsertionOrderedMap<std::string, int>{{"A", 7}, {"B", 7}}));
     EXPECT_EQ(seen.fontEncodings.at("B"), "winansi");
     const auto outlines = traceOf({"PDF_set_option(\"fontoutline"});
     ASSERT_EQ(outlines.size(), 2u);

@@ -1,12 +1,13 @@
 #pragma once
 
 // The engine handles and texts that the players of one output document share: resources
-// recorded by name when their token plays and looked up by later tokens.
+// recorded by name when their token plays and looked up by later tokens. The maps keep
+// load order (a template text without a template name uses the first template loaded).
 
+#include <pkg_pdflib/generator/insertion_ordered_map.h>
 #include <pkg_pdflib/media_box.h>
 #include <pkg_pdflib/pdf_media_info.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,24 +30,22 @@ public:
     int masterPage = -1;
     int templatePage = -1;
     std::vector<int> pocaObjects;
-    std::map<std::string, int> pdiDocuments;
-    std::map<std::string, PdfMediaInfo> mediaInfos;
-    std::map<std::string, int> pdiPages;
-    std::map<std::string, int> masterPages;
-    std::map<std::string, int> templates;
-    std::map<int, int> templatePageDocuments;
-    std::map<std::string, int> spotColors;
-    std::map<std::string, int> images;
-    std::map<std::string, int> graphics;
-    std::map<std::string, int> fonts;
-    std::map<std::string, std::string> fontEncodings;
-    std::map<std::string, int> graphicsStates;
-    std::map<std::string, int> layers;
-    std::map<std::string, int> textflows;
-    std::map<std::string, std::map<std::string, std::string>> templateFields;
-    std::map<std::string, std::map<std::string, std::shared_ptr<PdiBlock>>> templateBlocks;
-    // Template names in load order: a template text without a template name uses the first.
-    std::vector<std::string> templateOrder;
+    InsertionOrderedMap<std::string, int> pdiDocuments;
+    InsertionOrderedMap<std::string, PdfMediaInfo> mediaInfos;
+    InsertionOrderedMap<std::string, int> pdiPages;
+    InsertionOrderedMap<std::string, int> masterPages;
+    InsertionOrderedMap<std::string, int> templates;
+    InsertionOrderedMap<int, int> templatePageDocuments;
+    InsertionOrderedMap<std::string, int> spotColors;
+    InsertionOrderedMap<std::string, int> images;
+    InsertionOrderedMap<std::string, int> graphics;
+    InsertionOrderedMap<std::string, int> fonts;
+    InsertionOrderedMap<std::string, std::string> fontEncodings;
+    InsertionOrderedMap<std::string, int> graphicsStates;
+    InsertionOrderedMap<std::string, int> layers;
+    InsertionOrderedMap<std::string, int> textflows;
+    InsertionOrderedMap<std::string, InsertionOrderedMap<std::string, std::string>> templateFields;
+    InsertionOrderedMap<std::string, InsertionOrderedMap<std::string, std::shared_ptr<PdiBlock>>> templateBlocks;
     std::string styleSheet;
 
     // Objects the template blocks point into (scan documents and pages), kept alive as

@@ -116,8 +116,8 @@ void Loadtemplate::onBegin() {
         scan = std::make_shared<PdiDocument>(engine);
     }
     scan->doOpen(*path);
-    std::map<std::string, std::string> fields;
-    std::map<std::string, std::shared_ptr<PdiBlock>> blocks;
+    InsertionOrderedMap<std::string, std::string> fields;
+    InsertionOrderedMap<std::string, std::shared_ptr<PdiBlock>> blocks;
     const auto pageCount =
         static_cast<long long>(engine.pcos_get_number(scan->handle(), "length:pages"));
     for (long long i = 0; i < pageCount; ++i) {
@@ -137,7 +137,6 @@ void Loadtemplate::onBegin() {
         }
     }
     dict.templateFields[name()] = std::move(fields);
-    if (!dict.templateBlocks.contains(name())) dict.templateOrder.push_back(name());
     dict.templateBlocks[name()] = std::move(blocks);
     dict.keepAlive.push_back(scan);
     scan->doClose();

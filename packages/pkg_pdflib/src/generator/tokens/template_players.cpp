@@ -187,8 +187,8 @@ void Templatetext::onBegin() {
     const auto& all = dictData().templateBlocks;
     std::string templateUsed = templateName();
     if (templateUsed.empty()) {
-        if (dictData().templateOrder.empty()) throw std::runtime_error("No template loaded for " + name());
-        templateUsed = dictData().templateOrder.front();
+        if (all.empty()) throw std::runtime_error("No template loaded for " + name());
+        templateUsed = all.begin()->first;
     }
     const auto map = all.find(templateUsed);
     if (map == all.end()) throw std::runtime_error("Block for " + templateName() + " not found.");

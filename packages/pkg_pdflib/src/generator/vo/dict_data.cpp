@@ -23,6 +23,5 @@ void DictData::clear() {
     textflows.clear();
     templateFields.clear();
     templateBlocks.clear();
-    templateOrder.clear();
     keepAlive.clear();
 }
