@@ -206,7 +206,6 @@ TEST_F(TextPlayers, TextLeftOverIsReportedAsAWarning) {
     PdiDocument templateDocument(controller().wrapper());
     PdiPage templatePage(templateDocument, 0);
     data().templateBlocks["tpl"]["address"] = std::make_shared<PdiBlock>(0, templatePage);
-    data().templateOrder = {"tpl"};
 
     struct Case {
         ValueMap token;
