@@ -142,8 +142,9 @@ std::string utf16Hex(std::u32string_view text) {
     return out;
 }
 
-std::string subsetTag(const std::map<unsigned, std::u32string>& used, int serial) {
-    unsigned long h = 5381u + static_cast<unsigned long>(serial);
+// From the glyphs alone: documents built side by side come out the same whatever their order.
+std::string subsetTag(const std::map<unsigned, std::u32string>& used) {
+    unsigned long h = 5381u;
     for (const auto& [gid, text] : used) h = h * 33u + gid;
     std::string tag(6, 'A');
     for (char& c : tag) {
@@ -428,7 +429,7 @@ void Font::finish(OutputDocument& doc, const UsedFont& used) const {
     auto toUnicode = cmap == embedded->toUnicode ? newCompressedStream(pdf, embedded->toUnicodeCompressed)
                                                  : newFlateStream(pdf, cmap);
 
-    std::string baseName = subsetTag(used_, doc.serial()) + "+" + postscriptName_;
+    std::string baseName = subsetTag(used_) + "+" + postscriptName_;
     auto fontFile = newCompressedStream(pdf, embedded->compressed);
     if (cff_) {
         fontFile.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/OpenType"));

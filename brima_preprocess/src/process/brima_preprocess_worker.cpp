@@ -1,10 +1,13 @@
 #include "process/brima_preprocess_worker.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <pkg_core/string_extension.h>
 
 #include "models/project_folder.h"
+#include "process/stack_pdf_builder.h"
+#include "process/stacks_ahead.h"
 #include "services/artwork_scanner.h"
 #include "services/csv_order_reader.h"
 #include "services/order_matcher.h"
@@ -15,6 +18,51 @@
 
 namespace fs = std::filesystem;
 using namespace MessagePortExtension;
+
+namespace {
+
+// The folders stacks built ahead may have made. A run stopped before stack k
+// keeps only the folders the stacks before k needed, as a one-by-one build would.
+class AheadFolders {
+public:
+    AheadFolders(const fs::path& stacksFolder, const std::vector<PdfStack>& stacks) {
+        std::error_code ec;
+        for (const fs::path& folder : {stacksFolder.parent_path(), stacksFolder}) {
+            if (!fs::exists(folder, ec)) made_.push_back(folder);
+        }
+        for (const PdfStack& stack : stacks) folders_.push_back(StackPdfBuilder::stackFolder(stacksFolder, stack));
+        for (const fs::path& folder : folders_) {
+            if (!fs::exists(folder, ec) && std::find(made_.begin(), made_.end(), folder) == made_.end()) {
+                made_.push_back(folder);
+            }
+        }
+    }
+
+    void removeUnused(std::size_t built) {
+        std::error_code ec;
+        // Deepest first; a folder still holding anything stays.
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+            const bool needed = std::any_of(folders_.begin(), folders_.begin() + static_cast<std::ptrdiff_t>(built),
+                                            [&](const fs::path& f) { return within(f, *it); });
+            if (!needed) fs::remove(*it, ec);
+        }
+    }
+
+private:
+    // `folder` is `outer` or inside it.
+    static bool within(const fs::path& folder, const fs::path& outer) {
+        auto a = folder.begin();
+        for (auto b = outer.begin(); b != outer.end(); ++a, ++b) {
+            if (a == folder.end() || *a != *b) return false;
+        }
+        return true;
+    }
+
+    std::vector<fs::path> folders_;
+    std::vector<fs::path> made_;  // in the order parents first
+};
+
+}  // namespace
 
 BrimaPreprocessWorker::BrimaPreprocessWorker(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters,
                                              std::optional<BrimaPreprocessPdfSteps> pdfSteps)
@@ -288,13 +336,31 @@ void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const s
     sendBreadCrumb(port, "building PDF stacks");
     const fs::path stacksFolder(project.directory().string() + "/output/pdfStacks");
     const int n = static_cast<int>(stacks.size());
+    std::optional<StacksAhead> ahead;
+    std::optional<AheadFolders> folders;
+    if (pdf_.prepareStack && n > 1) {
+        folders.emplace(stacksFolder, stacks);
+        const unsigned threads = StacksAhead::defaultThreads();
+        ahead.emplace(
+            stacks.size(),
+            [&](std::size_t i) { return pdf_.prepareStack(stacks[i], stores.find(stacks[i].key), stacksFolder); },
+            threads, 2 * threads);
+    }
     for (int i = 0; i < n; ++i) {
+        if (*aborted_ && folders) {
+            ahead.reset();  // what was built ahead is dropped before the run ends
+            folders->removeUnused(static_cast<std::size_t>(i));
+        }
         checkAbort();
         const PdfStack& stack = stacks[static_cast<std::size_t>(i)];
         say("Building stack " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + stack.outputFileName());
         port.send(ProgressEvent{i, n, false});
         try {
-            pdf_.stack(stack, stores.find(stack.key), stacksFolder);
+            if (ahead) {
+                ahead->take(static_cast<std::size_t>(i))();
+            } else {
+                pdf_.stack(stack, stores.find(stack.key), stacksFolder);
+            }
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
             sendError(port, "Failed to build stack " + stack.outputFileName() + ": " + failureText(failure));

@@ -23,6 +23,11 @@ struct BrimaPreprocessPdfSteps {
     std::function<void(const std::filesystem::path&, const std::filesystem::path&, const std::string&)> labels;
     // One stack PDF into the stacks folder; the store is null for general stacks.
     std::function<void(const PdfStack&, const StoreInfo*, const std::filesystem::path&)> stack;
+    // The same in two halves, so stacks can be built side by side: the PDF is
+    // written aside (on any thread), and the returned step puts it in place
+    // and reports it (on the worker, in the stacks' order). Optional.
+    std::function<std::function<void()>(const PdfStack&, const StoreInfo*, const std::filesystem::path&)>
+        prepareStack;
 };
 
 // The whole job as it runs inside the worker: the week-number check, then ten

@@ -13,40 +13,50 @@ void CheckedGeneratorRunner::onControllerWarning(const std::string& message) {
     warnings_.push_back("Page " + std::to_string(page_) + " of " + file_.string() + ": " + message);
 }
 
-void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree) {
+CheckedGeneratorRunner::Played::~Played() {
+    if (written_.empty()) return;
+    std::error_code ignored;
+    fs::remove(written_, ignored);
+}
+
+CheckedGeneratorRunner::Played CheckedGeneratorRunner::playAside(const fs::path& file, const TreeFor& tree) {
     errors_.clear();
     warnings_.clear();
     file_ = file;
     fs::create_directories(file.has_parent_path() ? file.parent_path() : fs::path("."));
-    const fs::path written = makeFileBeside(file);
-    try {
-        // The name is reserved; the document wants to make the file itself.
-        fs::remove(written);
-        const std::shared_ptr<tokens::Pdflib> root = tree(written);
-        {
-            PdflibWrapper wrapper;
-            try {
-                run(wrapper, *root);
-            } catch (...) {
-                wrapper.delete_();
-                throw;
-            }
+    Played played(makeFileBeside(file), file);
+    // The name is reserved; the document wants to make the file itself.
+    fs::remove(played.written_);
+    const std::shared_ptr<tokens::Pdflib> root = tree(played.written_);
+    {
+        PdflibWrapper wrapper;
+        try {
+            run(wrapper, *root);
+        } catch (...) {
             wrapper.delete_();
+            throw;
         }
-        if (!errors_.empty()) {
-            std::string message;
-            for (const std::string& error : errors_) message += (message.empty() ? "" : "\n") + error;
-            throw std::runtime_error(message);
-        }
-        if (!FileExtension::renameSyncSafe(written, file)) {
-            throw std::runtime_error("No document was written for " + file.string());
-        }
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(written, ignored);
-        throw;
+        wrapper.delete_();
     }
-    onFileReplaced(file);
+    if (!errors_.empty()) {
+        std::string message;
+        for (const std::string& error : errors_) message += (message.empty() ? "" : "\n") + error;
+        throw std::runtime_error(message);
+    }
+    return played;
+}
+
+void CheckedGeneratorRunner::putInPlace(Played& played) {
+    if (!FileExtension::renameSyncSafe(played.written_, played.file_)) {
+        throw std::runtime_error("No document was written for " + played.file_.string());
+    }
+    played.written_.clear();
+    onFileReplaced(played.file_);
+}
+
+void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree) {
+    Played played = playAside(file, tree);
+    putInPlace(played);
 }
 
 void MyGeneratorRunner::onFileReplaced(const fs::path& file) {

@@ -25,11 +25,32 @@ public:
     // The tree of a document that writes the given file.
     using TreeFor = std::function<std::shared_ptr<tokens::Pdflib>(const std::filesystem::path&)>;
 
+    // A document written to its hidden file beside `file`, not yet in place;
+    // dropped before that, it removes what it wrote.
+    class Played {
+    public:
+        Played(std::filesystem::path written, std::filesystem::path file)
+            : written_(std::move(written)), file_(std::move(file)) {}
+        Played(Played&& other) noexcept : written_(std::move(other.written_)), file_(std::move(other.file_)) {
+            other.written_.clear();
+        }
+        Played(const Played&) = delete;
+        Played& operator=(const Played&) = delete;
+        ~Played();
+
+    private:
+        friend class CheckedGeneratorRunner;
+        std::filesystem::path written_, file_;
+    };
+
     // Plays the tree into a new hidden file beside `file` over a fresh engine
     // instance (released whatever happens), then puts it in the place of
     // `file`. A failure or a reported error fails the call and removes only
     // what this play wrote, so an earlier `file` stays as it was.
     void play(const std::filesystem::path& file, const TreeFor& tree);
+    // The two halves of play: the document written aside, then put in place.
+    Played playAside(const std::filesystem::path& file, const TreeFor& tree);
+    void putInPlace(Played& played);
 
     // What the latest play could not print as asked (text that does not fit),
     // each line naming the page and the file.

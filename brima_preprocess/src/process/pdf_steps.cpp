@@ -39,5 +39,20 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
                 sendWarnings(*parameters, *stackRunner);
             });
     };
+    steps.prepareStack = [parameters](const PdfStack& stack, const StoreInfo* store,
+                                      const std::filesystem::path& stacksFolder) {
+        // A runner of its own: stacks are prepared side by side.
+        auto runner = std::make_shared<MyGeneratorRunner>(parameters);
+        std::shared_ptr<CheckedGeneratorRunner::Played> played;
+        StackPdfBuilder::buildStack(
+            parameters->description, parameters->orderNumber, stacksFolder, stack, store, parameters->weekNumber,
+            [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree) {
+                played = std::make_shared<CheckedGeneratorRunner::Played>(runner->playAside(file, tree));
+            });
+        return std::function<void()>([parameters, runner, played] {
+            runner->putInPlace(*played);
+            sendWarnings(*parameters, *runner);
+        });
+    };
     return steps;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -201,9 +202,9 @@ TEST(JobPdfOutputs, VanishedArtworkFailsOnlyItsStack) {
     // The file goes missing after the scan: the stack fails, the others are built.
     BrimaPreprocessPdfSteps real = defaultPdfSteps(params);
     BrimaPreprocessPdfSteps steps = real;
-    steps.stack = [&](const PdfStack& stack, const StoreInfo* store, const fs::path& folder) {
+    steps.prepareStack = [&](const PdfStack& stack, const StoreInfo* store, const fs::path& folder) {
         fs::remove(project.folder / "artwork/type_1_2/A300_1.pdf");
-        real.stack(stack, store, folder);
+        return real.prepareStack(stack, store, folder);
     };
     BrimaPreprocessWorker(params, steps).run();
     const auto lines = port->transcript();
@@ -256,9 +257,9 @@ TEST(JobPdfOutputs, FailingLaterRunsKeepTheEarlierOutputs) {
     auto params = demoParameters(first.project, port);
     BrimaPreprocessPdfSteps real = defaultPdfSteps(params);
     BrimaPreprocessPdfSteps steps = real;
-    steps.stack = [&](const PdfStack& pdfStack, const StoreInfo* store, const fs::path& stacks) {
+    steps.prepareStack = [&](const PdfStack& pdfStack, const StoreInfo* store, const fs::path& stacks) {
         fs::remove(folder / "artwork/type_1_2/A300_1.pdf");
-        real.stack(pdfStack, store, stacks);
+        return real.prepareStack(pdfStack, store, stacks);
     };
     BrimaPreprocessWorker(params, steps).run();
     const auto failedStack = errorLines(port->transcript());
@@ -354,4 +355,111 @@ TEST(JobPdfOutputs, WorkbookWithoutStoresSkipsTheLabels) {
               run.transcript.end());
     EXPECT_EQ(errorLines(run.transcript), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(run.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf"));
+}
+
+namespace {
+
+// Every PDF under `folder` by its path inside it.
+std::map<std::string, std::string> pdfsUnder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".pdf") files[fs::relative(entry.path(), folder).string()] = readText(entry.path());
+    }
+    return files;
+}
+
+// The transcript with the project's own folder taken out, so runs on two copies compare.
+std::vector<std::string> sameFolder(std::vector<std::string> lines, const fs::path& folder) {
+    for (auto& line : lines) {
+        for (std::size_t at = line.find(folder.string()); at != std::string::npos; at = line.find(folder.string())) {
+            line.replace(at, folder.string().size(), "<project>");
+        }
+    }
+    return lines;
+}
+
+struct WeekRun {
+    TempDir dir;
+    DemoProject project;
+    std::vector<std::string> transcript;
+    std::map<std::string, std::string> pdfs;
+
+    explicit WeekRun(bool sideBySide) {
+        DemoProjectOptions options;
+        options.stores = 12;
+        project = writeDemoProject(dir / "WK12", options);
+        auto port = std::make_shared<RecordingPort>();
+        auto params = demoParameters(project, port);
+        BrimaPreprocessPdfSteps steps = defaultPdfSteps(params);
+        if (!sideBySide) steps.prepareStack = nullptr;
+        BrimaPreprocessWorker(params, steps).run();
+        transcript = sameFolder(port->transcript(), project.folder);
+        pdfs = pdfsUnder(project.folder / "output/pdfStacks");
+    }
+};
+
+// Sends an abort as soon as the worker reports the given line.
+class AbortAtLine final : public MessagePort {
+public:
+    explicit AbortAtLine(std::string prefix) : prefix_(std::move(prefix)) {}
+    bool send(WorkerMessage message) override {
+        const auto* line = std::get_if<std::string>(&message);
+        const bool abort = line && line->rfind(prefix_, 0) == 0;
+        if (const auto* r = std::get_if<RegisterEvent>(&message)) abortPort_ = r->messagePort;
+        const bool sent = recorded.send(std::move(message));
+        if (abort) abortPort_->send(AbortEvent{});
+        return sent;
+    }
+    RecordingPort recorded;
+
+private:
+    std::string prefix_;
+    std::shared_ptr<MessagePort> abortPort_;
+};
+
+}  // namespace
+
+// Stacks are built ahead on several threads; the run reports and writes
+// exactly what a one-by-one build does, byte for byte, every time.
+TEST(JobPdfOutputs, StacksBuiltSideBySideMatchOneByOne) {
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    const WeekRun oneByOne(false);
+    const WeekRun sideBySide(true);
+    const WeekRun again(true);
+    ASSERT_TRUE(errorLines(oneByOne.transcript).empty()) << errorLines(oneByOne.transcript)[0];
+    EXPECT_EQ(sideBySide.transcript, oneByOne.transcript);
+    EXPECT_EQ(again.transcript, oneByOne.transcript);
+    ASSERT_GT(oneByOne.pdfs.size(), 30u);
+    EXPECT_TRUE(sideBySide.pdfs == oneByOne.pdfs);
+    EXPECT_TRUE(again.pdfs == oneByOne.pdfs);
+    EXPECT_EQ(hiddenFiles(sideBySide.project.folder), std::vector<std::string>{});
+}
+
+// An abort while later stacks are being built ahead leaves what a one-by-one
+// build leaves: the stacks up to the one under way, and no other file or folder.
+TEST(JobPdfOutputs, AbortLeavesNoStackBuiltAhead) {
+    TempDir dir;
+    DemoProjectOptions options;
+    options.stores = 12;
+    const DemoProject project = writeDemoProject(dir / "WK12", options);
+    auto port = std::make_shared<AbortAtLine>("Building stack 4/");
+    BrimaPreprocessWorker(demoParameters(project, port)).run();
+    const auto lines = port->recorded.transcript();
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "error: Abort processing") != lines.end());
+    std::vector<std::string> announced;
+    for (const auto& line : lines) {
+        if (line.ends_with(".pdf") && line.find("/output/pdfStacks/") != std::string::npos) announced.push_back(line);
+    }
+    ASSERT_EQ(announced.size(), 4u);
+    std::set<std::string> expectedFiles, expectedFolders;
+    for (const auto& file : announced) {
+        expectedFiles.insert(file);
+        expectedFolders.insert(fs::path(file).parent_path().string());
+    }
+    std::set<std::string> files, folders;
+    for (const auto& entry : fs::recursive_directory_iterator(project.folder / "output/pdfStacks")) {
+        (entry.is_directory() ? folders : files).insert(entry.path().string());
+    }
+    EXPECT_EQ(files, expectedFiles);
+    EXPECT_EQ(folders, expectedFolders);
 }

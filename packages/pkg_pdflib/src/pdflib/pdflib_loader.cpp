@@ -3,6 +3,7 @@
 #include <pkg_pdflib/pdflib_loader.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -75,6 +76,9 @@ fs::path PdflibLoader::searchBinFolder() {
 }
 
 fs::path PdflibLoader::_findBinFolder() {
+    // Engine instances may be made on several threads at once (stacks built side by side).
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     fs::path& remembered = rememberedBinFolder();
     if (!remembered.empty()) return remembered;
     const fs::path base = executableDir();
