@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "pkg_themes/qv_theme_model.h"
@@ -143,6 +144,20 @@ TEST(QVTooltipTest, BoxIsFilledWithTheSchemesColourAndItsTextReads) {
         EXPECT_FALSE(tooltip.popup()->mask().contains(QPoint(0, 0)));  // rounded corner
     }
     QVThemeData::applyToApplication(model.light());
+
+    // A path longer than the screen is wide wraps inside it, though it has no blanks.
+    QWidget host;
+    const QString deep = "/data" + QString("/promotie_week_twaalf_archief").repeated(40);
+    QVTooltip tooltip([deep] { return deep; }, &host);
+    host.show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&host, &enter);
+    runEventLoopFor(QVTooltip::kWaitMs + 150);
+    ASSERT_NE(tooltip.popup(), nullptr);
+    const QRect screen = host.screen()->availableGeometry();
+    EXPECT_LE(tooltip.popup()->width(), screen.width());
+    EXPECT_GT(tooltip.popup()->height(), 2 * tooltip.popup()->fontMetrics().height());
+    EXPECT_EQ(tooltip.popup()->text(), deep);
 }
 
 TEST(QVFilledButtonTest, IconShownPerTheButtonExtension) {

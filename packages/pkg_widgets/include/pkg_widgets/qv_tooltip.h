@@ -14,6 +14,9 @@ public:
     QVTooltipBox();
     QColor fill() const { return fill_; }
     void setFill(const QColor& fill);
+    // Longer texts (a deep path has no blanks to break at) wrap anywhere within this width.
+    void setMaximumTextWidth(int width);
+    QSize sizeHint() const override;
 
     static constexpr int kRadius = 5;
 
@@ -22,7 +25,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect textRect(int width) const;
+
     QColor fill_;
+    int maximumTextWidth_ = QWIDGETSIZE_MAX;
 };
 
 // Explains a control: after the pointer rests on it for 500 ms a tooltip with the message

@@ -75,6 +75,9 @@ void QVTooltip::showPopup(const QString& text) {
     font.setPixelSize(qRound(style.fontSize.value_or(12)));
     popup_->setFont(font);
     popup_->setText(text);
+    if (const QScreen* screen = child_->screen()) {
+        popup_->setMaximumTextWidth(screen->availableGeometry().width() - 2 * 12 - 20);
+    }
     popup_->adjustSize();
     QPoint at = QCursor::pos() + QPoint(0, 20);
     if (const QScreen* screen = child_->screen()) {
@@ -99,12 +102,28 @@ void QVTooltipBox::setFill(const QColor& fill) {
     update();
 }
 
-void QVTooltipBox::paintEvent(QPaintEvent* event) {
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), fill_);
-    }
-    QLabel::paintEvent(event);
+void QVTooltipBox::setMaximumTextWidth(int width) {
+    maximumTextWidth_ = std::max(1, width);
+    updateGeometry();
+}
+
+QRect QVTooltipBox::textRect(int width) const {
+    return fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWrapAnywhere,
+                                      text());
+}
+
+QSize QVTooltipBox::sizeHint() const {
+    const QMargins m = contentsMargins();
+    const QRect r = textRect(maximumTextWidth_);
+    return {r.width() + m.left() + m.right(), r.height() + m.top() + m.bottom()};
+}
+
+void QVTooltipBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), fill_);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(contentsRect(), Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignVCenter,
+                     text());
 }
 
 void QVTooltipBox::resizeEvent(QResizeEvent* event) {
