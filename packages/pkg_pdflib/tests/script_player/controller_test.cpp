@@ -278,6 +278,21 @@ TEST_F(ControllerTest, ValidationMessagesOfModelAndPlayingTrees) {
     }
 }
 
+TEST_F(ControllerTest, EveryTokenTypeIsRebuiltAsAPlayerOfItsType) {
+    auto wrapper = makeWrapper();
+    auto root = tokens::Pdflib::make({});
+    auto controller = ScriptController::create(*wrapper, *root);
+    for (const TokenType type : values<TokenType>()) {
+        SCOPED_TRACE(std::string(name(type)));
+        ValueMap map{{"type", MapValue(std::string(name(type)))}};
+        if (type == TokenType::CDATA) map.set("text", MapValue(std::string()));
+        const TokenPtr token = controller->tokenFactory().fromJson(map);
+        ASSERT_NE(token, nullptr);
+        EXPECT_EQ(token->type(), type);
+        EXPECT_NE(dynamic_cast<TokenPlayer*>(token.get()), nullptr);
+    }
+}
+
 TEST_F(ControllerTest, PlayingTokensRefuseCopiesAndTrackTheirParentWhilePlaying) {
     auto wrapper = makeWrapper();
     auto root =

@@ -56,12 +56,6 @@ private:
     ScriptController& controller_;
 };
 
-// The player of a token that has none of its own yet: playing it fails with a clear text.
-class TokenNotPlayableError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The ".pdf" rule of the merge and master-page players: a name that does not end with
 // ".pdf" gets that extension in place of its last one (or appended).
 std::string forcePdfExtension(const std::string& name);
@@ -77,17 +71,6 @@ public:
 
     TokenPtr copyWith() const override { throw std::logic_error("not allowed"); }
     IToken& token() override { return *this; }
-};
-
-// A playing class whose hooks are not built yet: its begin hook fails.
-template <class Model>
-class UnplayableToken : public PlayingToken<Model> {
-public:
-    using PlayingToken<Model>::PlayingToken;
-    void onBegin() override {
-        throw TokenNotPlayableError("No player for token type " +
-                                    std::string(::name(this->type())));
-    }
 };
 
 }  // namespace players

@@ -7,7 +7,6 @@
 #include <pkg_pdflib/generator/tokens/page.h>
 #include <pkg_pdflib/generator/tokens/pdflib.h>
 #include <pkg_pdflib/generator/tokens/resources.h>
-#include <pkg_pdflib_tokens/all_tokens.h>
 #include <pkg_pdflib_tokens/model_token_factory.h>
 
 TokenPtr TokenFactory::fromJson(const ValueMap& map) {
@@ -54,15 +53,6 @@ TokenPtr TokenFactory::fromJson(const ValueMap& map) {
         default:
             break;
     }
-    if (TokenPtr token = drawingPlayerFromJson(c, map)) return token;
-    // Types whose players are not built yet: they read like any other token and fail
-    // only when played.
-    switch (type) {
-#define QV_UNPLAYABLE(Class, Member) \
-    case TokenType::Member:          \
-        return playerFromJson<UnplayableToken<tokens::Class>>(c, map);
-        QV_TOKEN_CLASSES(QV_UNPLAYABLE)
-#undef QV_UNPLAYABLE
-    }
-    throw TokenArgumentError("No enum value with that name: \"" + map.at("type").toString() + "\"");
+    // Every other type is a drawing, text, placement, template, block or annotation token.
+    return drawingPlayerFromJson(c, map);
 }
