@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "demo_project.h"
@@ -204,18 +205,28 @@ TEST(WorkerRun, AbortAtAnyMomentIsSafe) {
     // Hands the registered abort port to the aborting thread as soon as it is announced.
     class HandOverPort : public MessagePort {
     public:
-        std::atomic<std::shared_ptr<MessagePort>> abortPort;
         bool send(WorkerMessage message) override {
-            if (auto* r = std::get_if<RegisterEvent>(&message)) abortPort = r->messagePort;
+            if (auto* r = std::get_if<RegisterEvent>(&message)) {
+                std::lock_guard lock(mutex_);
+                abortPort_ = r->messagePort;
+            }
             return true;
         }
+        std::shared_ptr<MessagePort> abortPort() {
+            std::lock_guard lock(mutex_);
+            return abortPort_;
+        }
+
+    private:
+        std::mutex mutex_;
+        std::shared_ptr<MessagePort> abortPort_;
     };
     for (int round = 0; round < 20; ++round) {
         auto port = std::make_shared<HandOverPort>();
         std::atomic<bool> over{false};
         std::thread aborter([&] {
             while (!over) {
-                if (auto target = port->abortPort.load()) target->send(AbortEvent{});
+                if (auto target = port->abortPort()) target->send(AbortEvent{});
             }
         });
         {
@@ -225,7 +236,7 @@ TEST(WorkerRun, AbortAtAnyMomentIsSafe) {
         }
         // The worker is gone; its port may still be hit.
         for (int i = 0; i < 100; ++i) {
-            if (auto target = port->abortPort.load()) {
+            if (auto target = port->abortPort()) {
                 EXPECT_FALSE(target->send(AbortEvent{}));
             }
         }
