@@ -28,7 +28,10 @@ int Instance::beginDocument(std::string_view filename, std::string_view optlist)
     DocumentOptions d;
     d.compatibility = opts.getKeyword("compatibility", "1.7",
                                       {"1.3", "1.4", "1.5", "1.6", "1.7", "2.0"});
-    d.optimize = opts.getBool("optimize", false);
+    // Checked but without effect: every document is written without duplicate or
+    // unused objects, and nothing goes through temporary files.
+    opts.getBool("optimize", false);
+    opts.getString("tempdirname", "");
     d.linearize = opts.getBool("linearize", false);
     std::string streams = opts.getKeyword("objectstreams", "none", {"none", "other", "all"});
     d.objectStreams = streams != "none";
@@ -41,7 +44,6 @@ int Instance::beginDocument(std::string_view filename, std::string_view optlist)
     }
     d.openMode = opts.getKeyword("openmode", "",
                                  {"none", "layers", "outlines", "thumbnails", "fullscreen", "attachments"});
-    d.tempDir = opts.getString("tempdirname", "");
     std::string file(filename);
     if (!file.empty())
         probeWritable(file);

@@ -16,9 +16,7 @@ struct DocumentOptions {
     std::string compatibility = "1.7";
     bool linearize = false;
     bool objectStreams = false;
-    bool optimize = false;
     std::string openMode; // "", "layers", "none", "outlines", ...
-    std::string tempDir;
 };
 
 class Font;
