@@ -109,3 +109,16 @@ TEST_F(SqlConnectorTest, AddressInUseKeepsTheWaitingPageWithTheRedMessage) {
     EXPECT_EQ(app->currentPage()->objectName(), "EmptyPage");
     EXPECT_TRUE(app->message()->isVisible());
 }
+
+TEST_F(SqlConnectorTest, WithoutTheServerProgramTheRunnerPageFollowsAfterASecond) {
+    ASSERT_TRUE(QFile::remove(server));
+    LocalServices::resetCaches();
+    QElapsedTimer clock;
+    clock.start();
+    auto h = start(true);
+    ASSERT_NE(h->runner(), nullptr);
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_EQ(SqlQueryService::instance().heldProcessId(), -1);
+    auto* app = h->window->findChild<SimpleRunnerApp*>();
+    EXPECT_EQ(app->message(), nullptr);
+}
