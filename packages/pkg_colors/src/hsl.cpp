@@ -1,4 +1,5 @@
 #include <pkg_colors/hsl.h>
+#include <pkg_core/double_extension.h>
 
 #include <cmath>
 
@@ -28,8 +29,7 @@ int HSL::compareTo(const HSL& other) const {
 }
 
 std::string HSL::toValues() const {
-    using colors_detail::doubleToText;
-    return doubleToText(hue_) + ", " + doubleToText(saturation_) + ", " + doubleToText(lightness_);
+    return doubleToString(hue_) + ", " + doubleToString(saturation_) + ", " + doubleToString(lightness_);
 }
 
 std::string HSL::toString() const { return "HSL(" + toValues() + ")"; }

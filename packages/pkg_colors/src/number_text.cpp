@@ -93,44 +93,4 @@ int64_t roundToInt64(double value) {
     return static_cast<int64_t>(rounded);
 }
 
-std::string doubleToText(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
-
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string sci(buf, result.ptr);  // "-1.2345e-07"
-    const size_t e = sci.find('e');
-    std::string mantissa = sci.substr(0, e);
-    const int exponent = std::stoi(sci.substr(e + 1));
-    std::string sign;
-    if (mantissa.front() == '-') {
-        sign = "-";
-        mantissa.erase(0, 1);
-    }
-    std::string digits;
-    for (char c : mantissa) {
-        if (c != '.') digits.push_back(c);
-    }
-
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 1e-6 && magnitude < 1e21) {
-        const int point = exponent + 1;  // digits before the decimal point
-        std::string out;
-        if (point <= 0) {
-            out = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
-        } else if (point >= static_cast<int>(digits.size())) {
-            out = digits + std::string(static_cast<size_t>(point) - digits.size(), '0') + ".0";
-        } else {
-            out = digits.substr(0, static_cast<size_t>(point)) + "." +
-                  digits.substr(static_cast<size_t>(point));
-        }
-        return sign + out;
-    }
-    std::string out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    return sign + out + "e" + (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
-}
-
 }  // namespace colors_detail

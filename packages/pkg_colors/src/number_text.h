@@ -2,7 +2,7 @@
 
 // Reading and writing numbers the way colour texts have always been read and written:
 // integers with an optional sign (and "0x" for hexadecimal when no radix is given), surrounding
-// white space ignored; doubles in their shortest round-trip form with ".0" on whole numbers.
+// white space ignored. Doubles are written by the core's doubleToString.
 
 #include <cstdint>
 #include <optional>
@@ -22,8 +22,5 @@ std::optional<double> parseFiniteDouble(std::string_view text);
 
 // Rounds half away from zero into the int64 range; NaN gives 0.
 int64_t roundToInt64(double value);
-
-// "180.0", "0.25098039215686274", "1e-7", "1e+21", "NaN", "Infinity".
-std::string doubleToText(double value);
 
 }  // namespace colors_detail
