@@ -42,42 +42,6 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool validUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        unsigned int cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 // %XX escapes decoded as UTF-8; absent when an escape is malformed or the bytes are
 // not UTF-8. "+" stays.
 std::optional<std::string> percentDecode(const std::string& text) {
@@ -96,7 +60,7 @@ std::optional<std::string> percentDecode(const std::string& text) {
         decoded = true;
         i += 2;
     }
-    if (decoded && !validUtf8(out)) return std::nullopt;
+    if (decoded && !StringExtension::isValidUtf8(out)) return std::nullopt;
     return out;
 }
 
