@@ -58,6 +58,7 @@ cmake --build "$build" --target fuzzers -j "${FUZZ_BUILD_JOBS:-10}"
 targets=(${FUZZ_TARGETS:-$(cd "$root/fuzz" && ls ./*_fuzzer.cpp | sed 's|^\./||; s|\.cpp$||')})
 export ASAN_SYMBOLIZER_PATH="/usr/lib/llvm-$clang_version/bin/llvm-symbolizer"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 logs="$build/logs"
 mkdir -p "$logs" "$build/artifacts"
@@ -65,8 +66,12 @@ mkdir -p "$logs" "$build/artifacts"
 run_one() {
   local t="$1" corpus="$build/corpus/$1"
   mkdir -p "$corpus"
+  # libfyaml has no frame pointers: only the slow unwinder shows the frames that
+  # fuzz/lsan.supp names.
+  local asan="$ASAN_OPTIONS"
+  [ "$t" = manifest_fuzzer ] && asan="$asan:fast_unwind_on_malloc=0"
   set +e
-  "$build/fuzz/$t" "$corpus" "$root/fuzz/seeds/$t" \
+  ASAN_OPTIONS="$asan" "$build/fuzz/$t" "$corpus" "$root/fuzz/seeds/$t" \
     -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 > "$logs/$t.log" 2>&1
   echo $? > "$logs/$t.rc"
