@@ -28,13 +28,23 @@ std::string getName(const fs::path& folder) {
     return name;
 }
 
-std::vector<fs::path> getFiles(const fs::path& folder, std::string_view extension) {
+std::vector<fs::path> getFiles(const fs::path& folder, std::string_view extension, HiddenParts hidden) {
+    const auto hiddenPart = [](const fs::path& part) {
+        const std::string name = part.string();
+        return name.starts_with(".") || name.starts_with("__MACOSX");
+    };
     std::vector<fs::path> files;
+    if (hidden == HiddenParts::anywhere && FileExtension::isHidden(folder / "x")) return files;
     for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+        const fs::path& file = it->path();
+        // Everything below a hidden folder is hidden as well.
+        if (hiddenPart(file.filename())) {
+            std::error_code ec;
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
         // symlink_status: links are neither followed nor listed.
         if (!fs::is_regular_file(it->symlink_status())) continue;
-        const fs::path& file = it->path();
-        if (FileExtension::isHidden(file)) continue;
         if (!StringExtension::equalsIgnoreCase(FileExtension::getExtension(file), extension))
             continue;
         files.push_back(file);

@@ -142,7 +142,10 @@ bool renameSyncSafe(const fs::path& file, const fs::path& newPath) {
     if (ec != std::errc::cross_device_link) {
         throw fs::filesystem_error("Cannot move file", file, newPath, ec);
     }
-    fs::copy_file(file, newPath, fs::copy_options::overwrite_existing);
+    // Copied beside the target first, so the target is never seen half written.
+    const fs::path staging = newPath.parent_path() / ("." + newPath.filename().string() + ".move");
+    fs::copy_file(file, staging, fs::copy_options::overwrite_existing);
+    fs::rename(staging, newPath);
     fs::remove(file);
     return true;
 }

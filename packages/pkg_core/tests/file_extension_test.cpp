@@ -126,6 +126,13 @@ TEST(DirectoryExtension, GetFilesListsVisibleFilesOfOneExtensionSorted) {
     fs::create_directories(hiddenProject);
     writeFile(hiddenProject / "a.pdf", "x");
     EXPECT_TRUE(de::getFiles(hiddenProject, "pdf").empty());
+    // Unless only the folders below the listed one count.
+    EXPECT_EQ(de::getFiles(hiddenProject, "pdf", de::HiddenParts::belowFolder),
+              (std::vector<fs::path>{hiddenProject / "a.pdf"}));
+    names.clear();
+    for (const auto& f : de::getFiles(root, "pdf", de::HiddenParts::belowFolder))
+        names.push_back(f.lexically_relative(root).string());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.PDF", "b.pdf", "sub/c.Pdf", "sub/deeper/a.pdf"}));
 
     EXPECT_THROW(de::getFiles(dir.path() / "missing", "pdf"), fs::filesystem_error);
 }

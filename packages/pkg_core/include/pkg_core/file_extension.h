@@ -42,8 +42,9 @@ bool isNotHidden(const std::filesystem::path& file);
 // Deletes an existing file and returns true; false when there is none.
 // File-system errors are thrown (std::filesystem::filesystem_error).
 bool deleteSyncIfExists(const std::filesystem::path& file);
-// Copies to newPath (replacing a file there), then deletes the source;
-// false when the file does not exist. A failed copy leaves the source.
+// Moves the file to newPath (replacing a file there): a rename, or across
+// file systems a copy beside newPath renamed over it, then the source
+// deleted; false when the file does not exist. A failed copy leaves the source.
 bool renameSyncSafe(const std::filesystem::path& file, const std::filesystem::path& newPath);
 
 }  // namespace FileExtension

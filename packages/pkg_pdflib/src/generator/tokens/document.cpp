@@ -25,19 +25,6 @@ fs::path absoluteOf(const std::string& name) {
     return path.is_absolute() ? path : fs::current_path() / path;
 }
 
-// Moves the finished file into place in one step (a rename within the folder); across
-// file systems it is copied beside the target first and then renamed.
-void moveWhole(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) return;
-    if (ec != std::errc::cross_device_link) throw fs::filesystem_error("move", from, to, ec);
-    const fs::path staging = to.parent_path() / ("." + to.filename().string() + ".move");
-    fs::copy_file(from, staging, fs::copy_options::overwrite_existing);
-    fs::rename(staging, to);
-    fs::remove(from);
-}
-
 }  // namespace
 
 std::string Document::_applyBasePath(const std::string& name) const {
@@ -136,7 +123,7 @@ void Document::onEnd() {
 
     if (finalName != intermediateName && fs::exists(intermediateName)) {
         logging::Logger::get("Document").info("Move " + intermediateName + " -> " + finalName);
-        moveWhole(intermediateName, finalName);
+        FileExtension::renameSyncSafe(intermediateName, finalName);
     }
     begun_ = false;
 
