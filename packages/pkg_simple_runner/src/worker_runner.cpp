@@ -67,11 +67,14 @@ std::vector<RunnerCrumb>& WorkerRunnerModel::crumbs() {
 std::string runnerLogHeader(const std::string& packageName, const std::string& versionNumber) {
     auto orDash = [](const std::string& s) { return s.empty() ? std::string("--") : s; };
     const auto user = PlatformUtil::username();
-    return orDash(packageName) + "/" + orDash(versionNumber) + "/" + orDash(user ? user->toStdString() : std::string()) +
-           "@" + QSysInfo::machineHostName().toStdString() + " (linux)";
+    return orDash(packageName) + "/" + orDash(versionNumber) + "/" +
+           orDash(user ? user->toStdString() : std::string()) + "@" +
+           QSysInfo::machineHostName().toStdString() + " (linux)";
 }
 
-std::string WorkerRunnerModel::logHeader() const { return runnerLogHeader(packageName_, versionNumber_); }
+std::string WorkerRunnerModel::logHeader() const {
+    return runnerLogHeader(packageName_, versionNumber_);
+}
 
 void WorkerRunnerModel::addLogInfo(const QVLogInfo& entry) { store().actions().add(entry); }
 
@@ -375,7 +378,8 @@ void WorkerRunner::printReasonsWhenUnattended() {
     // on stderr.
     if (!QVProvider<AutoRunProvider>::of(this).autoRun()) return;
     for (const QVLogInfo& entry : WorkerRunnerModel::store().entries()) {
-        if (entry.severity() == ErrorSeverity::error || entry.severity() == ErrorSeverity::warning) {
+        if (entry.severity() == ErrorSeverity::error ||
+            entry.severity() == ErrorSeverity::warning) {
             std::cerr << entry.message() << '\n';
         }
     }
@@ -416,7 +420,7 @@ void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerTex
             } else if constexpr (std::is_same_v<T, ExceptionEvent>) {
                 // Handled here rather than through the bus, which would put its lines
                 // behind the messages already on the port.
-                _ON_Exception(m);
+                _ON_Exception(m, sentAt);
             } else {
                 bus_->fire(m);
             }
@@ -424,11 +428,16 @@ void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerTex
         message);
 }
 
-void WorkerRunner::_ON_Exception(const ExceptionEvent& event) {
+void WorkerRunner::_ON_Exception(const ExceptionEvent& event, const std::string& sentAt) {
     const std::string message = event.message.empty() ? "--" : event.message;
-    model_->addLogInfo(QVLogInfo(ErrorSeverity::error, message, true));
+    const auto entry = [&](const std::string& text, bool bold) {
+        return sentAt.empty() ? QVLogInfo(ErrorSeverity::error, text, bold)
+                              : QVLogInfo(QVUuidFactory::instance().v4(), sentAt, text,
+                                          ErrorSeverity::error, bold);
+    };
+    model_->addLogInfo(entry(message, true));
     for (const std::string& line : event.stackTrace) {
-        if (!line.empty()) model_->addLogInfo(QVLogInfo(ErrorSeverity::error, line));
+        if (!line.empty()) model_->addLogInfo(entry(line, false));
     }
     showToast(QString::fromStdString(message));
 }

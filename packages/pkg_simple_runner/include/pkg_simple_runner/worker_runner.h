@@ -93,7 +93,8 @@ public:
     // A message from the run's port; text lines become entries stamped with `sentAt`.
     void _ON_Event(const WorkerMessage& message, const SimpleRunnerText& text,
                    const std::string& sentAt);
-    void _ON_Exception(const ExceptionEvent& event);
+    // `sentAt` stamps the entries of an exception that came over the run's port.
+    void _ON_Exception(const ExceptionEvent& event, const std::string& sentAt = {});
 
     // Replaces how the program ends for unattended runs (tests).
     static std::function<void(int)>& exitHook();
