@@ -1,5 +1,7 @@
 #include <tp_barcode/barcode_1d.h>
 
+#include <pkg_core/string_extension.h>
+
 namespace tp_barcode {
 
 std::u32string barcodeDecodeUtf8(const std::string& bytes, const std::string& encoderName) {
@@ -43,23 +45,7 @@ std::u32string barcodeDecodeUtf8(const std::string& bytes, const std::string& en
 
 std::string barcodeEncodeUtf8(const std::u32string& text) {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text) StringExtension::appendUtf8(out, c);
     return out;
 }
 
