@@ -42,8 +42,11 @@ SimpleRunnerApp::~SimpleRunnerApp() {
 }
 
 QString SimpleRunnerApp::activeLocale() const {
-    const auto* locale = QVProvider<QVLocaleModel>::maybeOf(this);
-    return ready_ && locale ? QString::fromStdString(locale->locale()) : QStringLiteral("en_US");
+    const auto* model = QVProvider<QVLocaleModel>::maybeOf(this);
+    const QString locale = model ? QString::fromStdString(model->locale()) : QString();
+    // The model settles on nl_NL or en_US; until it has, the pages stay English.
+    return ready_ && PkgWidgetsTextDelegate().isSupported(locale) ? locale
+                                                                  : QStringLiteral("en_US");
 }
 
 void SimpleRunnerApp::applyLocale() {
