@@ -35,6 +35,16 @@ std::string textOptionList(ScriptableVariable& values, const MapValue& textoptio
 std::string withStyleSheetMacros(const std::string& styleSheet, const std::string& text,
                                  const std::string& beginChar);
 
+// A text player's CDATA as engine text (style-sheet macros in front) and its text
+// option list: the steps above in their order.
+struct PreparedText {
+    std::string source;  // the joined CDATA as written, for messages
+    std::string text;
+    std::string textOptions;
+};
+PreparedText prepareText(const IToken& token, ScriptController& controller, ScriptableVariable& values,
+                         const std::string& flowtype, const MapValue& textoptions);
+
 // Text left over after the fit (at the smallest size the options allow) is not on the
 // page; the document is still written, so the listeners are told what is missing.
 void warnWhenLeftOver(ScriptController& controller, const std::string& result,

@@ -90,4 +90,16 @@ void warnWhenLeftOver(ScriptController& controller, const std::string& result,
                                          XhtmlHandler::plainText(text, flowtype));
 }
 
+PreparedText prepareText(const IToken& token, ScriptController& controller, ScriptableVariable& values,
+                         const std::string& flowtype, const MapValue& textoptions) {
+    XhtmlHandler handler(controller);
+    PreparedText prepared;
+    prepared.source = joinCdata(token, "\n");
+    const std::string converted = handler.getPdflibText(prepared.source, flowtype);
+    const std::string beginChar = beginCharFor(flowtype, handler, converted);
+    prepared.textOptions = textOptionList(values, textoptions, beginChar);
+    prepared.text = withStyleSheetMacros(handler.engineStyleSheet(), dropTrailingLineFeed(converted), beginChar);
+    return prepared;
+}
+
 }  // namespace text_preparation

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace drawing_support {
 
@@ -58,6 +59,25 @@ inline void reportPageNotOpened(ScriptController& controller, long long page,
                                 const std::string& path) {
     report(controller, "Could not open pdi page " + std::to_string(page) + ", " + path + " (" +
                            controller.wrapper().get_errmsg() + ")");
+}
+
+// Opens page `page` of the located PDF with failures answered by -1; a failure is
+// reported and leaves nothing open. Gives the document and page handles.
+inline std::optional<std::pair<int, int>> openPdiPage(ScriptController& controller, const std::string& path,
+                                                      long long page, const std::string& documentOptions) {
+    PdflibWrapper& w = controller.wrapper();
+    const int document = w.open_pdi_document(path, answerFailureWithMinusOne(documentOptions));
+    if (document == -1) {
+        reportDocumentNotOpened(controller, path);
+        return std::nullopt;
+    }
+    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page), answerFailureWithMinusOne(""));
+    if (pageHandle == -1) {
+        reportPageNotOpened(controller, page, path);
+        w.close_pdi_document(document);
+        return std::nullopt;
+    }
+    return std::pair{document, pageHandle};
 }
 
 // The first child of the given type, or nullptr.

@@ -79,20 +79,10 @@ void Templateblock::onBegin() {
     }
 
     PdflibWrapper& w = wrapper();
-    const int document = w.open_pdi_document(
-        *path, drawing_support::answerFailureWithMinusOne(
-                   std::string("inmemory=") + (controller().inmemory ? "true" : "false")));
-    if (document == -1) {
-        drawing_support::reportDocumentNotOpened(controller(), *path);
-        return;
-    }
-    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()),
-                                           drawing_support::answerFailureWithMinusOne(""));
-    if (pageHandle == -1) {
-        drawing_support::reportPageNotOpened(controller(), page(), *path);
-        w.close_pdi_document(document);
-        return;
-    }
+    const auto opened = drawing_support::openPdiPage(controller(), *path, page(),
+                                                     std::string("inmemory=") + (controller().inmemory ? "true" : "false"));
+    if (!opened) return;
+    const auto [document, pageHandle] = *opened;
     fillBlock(controller(), "Could not place " + *path + " (block type wrong?)", [&] {
         return w.fill_pdfblock(dictData().templatePage, blockName, pageHandle, optionList);
     });
@@ -132,18 +122,9 @@ void Templatepdf::onBegin() {
     const std::string& templateName = pageTemplate(*this, "Templatepdf");
     const auto path = drawing_support::locate(*this, filename(), false);
     if (!path) return;
-    const int document = w.open_pdi_document(*path, drawing_support::answerFailureWithMinusOne(""));
-    if (document == -1) {
-        drawing_support::reportDocumentNotOpened(controller(), *path);
-        return;
-    }
-    const int pageHandle = w.open_pdi_page(document, static_cast<int>(page()),
-                                           drawing_support::answerFailureWithMinusOne(""));
-    if (pageHandle == -1) {
-        drawing_support::reportPageNotOpened(controller(), page(), *path);
-        w.close_pdi_document(document);
-        return;
-    }
+    const auto opened = drawing_support::openPdiPage(controller(), *path, page(), "");
+    if (!opened) return;
+    const auto [document, pageHandle] = *opened;
     ScriptableVariable values(controller());
     const std::string optionList = values.getOptions(fitoptions());
     if (blockOf(dictData(), templateName, name()) == nullptr) {
@@ -169,13 +150,7 @@ void Templatetext::onBegin() {
     w.save();
     ScriptableVariable values(controller());
 
-    XhtmlHandler handler(controller());
-    const std::string source = tp::joinCdata(*this, "\n");
-    const std::string converted = handler.getPdflibText(source, flowtype());
-    const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
-    std::string text = tp::dropTrailingLineFeed(converted);
-    const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
-    text = tp::withStyleSheetMacros(handler.engineStyleSheet(), text, beginChar);
+    auto [source, text, textOptions] = tp::prepareText(*this, controller(), values, flowtype(), textoptions());
     const std::string optionList = values.getOptions(options());
 
     if (useBlock()) {

@@ -35,13 +35,7 @@ void Textframe::onBegin() {
     w.save();
     ScriptableVariable values(controller());
 
-    XhtmlHandler handler(controller());
-    const std::string source = tp::joinCdata(*this, "\n");
-    const std::string converted = handler.getPdflibText(source, flowtype());
-    const std::string beginChar = tp::beginCharFor(flowtype(), handler, converted);
-    std::string text = tp::dropTrailingLineFeed(converted);
-    const std::string textOptions = tp::textOptionList(values, textoptions(), beginChar);
-    text = tp::withStyleSheetMacros(handler.engineStyleSheet(), text, beginChar);
+    auto [source, text, textOptions] = tp::prepareText(*this, controller(), values, flowtype(), textoptions());
 
     auto* border = drawing_support::firstChildOf<Border>(*this, TokenType::Border);
     // Each side insets the text by its own thickness, so a thicker side never covers it.
