@@ -3,6 +3,7 @@
 #include <pkg_pdflib/media_box.h>
 #include <pkg_pdflib/trim_box.h>
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     // The page's number under "pages[<index>]" + suffix; "null" reads as 0;
     // the largest finite double is answered but never cached.
     double _pcos_get_number(const std::string& suffix);
+    // The four numbers of a box key such as "/MediaBox".
+    std::array<double, 4> boxOf(const std::string& key);
 
     PdiDocument& document() const { return *document_; }
     int pageIndex() const { return pageIndex_; }

@@ -95,19 +95,19 @@ double PdiPage::_pcos_get_number(const std::string& suffix) {
     return value;
 }
 
+std::array<double, 4> PdiPage::boxOf(const std::string& key) {
+    std::array<double, 4> box{};
+    for (std::size_t i = 0; i < box.size(); ++i) box[i] = _pcos_get_number(key + "[" + std::to_string(i) + "]");
+    return box;
+}
+
 MediaBox PdiPage::getMediaBox() {
-    const double llx = _pcos_get_number("/MediaBox[0]");
-    const double lly = _pcos_get_number("/MediaBox[1]");
-    const double urx = _pcos_get_number("/MediaBox[2]");
-    const double ury = _pcos_get_number("/MediaBox[3]");
+    const auto [llx, lly, urx, ury] = boxOf("/MediaBox");
     return MediaBox(llx, lly, urx - llx, ury - lly);
 }
 
 TrimBox PdiPage::getTrimBox() {
-    const double llx = _pcos_get_number("/TrimBox[0]");
-    const double lly = _pcos_get_number("/TrimBox[1]");
-    const double urx = _pcos_get_number("/TrimBox[2]");
-    const double ury = _pcos_get_number("/TrimBox[3]");
+    const auto [llx, lly, urx, ury] = boxOf("/TrimBox");
     return TrimBox(llx, lly, urx - llx, ury - lly);
 }
 
@@ -120,10 +120,9 @@ TrimBox PdiPage::getShownBox() {
     const std::string box = present("TrimBox")   ? "/TrimBox"
                             : present("CropBox") ? "/CropBox"
                                                  : "/MediaBox";
-    const double llx = _pcos_get_number(box + "[0]");
-    const double lly = _pcos_get_number(box + "[1]");
-    const double width = std::abs(_pcos_get_number(box + "[2]") - llx);
-    const double height = std::abs(_pcos_get_number(box + "[3]") - lly);
+    const auto [llx, lly, urx, ury] = boxOf(box);
+    const double width = std::abs(urx - llx);
+    const double height = std::abs(ury - lly);
     const double rotate = _pcos_get_number("/Rotate");
     const long long quarter =
         std::isfinite(rotate)

@@ -44,6 +44,8 @@ public:
 private:
     double resolveText(const std::string& text);
     void fillWithPageLast();
+    // The fixed values, then the engine's, the page's first or last.
+    void fillContext(bool pageFirst);
     static logging::Logger& _logger();
 };
 

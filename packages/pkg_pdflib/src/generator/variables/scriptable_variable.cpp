@@ -127,28 +127,23 @@ double ScriptableVariable::getDouble(const MapValue& value) {
 
 const ValueMap& ScriptableVariable::getContext() {
     if (!context.empty()) return context;
-    context.set("point", MapValue(kPoint));
-    context.set("points_per_mm", MapValue(kPointsPerMm));
-    _queryPage(context);
-    _queryFonts(context);
-    _queryImages(context);
-    _queryMatchboxes(context);
-    _queryMasterpage(context);
-    _queryTemplatepage(context);
-    _queryTextflows(context);
+    fillContext(true);
     return context;
 }
 
-void ScriptableVariable::fillWithPageLast() {
+void ScriptableVariable::fillWithPageLast() { fillContext(false); }
+
+void ScriptableVariable::fillContext(bool pageFirst) {
     context.set("point", MapValue(kPoint));
     context.set("points_per_mm", MapValue(kPointsPerMm));
+    if (pageFirst) _queryPage(context);
     _queryFonts(context);
     _queryImages(context);
     _queryMatchboxes(context);
     _queryMasterpage(context);
     _queryTemplatepage(context);
     _queryTextflows(context);
-    _queryPage(context);
+    if (!pageFirst) _queryPage(context);
 }
 
 std::optional<double> ScriptableVariable::_tryDoubleExpression(const std::string& text) {
