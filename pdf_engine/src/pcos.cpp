@@ -1,6 +1,7 @@
 #include "pcos.h"
 
 #include "engine_error.h"
+#include "pdi.h"
 #include "text_util.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -40,17 +41,6 @@ Value numberValue(double n)
     v.kind = Value::Kind::Number;
     v.number = n;
     return v;
-}
-
-QPDFObjectHandle inheritedKey(QPDFObjectHandle page, const std::string& key)
-{
-    QPDFObjectHandle node = page;
-    for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
-        if (node.hasKey(key))
-            return node.getKey(key);
-        node = node.getKey("/Parent");
-    }
-    return QPDFObjectHandle::newNull();
 }
 
 double mediaSide(QPDFObjectHandle page, bool width)

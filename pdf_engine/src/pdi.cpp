@@ -34,17 +34,6 @@ std::optional<Rect> readRect(QPDFObjectHandle obj)
     return Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 
-QPDFObjectHandle inherited(QPDFObjectHandle page, const std::string& key)
-{
-    QPDFObjectHandle node = page;
-    for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
-        if (node.hasKey(key))
-            return node.getKey(key);
-        node = node.getKey("/Parent");
-    }
-    return QPDFObjectHandle::newNull();
-}
-
 // Copies the raw (still encoded) bytes of a content stream, so placing a
 // page does not decode and compress its content again.
 class RawStreamCopy : public QPDFObjectHandle::StreamDataProvider {
@@ -67,13 +56,13 @@ constexpr off_t maxInMemorySize = 4 << 20;
 PageBoxes readPageBoxes(QPDFObjectHandle page)
 {
     PageBoxes boxes;
-    auto media = readRect(inherited(page, "/MediaBox"));
+    auto media = readRect(inheritedKey(page, "/MediaBox"));
     boxes.media = media.value_or(Rect{0, 0, 612, 792});
-    boxes.crop = readRect(inherited(page, "/CropBox"));
+    boxes.crop = readRect(inheritedKey(page, "/CropBox"));
     boxes.bleed = readRect(page.getKey("/BleedBox"));
     boxes.trim = readRect(page.getKey("/TrimBox"));
     boxes.art = readRect(page.getKey("/ArtBox"));
-    auto rotate = inherited(page, "/Rotate");
+    auto rotate = inheritedKey(page, "/Rotate");
     // Reduced before rounding, so that a huge value from a hostile file cannot overflow;
     // a value that is no number at all is ignored.
     if (rotate.isNumber() && std::isfinite(rotate.getNumericValue())) {
@@ -217,6 +206,18 @@ QPDFObjectHandle PdiPage::formFor(OutputDocument& out)
         out.keepSource(doc_->pdf());
     }
     return copied_;
+}
+
+QPDFObjectHandle inheritedKey(QPDFObjectHandle page, const std::string& key)
+{
+    QPDFObjectHandle node = page;
+    // Bounded: a page tree whose /Parent links loop must not hang the lookup.
+    for (int depth = 0; depth < 64 && node.isDictionary(); ++depth) {
+        if (node.hasKey(key))
+            return node.getKey(key);
+        node = node.getKey("/Parent");
+    }
+    return QPDFObjectHandle::newNull();
 }
 
 } // namespace pdfe

@@ -15,6 +15,10 @@ class InputSource;
 
 namespace pdfe {
 
+// A page attribute looked up through the page tree (the page, then its
+// parents); null when no node sets it.
+QPDFObjectHandle inheritedKey(QPDFObjectHandle page, const std::string& key);
+
 // An imported PDF file, read with qpdf. It stays readable until the output
 // document that uses it has been written.
 class PdiDocument {
