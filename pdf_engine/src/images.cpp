@@ -309,13 +309,10 @@ int Instance::loadImage(std::string_view type, std::string_view filename,
     std::string t = toLower(type);
     if (t != "auto" && t != "png" && t != "jpeg" && t != "jpg")
         fail("Unsupported image type '" + std::string(type) + "' in " + function_);
-    std::string path = resolveFile(std::string(filename));
+    auto [path, data] = readResourceFile(filename, "image");
     auto failFile = [&](const std::string& why) -> void {
         failReturnable("Couldn't load image file '" + std::string(filename) + "': " + why);
     };
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) failFile("file not found");
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto img = std::make_unique<Image>();
     img->path = path;
     static const char pngMagic[] = "\x89PNG\r\n\x1a\n";

@@ -4,6 +4,8 @@
 #include "text_util.h"
 #include "textflow.h"
 
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +165,17 @@ std::string Instance::resolveFile(const std::string& name) const
             return candidate;
     }
     return name;
+}
+
+Instance::ResourceFile Instance::readResourceFile(std::string_view filename, const std::string& kind) const
+{
+    ResourceFile file;
+    file.path = resolveFile(std::string(filename));
+    std::ifstream in(file.path, std::ios::binary);
+    if (file.path.empty() || !in)
+        failReturnable("Couldn't load " + kind + " file '" + std::string(filename) + "': file not found");
+    file.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return file;
 }
 
 OutputDocument& Instance::document()

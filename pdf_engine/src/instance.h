@@ -87,6 +87,13 @@ public:
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
     const std::map<std::string, std::string>& fontOutlines() const { return fontOutlines_; }
     std::string resolveFile(const std::string& name) const;
+    // A resource file found through the search paths, read whole. Fails
+    // (returnable) with "Couldn't load <kind> file '<name>': file not found".
+    struct ResourceFile {
+        std::string path;
+        std::string data;
+    };
+    ResourceFile readResourceFile(std::string_view filename, const std::string& kind) const;
 
     // --- document and pages ---
     int beginDocument(std::string_view filename, std::string_view optlist);

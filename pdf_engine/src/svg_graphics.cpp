@@ -153,13 +153,10 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
     std::string t = toLower(type);
     if (t != "auto" && t != "svg")
         fail("Unsupported graphics type '" + std::string(type) + "' in " + function_);
-    std::string path = resolveFile(std::string(filename));
+    auto [path, data] = readResourceFile(filename, "graphics");
     auto failFile = [&](const std::string& why) -> void {
         failReturnable("Couldn't load graphics file '" + std::string(filename) + "': " + why);
     };
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) failFile("file not found");
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!looksLikeSvg(path, data)) failFile("not an SVG file");
     if (auto drawing = readPlainSvg(data)) {
         auto g = std::make_unique<Graphics>();
