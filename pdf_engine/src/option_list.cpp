@@ -71,6 +71,15 @@ OptionList OptionList::parse(std::string_view text, std::string_view function)
     };
     size_t i = 0;
     const size_t n = text.size();
+    // A braced group from `open` (its "{") on: the text inside becomes the item's value.
+    auto takeGroup = [&](OptionItem& item, size_t open) {
+        size_t end = skipGroup(text, open);
+        if (end == std::string_view::npos)
+            unbalanced();
+        item.value = std::string(text.substr(open + 1, end - open - 2));
+        item.braced = true;
+        i = end;
+    };
     while (true) {
         while (i < n && isBlank(text[i]))
             ++i;
@@ -93,12 +102,7 @@ OptionList OptionList::parse(std::string_view text, std::string_view function)
             while (k < n && isBlank(text[k]))
                 ++k;
             if (k < n && text[k] == '{') {
-                size_t end = skipGroup(text, k);
-                if (end == std::string_view::npos)
-                    unbalanced();
-                item.value = std::string(text.substr(k + 1, end - k - 2));
-                item.braced = true;
-                i = end;
+                takeGroup(item, k);
             } else if (k < n && text[k] == '}') {
                 unbalanced();
             } else {
@@ -115,12 +119,7 @@ OptionList OptionList::parse(std::string_view text, std::string_view function)
                 }
             }
         } else if (j < n && text[j] == '{') {
-            size_t end = skipGroup(text, j);
-            if (end == std::string_view::npos)
-                unbalanced();
-            item.value = std::string(text.substr(j + 1, end - j - 2));
-            item.braced = true;
-            i = end;
+            takeGroup(item, j);
         } else if (j < n && text[j] == '}') {
             unbalanced();
         } else {
