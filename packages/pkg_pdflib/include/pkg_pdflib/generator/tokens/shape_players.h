@@ -70,35 +70,22 @@ QV_SHAPE_PLAYER(Shape)
 QV_SHAPE_PLAYER(Triangle)
 #undef QV_SHAPE_PLAYER
 
-class Circle : public ShapePlayer<tokens::Circle> {
-public:
-    using ShapePlayer::ShapePlayer;
-    void onEnd() override;
+// The closed shapes that may clip instead of paint; their end hook is their own.
+#define QV_CLIPPING_SHAPE_PLAYER(Class)                      \
+    class Class : public ShapePlayer<tokens::Class> {        \
+    public:                                                  \
+        using ShapePlayer::ShapePlayer;                      \
+        void onEnd() override;                               \
+                                                             \
+    protected:                                               \
+        bool isClip() const override { return clip(); }      \
+        void buildPath(ScriptableVariable& values) override; \
+    };
 
-protected:
-    bool isClip() const override { return clip(); }
-    void buildPath(ScriptableVariable& values) override;
-};
-
-class Rectangle : public ShapePlayer<tokens::Rectangle> {
-public:
-    using ShapePlayer::ShapePlayer;
-    void onEnd() override;
-
-protected:
-    bool isClip() const override { return clip(); }
-    void buildPath(ScriptableVariable& values) override;
-};
-
-class Ellipse : public ShapePlayer<tokens::Ellipse> {
-public:
-    using ShapePlayer::ShapePlayer;
-    void onEnd() override;
-
-protected:
-    bool isClip() const override { return clip(); }
-    void buildPath(ScriptableVariable& values) override;
-};
+QV_CLIPPING_SHAPE_PLAYER(Circle)
+QV_CLIPPING_SHAPE_PLAYER(Rectangle)
+QV_CLIPPING_SHAPE_PLAYER(Ellipse)
+#undef QV_CLIPPING_SHAPE_PLAYER
 
 // Groups the outlines of its shapes into one path, painted once at its end.
 class Strokefillcontext : public ShapePlayer<tokens::Strokefillcontext> {
