@@ -6,15 +6,20 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <zlib.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +50,71 @@ std::string baseNameOf(const std::string& path)
 }
 
 const char* producerText = "pdfe 1.0 (10.0.0-compatible)";
+
+// The file ID qpdf writes in its static-ID mode, as it appears in the file.
+const std::string staticIdText = "<31415926535897932384626433832795>";
+
+// Writes the document to its file and makes the file's ID from what passes:
+// all of the objects' text, and of every large stream its length and ends.
+// Hashing every byte (qpdf's deterministic ID) costs as much as copying a
+// heavy stack. The ID is written where qpdf put its static one.
+class IdentifyingFile : public Pipeline {
+public:
+    explicit IdentifyingFile(FILE* file) : Pipeline("identifying file", nullptr), file_(file) {}
+
+    void write(unsigned char const* data, size_t len) override
+    {
+        if (len > 0 && std::fwrite(data, 1, len, file_) != len)
+            throw std::runtime_error(std::strerror(errno));
+        if (len == staticIdText.size() && std::memcmp(data, staticIdText.data(), len) == 0)
+            idOffsets_.push_back(offset_);
+        constexpr size_t whole = 4096, ends = 512;
+        if (len <= whole) {
+            hash(data, len);
+        } else {
+            unsigned char size[sizeof len];
+            std::memcpy(size, &len, sizeof len);
+            hash(size, sizeof size);
+            hash(data, ends);
+            hash(data + len - ends, ends);
+        }
+        offset_ += static_cast<long long>(len);
+    }
+    void finish() override {}
+
+    // Puts the ID in place of qpdf's static one; false when that was not seen.
+    bool writeId()
+    {
+        if (idOffsets_.empty() || std::fflush(file_) != 0)
+            return false;
+        static const char digits[] = "0123456789ABCDEF";
+        std::string id = "<";
+        for (uint64_t h : {h1_, h2_})
+            for (int shift = 60; shift >= 0; shift -= 4)
+                id += digits[(h >> shift) & 0xF];
+        id += '>';
+        for (long long at : idOffsets_)
+            if (::pwrite(::fileno(file_), id.data(), id.size(), at) != static_cast<ssize_t>(id.size()))
+                throw std::runtime_error(std::strerror(errno));
+        return true;
+    }
+
+private:
+    // Two 64-bit FNV-1a hashes with different starts: an ID needs to be
+    // unlikely to repeat, not to resist forgery.
+    void hash(unsigned char const* data, size_t len)
+    {
+        for (size_t i = 0; i < len; ++i) {
+            h1_ = (h1_ ^ data[i]) * 0x100000001b3ULL;
+            h2_ = (h2_ ^ data[i]) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+        }
+    }
+
+    FILE* file_;
+    long long offset_ = 0;
+    std::vector<long long> idOffsets_;
+    uint64_t h1_ = 0xcbf29ce484222325ULL, h2_ = 0x84222325cbf29ce4ULL;
+};
 
 } // namespace
 
@@ -204,6 +274,17 @@ QPDFObjectHandle OutputDocument::addLayer(const std::string& name, bool visible,
 
 void OutputDocument::write()
 {
+    // qpdf holds each stream it writes in a buffer of its own, and a linearized
+    // write does so twice. With glibc's default, sliding thresholds a heavy stack
+    // of multi-megabyte images maps, faults in and returns fresh memory for every
+    // such buffer, which costs more than the copying itself; keeping large
+    // blocks on the heap lets them be reused.
+    static std::once_flag allocatorTuned;
+    std::call_once(allocatorTuned, [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    });
+
     auto trailer = pdf_->getTrailer();
     auto root = pdf_->getRoot();
 
@@ -261,13 +342,16 @@ void OutputDocument::write()
         fail("Couldn't open file '" + filename_ + "' for writing: " + std::strerror(errno));
     }
     try {
+        IdentifyingFile output(file);
         QPDFWriter writer(*pdf_);
-        writer.setOutputFile(filename_.c_str(), file, false);
+        writer.setOutputPipeline(&output);
         writer.setMinimumPDFVersion(options_.compatibility);
-        writer.setDeterministicID(true);
+        writer.setStaticID(true);
         writer.setObjectStreamMode(options_.objectStreams ? qpdf_o_generate : qpdf_o_disable);
         writer.setLinearization(options_.linearize);
         writer.write();
+        if (!output.writeId())
+            throw std::runtime_error("the file ID was not written");
         if (std::fflush(file) != 0 || std::ferror(file))
             throw std::runtime_error(std::strerror(errno));
         if (std::fclose(file) != 0) {

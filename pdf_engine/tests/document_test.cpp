@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+#include <set>
+
 using namespace pdfe_test;
 
 namespace {
@@ -80,6 +83,37 @@ TEST_F(DocumentTest, SameCallsGiveByteIdenticalFiles)
     EXPECT_FALSE(da.empty());
     EXPECT_TRUE(da == db);
     EXPECT_NE(qdfText(a).find("/CreationDate (D:20231114221320Z)"), std::string::npos); // dates in UTC from SOURCE_DATE_EPOCH
+}
+
+// The file ID is made from the document as written (not hashed over every byte
+// of its images): the same in both trailers of a linearized file, and another
+// for another document.
+TEST_F(DocumentTest, FileIdFollowsTheDocument)
+{
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    std::string a = tmp.file("a.pdf"), b = tmp.file("b.pdf");
+    writeStackPage(*api, p, a);
+    api->PDF_begin_document(p, b.c_str(), 0, "linearize=true");
+    api->PDF_begin_page_ext(p, 100, 100, "");
+    api->PDF_end_page_ext(p, "");
+    api->PDF_end_document(p, "");
+    std::set<std::string> ids;
+    for (const std::string& file : {a, b}) {
+        SCOPED_TRACE(file);
+        auto check = runTool({"qpdf", "--check-linearization", file});
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        std::string data = readFile(file);
+        std::regex id(R"(/ID *\[ *<([0-9A-F]{32})> *<([0-9A-F]{32})> *\])");
+        size_t trailers = 0;
+        for (auto it = std::sregex_iterator(data.begin(), data.end(), id); it != std::sregex_iterator(); ++it) {
+            ++trailers;
+            EXPECT_EQ((*it)[1], (*it)[2]);
+            ids.insert((*it)[1]);
+        }
+        EXPECT_EQ(trailers, 2u) << "first-page and main trailer";
+    }
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids.count("31415926535897932384626433832795"), 0u);
 }
 
 TEST_F(DocumentTest, OutputAppearsOnlyWhenComplete)
