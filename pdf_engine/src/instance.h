@@ -242,6 +242,7 @@ private:
     HandleTable<Graphics> graphics_{"graphics"};
     std::string fitResult_;
     int openPdiFiles_ = 0;
+    long long pdiMemory_ = 0;    // bytes of imported files held in memory
     std::vector<bool> keptOpen_; // per PDI document handle
 };
 

@@ -5,7 +5,7 @@
 #include "page_builder.h"
 
 #include <qpdf/BufferInputSource.hh>
-#include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -13,6 +13,8 @@
 #include <fstream>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,8 +50,132 @@ private:
     QPDFObjectHandle source_;
 };
 
-// Files up to this size are read whole into memory when opened.
-constexpr off_t maxInMemorySize = 4 << 20;
+// A file read with pread through a buffer of its own: qpdf's file sources go
+// through stdio and seek before most reads, which drops the stdio buffer, and
+// a linearized write reads every copied stream twice. Large reads (stream
+// data) go straight into the caller's buffer. Without `stayOpen` the file is
+// opened for each read, so hundreds of imported files hold no descriptors.
+class ReadAtInputSource : public InputSource {
+public:
+    ReadAtInputSource(std::string path, qpdf_offset_t size) : path_(std::move(path)), size_(size) {}
+    ~ReadAtInputSource() override { closeFile(); }
+
+    void stayOpen(bool open)
+    {
+        stayOpen_ = open;
+        if (!open)
+            closeFile();
+    }
+
+    qpdf_offset_t findAndSkipNextEOL() override
+    {
+        char buf[4096];
+        for (;;) {
+            qpdf_offset_t at = pos_;
+            size_t len = read(buf, sizeof buf);
+            if (len == 0)
+                return pos_;
+            auto* cr = static_cast<char*>(std::memchr(buf, '\r', len));
+            auto* lf = static_cast<char*>(std::memchr(buf, '\n', len));
+            char* eol = cr && lf ? std::min(cr, lf) : cr ? cr : lf;
+            if (!eol)
+                continue;
+            qpdf_offset_t result = at + (eol - buf);
+            pos_ = result + 1;
+            char ch;
+            while (read(&ch, 1) == 1) {
+                if (ch != '\r' && ch != '\n') {
+                    unreadCh(ch);
+                    break;
+                }
+            }
+            return result;
+        }
+    }
+    std::string const& getName() const override { return path_; }
+    qpdf_offset_t tell() override { return pos_; }
+    void seek(qpdf_offset_t offset, int whence) override
+    {
+        qpdf_offset_t base = whence == SEEK_END ? size_ : whence == SEEK_CUR ? pos_ : 0;
+        if (base + offset < 0)
+            throw std::runtime_error(path_ + ": seek before the start of the file");
+        pos_ = base + offset;
+    }
+    void rewind() override { pos_ = 0; }
+    size_t read(char* buffer, size_t length) override
+    {
+        last_offset = pos_;
+        if (pos_ >= size_ || length == 0)
+            return 0;
+        length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size_ - pos_));
+        size_t done = 0;
+        if (pos_ >= bufStart_ && pos_ < bufStart_ + static_cast<qpdf_offset_t>(buf_.size())) {
+            done = std::min(length, static_cast<size_t>(bufStart_ + static_cast<qpdf_offset_t>(buf_.size()) - pos_));
+            std::memcpy(buffer, buf_.data() + (pos_ - bufStart_), done);
+        }
+        if (done < length) {
+            size_t rest = length - done;
+            if (rest >= bufferSize) {
+                readAt(buffer + done, rest, pos_ + static_cast<qpdf_offset_t>(done));
+            } else {
+                buf_.resize(bufferSize);
+                bufStart_ = pos_ + static_cast<qpdf_offset_t>(done);
+                buf_.resize(readAt(buf_.data(), bufferSize, bufStart_));
+                if (buf_.size() < rest)
+                    throw std::runtime_error(path_ + ": the file ends early");
+                std::memcpy(buffer + done, buf_.data(), rest);
+            }
+        }
+        pos_ += static_cast<qpdf_offset_t>(length);
+        return length;
+    }
+    void unreadCh(char) override
+    {
+        if (pos_ > 0)
+            --pos_;
+    }
+
+private:
+    static constexpr size_t bufferSize = 64 << 10;
+
+    // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
+    size_t readAt(char* to, size_t length, qpdf_offset_t offset)
+    {
+        if (fd_ < 0) {
+            fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0)
+                throw std::runtime_error(path_ + ": " + std::strerror(errno));
+        }
+        size_t done = 0;
+        while (done < length) {
+            ssize_t n = ::pread(fd_, to + done, length - done, offset + static_cast<qpdf_offset_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw std::runtime_error(path_ + ": " + std::strerror(errno));
+            if (n == 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        if (!stayOpen_)
+            closeFile();
+        return done;
+    }
+    void closeFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    std::string path_;
+    qpdf_offset_t size_;
+    qpdf_offset_t pos_ = 0;
+    std::vector<char> buf_;
+    qpdf_offset_t bufStart_ = 0;
+    int fd_ = -1;
+    bool stayOpen_ = true;
+};
 
 } // namespace
 
@@ -84,7 +210,7 @@ void useStoredPageContent(QPDFObjectHandle form, QPDFObjectHandle page)
     }
 }
 
-PdiDocument::PdiDocument(const std::string& path, bool keepOpen) : path_(path)
+PdiDocument::PdiDocument(const std::string& path, bool keepOpen, long long memoryLimit) : path_(path)
 {
     auto failOpen = [&](const std::string& why) -> void {
         failReturnable("Couldn't open PDF file '" + path + "': " + why);
@@ -101,8 +227,8 @@ PdiDocument::PdiDocument(const std::string& path, bool keepOpen) : path_(path)
     if (st.st_size == 0)
         failOpen("the file is empty");
     try {
-        std::shared_ptr<ClosedFileInputSource> fileInput;
-        if (st.st_size <= maxInMemorySize) {
+        std::shared_ptr<ReadAtInputSource> fileInput;
+        if (st.st_size <= memoryLimit) {
             // qpdf reads a file in many small seeks and reads; for the usual
             // artwork file one read is much cheaper.
             std::string contents(static_cast<size_t>(st.st_size), '\0');
@@ -110,9 +236,9 @@ PdiDocument::PdiDocument(const std::string& path, bool keepOpen) : path_(path)
             if (!in || !in.read(contents.data(), st.st_size))
                 failOpen("the file could not be read");
             input_ = std::make_shared<BufferInputSource>(path, contents);
+            memoryHeld_ = st.st_size;
         } else {
-            fileInput = std::make_shared<ClosedFileInputSource>(path.c_str());
-            fileInput->stayOpen(true);
+            fileInput = std::make_shared<ReadAtInputSource>(path, static_cast<qpdf_offset_t>(st.st_size));
             input_ = fileInput;
         }
         pdf_ = std::make_shared<QPDF>();

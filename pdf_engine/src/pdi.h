@@ -24,10 +24,10 @@ QPDFObjectHandle inheritedKey(QPDFObjectHandle page, const std::string& key);
 class PdiDocument {
 public:
     // Throws a returnable error naming the file when it cannot be read.
-    // A small file is read into memory at once; a larger one is read from
-    // disk as needed, and `keepOpen` false releases its file descriptor
-    // between reads.
-    PdiDocument(const std::string& path, bool keepOpen);
+    // A file up to `memoryLimit` bytes is read into memory at once; a larger
+    // one is read from disk as needed, and `keepOpen` false releases its file
+    // descriptor between reads.
+    PdiDocument(const std::string& path, bool keepOpen, long long memoryLimit);
     ~PdiDocument();
 
     const std::string& path() const { return path_; }
@@ -35,11 +35,14 @@ public:
     const std::vector<QPDFObjectHandle>& pages() const { return pages_; }
     // True while a file descriptor is kept open for later reads.
     bool holdsFile() const { return holdsFile_; }
+    // Bytes of the file held in memory.
+    long long memoryHeld() const { return memoryHeld_; }
 
 private:
     std::string path_;
     std::shared_ptr<InputSource> input_;
     bool holdsFile_ = false;
+    long long memoryHeld_ = 0;
     std::shared_ptr<QPDF> pdf_;
     std::vector<QPDFObjectHandle> pages_;
 };

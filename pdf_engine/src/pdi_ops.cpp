@@ -13,6 +13,12 @@ namespace {
 // Above this many imported files the rest are read with the file closed
 // between reads, so a large batch does not run out of file descriptors.
 constexpr int maxOpenPdiFiles = 200;
+// qpdf reads a file in many small seeks and reads; for the usual artwork file
+// one read into memory is much cheaper. Up to this size a file is read whole,
+// as long as the files so held stay under the total below: a heavy stack of
+// hundreds of large files is read from disk.
+constexpr long long maxInMemoryFile = 4 << 20;
+constexpr long long maxInMemoryTotal = 48 << 20;
 
 } // namespace
 
@@ -26,7 +32,9 @@ int Instance::openPdiDocument(std::string_view filename, std::string_view optlis
     std::string path = resolveFile(std::string(filename));
     bool keepOpen = openPdiFiles_ < maxOpenPdiFiles;
     auto handle = std::make_unique<PdiDocumentHandle>();
-    handle->doc = std::make_shared<PdiDocument>(path, keepOpen);
+    handle->doc = std::make_shared<PdiDocument>(path, keepOpen,
+                                                std::min(maxInMemoryFile, maxInMemoryTotal - pdiMemory_));
+    pdiMemory_ += handle->doc->memoryHeld();
     keepOpen = handle->doc->holdsFile();
     if (keepOpen)
         ++openPdiFiles_;
@@ -42,6 +50,7 @@ void Instance::closePdiDocument(int doc)
         if (page.docHandle() == doc)
             pdiPages_.remove(h);
     });
+    pdiMemory_ -= pdiDocs_.get(doc).doc->memoryHeld();
     pdiDocs_.remove(doc);
     if (static_cast<size_t>(doc) < keptOpen_.size() && keptOpen_[static_cast<size_t>(doc)])
         --openPdiFiles_;
