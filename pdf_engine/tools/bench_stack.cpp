@@ -6,6 +6,9 @@
 //   pdfe_bench_stack --make-artwork <folder> <count>
 //     writes <count> artwork files (1-3 pages, bleed and trim boxes, a few
 //     thousand path operators each) as art_<n>.pdf
+//   pdfe_bench_stack --make-photo-artwork <folder> <count> <photo.jpg>
+//     writes <count> one-page artwork files holding the photograph (passed
+//     through as a JPEG stream) as photo_<n>.pdf
 
 #include "engine_api.h"
 
@@ -45,10 +48,35 @@ void makeArtwork(EngineApi& api, const std::string& folder, int count)
     }
 }
 
+void makePhotoArtwork(EngineApi& api, const std::string& folder, int count, const std::string& photo)
+{
+    for (int i = 0; i < count; ++i) {
+        std::string file = folder + "/photo_" + std::to_string(i) + ".pdf";
+        PDF* p = api.PDF_new();
+        api.PDF_begin_document(p, file.c_str(), 0, "");
+        api.PDF_begin_page_ext(p, 470, 196, "trimbox={8.5 8.5 461.5 187.5} bleedbox={0 0 470 196}");
+        int image = api.PDF_load_image(p, "auto", photo.c_str(), 0, "");
+        api.PDF_fit_image(p, image, 0, 0, "boxsize={470 196} fitmethod=slice");
+        api.PDF_end_page_ext(p, "");
+        api.PDF_end_document(p, "");
+        api.PDF_delete(p);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--make-photo-artwork") {
+        try {
+            EngineApi api;
+            makePhotoArtwork(api, argv[2], std::atoi(argv[3]), argv[4]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pdfe_bench_stack: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc == 4 && std::string(argv[1]) == "--make-artwork") {
         try {
             EngineApi api;
