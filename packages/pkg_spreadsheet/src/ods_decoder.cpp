@@ -259,22 +259,37 @@ void OdsDecoder::readTable(pugi::xml_node element) {
         bool hasValue = false;
         for (pugi::xml_node cell = rows[used - 1].first_child(); cell && !hasValue;
              cell = cell.next_sibling()) {
-            hasValue = isCell(cell) && !isNone(cellValue(cell));
+            try {
+                hasValue = isCell(cell) && !isNone(cellValue(cell));
+            } catch (const SpreadsheetException&) {
+                hasValue = true;  // read as a row, so the failure names its cell
+            }
         }
         if (hasValue) break;
         --used;
     }
-    for (size_t i = 0; i < used; ++i) readRow(rows[i], table);
+    for (size_t i = 0; i < used; ++i) readRow(rows[i], name, table);
     finishTable(name, table);
 }
 
-void OdsDecoder::readRow(pugi::xml_node row, SpreadsheetTable& table) {
+void OdsDecoder::readRow(pugi::xml_node row, const std::string& sheet, SpreadsheetTable& table) {
     std::vector<pugi::xml_node> cells;
     std::vector<CellValue> values;
+    int64_t column = 1;
     for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
         if (!isCell(cell)) continue;
         cells.push_back(cell);
-        values.push_back(cellValue(cell));
+        try {
+            values.push_back(cellValue(cell));
+        } catch (const SpreadsheetException& e) {
+            // The file has no references: count them out, as the operator sees the sheet.
+            throw cellError(sheet,
+                            columnName(static_cast<size_t>(column)) +
+                                std::to_string(table.rows.size() + 1),
+                            e.what());
+        }
+        const int64_t repeat = repeatCount(cell, "table:number-columns-repeated");
+        if (repeat > 0 && repeat <= limits_.maxColumns) column += repeat;
     }
     while (!values.empty() && isNone(values.back())) {
         values.pop_back();

@@ -22,7 +22,7 @@ public:
 private:
     void readStyles(pugi::xml_node root);
     void readTable(pugi::xml_node element);
-    void readRow(pugi::xml_node row, SpreadsheetTable& table);
+    void readRow(pugi::xml_node row, const std::string& sheet, SpreadsheetTable& table);
     CellValue cellValue(pugi::xml_node cell) const;
     int32_t styleOf(pugi::xml_node cell) const;
 

@@ -50,6 +50,19 @@ uint64_t expandedBytes(int64_t cells, uint64_t textBytes) {
 
 }  // namespace
 
+std::string SpreadsheetDecoder::columnName(size_t column) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    }
+    return letters;
+}
+
+SpreadsheetException SpreadsheetDecoder::cellError(const std::string& sheet,
+                                                   const std::string& reference, const char* what) {
+    return SpreadsheetException("Sheet '" + sheet + "', cell " + reference + ": " + what);
+}
+
 void SpreadsheetDecoder::spendCells(int64_t cells, uint64_t textBytes) {
     cellsSpent_ += cells;
     if (cellsSpent_ > limits_.maxCells) {

@@ -113,15 +113,6 @@ std::string textOf(pugi::xml_node node) {
     return valueText(node);
 }
 
-// "A" for column 1, "Z" for 26, "AA" for 27.
-std::string columnName(size_t column) {
-    std::string letters;
-    for (; column > 0; column = (column - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
-    }
-    return letters;
-}
-
 double realOf(const std::string& text) {
     if (auto real = detail::parseReal(text)) return *real;
     throw SpreadsheetException("Invalid number '" + text.substr(0, 40) + "' in a cell");
@@ -410,8 +401,7 @@ void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
                 cell.hasR ? cell.r.substr(0, 40)
                           : columnName(column) + (row.hasR ? row.r.substr(0, 20)
                                                            : std::to_string(table.rows.size() + 1));
-            throw SpreadsheetException("Sheet '" + sheetName_ + "', cell " + reference + ": " +
-                                       e.what());
+            throw cellError(sheetName_, reference, e.what());
         }
     }
 

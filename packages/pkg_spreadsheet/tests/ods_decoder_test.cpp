@@ -163,16 +163,22 @@ TEST(OdsErrors, MissingAttributesFail) {
         {"<table:table>" + row(text("a")) + "</table:table>", "",
          "A table of the workbook has no name"},
         {table("T", row("<table:table-cell office:value-type=\"float\"/>")), "",
-         "A cell lacks its office:value attribute"},
+         "Sheet 'T', cell A1: A cell lacks its office:value attribute"},
         {table("T", row("<table:table-cell office:value-type=\"float\" office:value=\"x\"/>")), "",
-         "Invalid number 'x' in a cell"},
+         "Sheet 'T', cell A1: Invalid number 'x' in a cell"},
+        // Repeated cells count as the columns they fill; the last row of a sheet too.
+        {table("T", row(text("a")) +
+                        row("<table:table-cell table:number-columns-repeated=\"2\" "
+                            "office:value-type=\"string\"><text:p>b</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"float\" office:value=\"x\"/>")),
+         "", "Sheet 'T', cell C2: Invalid number 'x' in a cell"},
         {table("T", row(text("a"), " table:number-rows-repeated=\"two\"")), "",
          "Invalid repeat count 'two' in table:number-rows-repeated"},
         {table("T", row(text("a"))), "<style:style style:name=\"x\"/>",
          "A cell style lacks its name or family"},
         {table("T", row("<table:table-cell office:value-type=\"date\" "
                         "office:date-value=\"15.01.2024\"/>")),
-         "", "Invalid date value '15.01.2024'"},
+         "", "Sheet 'T', cell A1: Invalid date value '15.01.2024'"},
     };
     for (const auto& c : cases) {
         try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pkg_spreadsheet/decode_limits.h>
+#include <pkg_spreadsheet/spreadsheet_exception.h>
 #include <pkg_spreadsheet/spreadsheet_table.h>
 
 #include <memory>
@@ -40,6 +41,11 @@ protected:
     // Counts cells appended while reading, and the bytes of their texts, against the
     // budgets. Texts are counted before they are copied.
     void spendCells(int64_t cells, uint64_t textBytes = 0);
+    // "A" for column 1, "Z" for 26, "AA" for 27.
+    static std::string columnName(size_t column);
+    // A cell's failure as the operator needs it: which sheet, which cell.
+    static SpreadsheetException cellError(const std::string& sheet, const std::string& reference,
+                                          const char* what);
 
     DecodeLimits limits_;
     std::vector<NamedTable> tables_;
