@@ -10,6 +10,8 @@
 #include <pkg_pdflib/pdflib_wrapper.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <regex>
 
 namespace players {
@@ -142,14 +144,25 @@ void Mergepdf::_doCopyTextAnnotation(int document, const std::string& annotsPath
     log.info("Subtype " + subtype);
     if (!StringExtension::equalsIgnoreCase(subtype, "Text")) return;
 
+    // The numbers of an array key when it holds exactly `count` of them.
+    auto numbers = [&](const std::string& key, std::size_t count) -> std::optional<std::vector<double>> {
+        if (!StringExtension::equalsIgnoreCase(engine.pcos_get_string(document, "type:" + e + key), "array") ||
+            engine.pcos_get_number(document, "length:" + e + key) != static_cast<double>(count)) {
+            return std::nullopt;
+        }
+        std::vector<double> values;
+        for (std::size_t i = 0; i < count; ++i) {
+            values.push_back(engine.pcos_get_number(document, e + key + "[" + std::to_string(i) + "]"));
+        }
+        return values;
+    };
+
     double llx = 0, lly = 0, urx = 0, ury = 0;
-    if (StringExtension::equalsIgnoreCase(engine.pcos_get_string(document, "type:" + e + "/Rect"),
-                                          "array") &&
-        engine.pcos_get_number(document, "length:" + e + "/Rect") == 4) {
-        llx = engine.pcos_get_number(document, e + "/Rect[0]");
-        lly = engine.pcos_get_number(document, e + "/Rect[1]");
-        urx = engine.pcos_get_number(document, e + "/Rect[2]");
-        ury = engine.pcos_get_number(document, e + "/Rect[3]");
+    if (const auto rect = numbers("/Rect", 4)) {
+        llx = (*rect)[0];
+        lly = (*rect)[1];
+        urx = (*rect)[2];
+        ury = (*rect)[3];
         log.info("\trect = " + doubleToString(llx) + ", " + doubleToString(lly) + ", " +
                  doubleToString(urx) + ", " + doubleToString(ury));
     } else {
@@ -171,12 +184,10 @@ void Mergepdf::_doCopyTextAnnotation(int document, const std::string& annotsPath
     const std::string title = text("/T", "title", "No title found for annotation ");
 
     double red = 0, green = 0, blue = 0;
-    if (StringExtension::equalsIgnoreCase(engine.pcos_get_string(document, "type:" + e + "/C"),
-                                          "array") &&
-        engine.pcos_get_number(document, "length:" + e + "/C") == 3) {
-        red = engine.pcos_get_number(document, e + "/C[0]");
-        green = engine.pcos_get_number(document, e + "/C[1]");
-        blue = engine.pcos_get_number(document, e + "/C[2]");
+    if (const auto color = numbers("/C", 3)) {
+        red = (*color)[0];
+        green = (*color)[1];
+        blue = (*color)[2];
         log.info("\tcolor = '" + doubleToString(red) + ", " + doubleToString(green) + ", " +
                  doubleToString(blue) + "'");
     } else {
