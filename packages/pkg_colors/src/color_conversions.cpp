@@ -1,5 +1,6 @@
 #include <pkg_colors/color_conversions.h>
 #include <pkg_core/logger.h>
+#include <pkg_core/string_extension.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,15 +49,12 @@ RGB withLightness(const RGB& color, double delta) {
 }  // namespace
 
 std::string shortHex(std::string_view text) {
+    if (StringExtension::equalsIgnoreCase(text, "transparent")) return "transparent";
+    // Hex digits upper-cased byte by byte, so the text keeps its length.
     std::string upper(text);
-    std::string lower(text);
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (lower == "transparent") return "transparent";
     if (const size_t hash = upper.find('#'); hash != std::string::npos) {
         upper.erase(0, hash + 1);
     }

@@ -11,8 +11,8 @@
 
 #include <cmath>
 #include <optional>
-#include <vector>
 #include <regex>
+#include <vector>
 
 namespace players {
 
