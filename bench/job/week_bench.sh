@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A large synthetic week through the whole program (unattended run), with the
 # stack phase measured against `qpdf --empty --pages` over the same artwork
-# pages. Prints the whole-run time, peak memory and the stack-phase ratio
-# (targets: stack phase <= 2 x qpdf, peak memory < 300 MB).
+# pages, and against what a user would script: one
+# `qpdf --empty --linearize --object-streams=generate --pages` process per
+# stack PDF. Prints the whole-run time, peak memory and the stack-phase ratios
+# (targets: stack phase <= 2 x the one qpdf merge, <= 0.25 x one qpdf process
+# per stack, peak memory < 300 MB).
 #
 #   bench/job/week_bench.sh [build-dir] [stores] [extra-artwork]
 set -euo pipefail
@@ -52,3 +55,15 @@ qpdf_time=$(/usr/bin/python3 -c "print(f'{$t1 - $t0:.3f}')")
 printf 'whole run: %ss wall, peak memory %d MB, %d stack PDFs\n' "$wall" "$((peak_kb / 1024))" "$stacks"
 printf 'stack phase: %ss | qpdf over the same %d artwork files: %ss | ratio x%s\n' "$phase" "${#pages[@]}" \
     "$qpdf_time" "$(/usr/bin/python3 -c "print(f'{$phase / $qpdf_time:.2f}')")"
+
+# One linearized qpdf process per stack, over the stack PDFs the run wrote.
+mapfile -t built < <(find "$project/output/pdfStacks" -name '*.pdf' | sort)
+mkdir -p "$work/per_stack"
+t0=$(date +%s.%N)
+for ((i = 0; i < ${#built[@]}; i++)); do
+    qpdf --empty --linearize --object-streams=generate --pages "${built[$i]}" -- "$work/per_stack/$i.pdf"
+done
+t1=$(date +%s.%N)
+per_stack=$(/usr/bin/python3 -c "print(f'{$t1 - $t0:.3f}')")
+printf 'stack phase: %ss | one qpdf process per stack (%d): %ss | ratio x%s\n' "$phase" "${#built[@]}" \
+    "$per_stack" "$(/usr/bin/python3 -c "print(f'{$phase / $per_stack:.2f}')")"
