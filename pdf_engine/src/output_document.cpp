@@ -9,7 +9,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <malloc.h>
 
@@ -129,25 +129,20 @@ std::shared_ptr<QPDFLogger> silentLogger()
 
 std::string flateCompress(std::string_view data)
 {
-    // A window and hash sized to the data: most streams here are a few hundred
-    // bytes, and setting up the full-size state would cost more than the work.
-    int windowBits = 9;
-    while (windowBits < 15 && (size_t{1} << windowBits) < data.size() + 262)
-        ++windowBits;
-    int memLevel = std::clamp(windowBits - 7, 1, 8);
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    // libdeflate: about twice zlib's speed and a smaller result at the same
+    // level; one compressor per thread serves every stream.
+    struct Compressor {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(9);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    thread_local Compressor compressor;
+    if (!compressor.c)
         throw std::bad_alloc();
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END)
+    std::string out(libdeflate_zlib_compress_bound(compressor.c, data.size()), '\0');
+    size_t n = libdeflate_zlib_compress(compressor.c, data.data(), data.size(), out.data(), out.size());
+    if (n == 0)
         throw std::runtime_error("compression failed");
+    out.resize(n);
     return out;
 }
 

@@ -81,8 +81,14 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
         cs.op({rgb[0], rgb[1], rgb[2]}, "rg");
         color = rgb;
     };
+    // Consecutive text pieces (the digits under a barcode) share one text object.
+    bool inText = false;
+    std::string textFont;
+    double textSize = 0, lineX = 0, lineY = 0;
     for (const SvgItem& item : drawing.items) {
         if (item.shape) {
+            if (inText) cs.op("ET");
+            inText = false;
             setColor(item.shape->rgb);
             emitDrawingPath(cs, item.shape->segments);
             cs.op("f");
@@ -99,11 +105,22 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
         if (added) fonts.replaceKey("/" + it->second, font.use(out, glyphs));
         else font.use(out, glyphs);
         setColor(t.rgb);
-        cs.op("BT");
-        cs.nameOp(it->second, formatNumber(t.size) + " Tf");
-        cs.op({1, 0, 0, -1, x, t.y}, "Tm");  // upright again under the form's turned y
-        cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\nET\n");
+        if (!inText) {
+            cs.op("BT");
+            cs.nameOp(it->second, formatNumber(t.size) + " Tf");
+            cs.op({1, 0, 0, -1, x, t.y}, "Tm");  // upright again under the form's turned y
+        } else {
+            if (it->second != textFont || t.size != textSize) cs.nameOp(it->second, formatNumber(t.size) + " Tf");
+            cs.op({x - lineX, lineY - t.y}, "Td");
+        }
+        inText = true;
+        textFont = it->second;
+        textSize = t.size;
+        lineX = x;
+        lineY = t.y;
+        cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\n");
     }
+    if (inText) cs.op("ET");
     auto form = newFlateStream(out.pdf(), cs.data());
     auto dict = form.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
