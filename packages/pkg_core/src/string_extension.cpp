@@ -269,7 +269,7 @@ std::string slice(std::string_view text, long long start, std::optional<long lon
     return stringSlice(text, start, end);
 }
 
-std::string escapeMarkup(std::string_view text) {
+std::string escapeMarkup(std::string_view text, bool quotesAndSlash) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -282,6 +282,15 @@ std::string escapeMarkup(std::string_view text) {
                 break;
             case '>':
                 out += "&gt;";
+                break;
+            case '"':
+                out += quotesAndSlash ? "&quot;" : "\"";
+                break;
+            case '\'':
+                out += quotesAndSlash ? "&#39;" : "'";
+                break;
+            case '/':
+                out += quotesAndSlash ? "&#47;" : "/";
                 break;
             default:
                 out += c;

@@ -53,6 +53,8 @@ TEST(StringExtension, TextOperationsGiveTheDocumentedResults) {
         {"removeTrailing", [] { return se::removeTrailing("abc.", "."); }, "abc"},
         {"removeTrailing absent", [] { return se::removeTrailing("abc", "."); }, "abc"},
         {"escapeMarkup", [] { return se::escapeMarkup("a<b> & \"c\""); }, "a&lt;b&gt; &amp; \"c\""},
+        {"escapeMarkup quotes and slash", [] { return se::escapeMarkup("<a href='x/y'>\"", true); },
+         "&lt;a href=&#39;x&#47;y&#39;&gt;&quot;"},
         {"resolveSoftHyphen", [] { return se::resolveSoftHyphen("a--b"); }, "a\u00ADb"},
         {"resolveSoftHyphen absent value", [] { return se::resolveSoftHyphen("--"); }, "--"},
         {"resolveSoftHyphen three", [] { return se::resolveSoftHyphen("---"); }, "\u00AD-"},

@@ -1,5 +1,7 @@
 #include <tp_barcode/barcode.h>
 
+#include <pkg_core/string_extension.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -39,35 +41,7 @@ std::string barcodeNumber(double value) {
     return out;
 }
 
-std::string barcodeHtmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case '/':
-                out += "&#47;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+std::string barcodeHtmlEscape(const std::string& text) { return StringExtension::escapeMarkup(text, true); }
 
 std::string Barcode::toSvg(const std::string& data) const {
     const auto items = make(data, kFontHeight, kTextPadding);

@@ -63,7 +63,9 @@ std::string resolveSoftHyphen(std::string_view text);
 // withAutoRun -> with-auto-run, QVPaths -> qv-paths, PDF -> pdf.
 std::string camelCaseToDashCase(std::string_view text);
 // "&", "<" and ">" as entities: a value placed into markup stays text.
-std::string escapeMarkup(std::string_view text);
+// With `quotesAndSlash`, also '"', "'" and "/" (&quot; &#39; &#47;), as
+// HTML escaping does for any context, attribute values included.
+std::string escapeMarkup(std::string_view text, bool quotesAndSlash = false);
 
 // Lower / upper case of UTF-8 text by the Unicode case mapping of each
 // character ("ß" upper-cases to "SS"); invalid bytes pass unchanged.
