@@ -303,12 +303,7 @@ QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
 
 int Instance::loadImage(std::string_view type, std::string_view filename,
                         std::string_view optlist) {
-    auto opts = parseOptions(optlist);
-    opts.allowOnly({"errorpolicy"});
-    if (opts.has("errorpolicy")) returnPolicyOverride(opts);
-    std::string t = toLower(type);
-    if (t != "auto" && t != "png" && t != "jpeg" && t != "jpg")
-        fail("Unsupported image type '" + std::string(type) + "' in " + function_);
+    checkLoadCall(type, optlist, {"auto", "png", "jpeg", "jpg"}, "image");
     auto [path, data] = readResourceFile(filename, "image");
     auto failFile = [&](const std::string& why) -> void {
         failReturnable("Couldn't load image file '" + std::string(filename) + "': " + why);

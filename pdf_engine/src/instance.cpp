@@ -4,6 +4,7 @@
 #include "text_util.h"
 #include "textflow.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -165,6 +166,18 @@ std::string Instance::resolveFile(const std::string& name) const
             return candidate;
     }
     return name;
+}
+
+void Instance::checkLoadCall(std::string_view type, std::string_view optlist,
+                             std::initializer_list<std::string_view> types, const std::string& kind)
+{
+    auto opts = parseOptions(optlist);
+    opts.allowOnly({"errorpolicy"});
+    if (opts.has("errorpolicy"))
+        returnPolicyOverride(opts);
+    const std::string t = toLower(type);
+    if (std::find(types.begin(), types.end(), t) == types.end())
+        fail("Unsupported " + kind + " type '" + std::string(type) + "' in " + function_);
 }
 
 Instance::ResourceFile Instance::readResourceFile(std::string_view filename, const std::string& kind) const

@@ -16,6 +16,7 @@
 #include "textflow.h"
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,10 @@ public:
         std::string data;
     };
     ResourceFile readResourceFile(std::string_view filename, const std::string& kind) const;
+    // The option list of a load_image or load_graphics call (errorpolicy only) and
+    // its type, which must be one of `types` in any case.
+    void checkLoadCall(std::string_view type, std::string_view optlist, std::initializer_list<std::string_view> types,
+                       const std::string& kind);
 
     // --- document and pages ---
     int beginDocument(std::string_view filename, std::string_view optlist);

@@ -164,12 +164,7 @@ void Instance::emitDrawingPath(ContentStream& cs, const std::vector<PathSegment>
 
 int Instance::loadGraphics(std::string_view type, std::string_view filename,
                            std::string_view optlist) {
-    auto opts = parseOptions(optlist);
-    opts.allowOnly({"errorpolicy"});
-    if (opts.has("errorpolicy")) returnPolicyOverride(opts);
-    std::string t = toLower(type);
-    if (t != "auto" && t != "svg")
-        fail("Unsupported graphics type '" + std::string(type) + "' in " + function_);
+    checkLoadCall(type, optlist, {"auto", "svg"}, "graphics");
     auto [path, data] = readResourceFile(filename, "graphics");
     auto failFile = [&](const std::string& why) -> void {
         failReturnable("Couldn't load graphics file '" + std::string(filename) + "': " + why);
