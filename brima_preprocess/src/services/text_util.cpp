@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string asciiLower(std::string_view text) {
@@ -43,38 +43,52 @@ std::string safeFileName(std::string_view text) {
     return out;
 }
 
-std::filesystem::path makeFileBeside(const std::filesystem::path& target) {
+namespace {
+
+// The new hidden name beside `target`, and the file descriptor of the empty private
+// file made under it.
+std::filesystem::path openFileBeside(const std::filesystem::path& target, int& fd) {
     namespace fs = std::filesystem;
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
+    std::string name(".");
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
+    fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         throw std::system_error(errno, std::generic_category(), "Cannot write " + target.string());
     }
-    ::close(fd);
     return pattern;
+}
+
+}  // namespace
+
+std::filesystem::path makeFileBeside(const std::filesystem::path& target) {
+    int fd = -1;
+    std::filesystem::path file = openFileBeside(target, fd);
+    ::close(fd);
+    return file;
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     const fs::path target(path);
-    const fs::path temp = makeFileBeside(target);
-    try {
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            if (!out) throw std::runtime_error("Cannot write " + path);
-        }
-        // mkstemp makes the file private; the result is an ordinary output file.
-        fs::permissions(temp,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read,
-                        fs::perm_options::replace);
-        fs::rename(temp, target);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw;
+    int fd = -1;
+    const fs::path temp = openFileBeside(target, fd);
+    // Written through the descriptor mkstemp gave: opening the file again with
+    // truncation would make the file system flush it to disk on close.
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
     }
+    // mkstemp makes the file private; the result is an ordinary output file.
+    written = written && ::fchmod(fd, 0644) == 0;
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temp.c_str(), target.c_str()) == 0) return;
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw std::system_error(error, std::generic_category(), "Cannot write " + path);
 }
