@@ -106,8 +106,15 @@ std::string XhtmlHandler::plainText(const std::string& text, const std::string& 
 }
 
 std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
-    std::map<std::string, std::string> result;
+    // Every text of a document comes with the same sheet: it is read once per thread.
+    struct Parsed {
+        std::string sheet;
+        std::map<std::string, std::string> entries;
+    };
+    thread_local std::optional<Parsed> last;
     const std::string& sheet = controller_.dictData().styleSheet;
+    if (last && last->sheet == sheet) return last->entries;
+    std::map<std::string, std::string> result;
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < sheet.size(); ++i) {
@@ -126,13 +133,19 @@ std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
             start = i + 1;
         }
     }
+    last = Parsed{sheet, result};
     return result;
 }
 
 std::string XhtmlHandler::engineStyleSheet() {
     const std::string& sheet = controller_.dictData().styleSheet;
     if (sheet.starts_with("<macro")) return sheet;
+    // A sheet without entries in CSS form comes out as it is, whatever the document's
+    // fonts: that answer is kept for the next text of the thread.
+    thread_local std::string unchanged;
+    if (!unchanged.empty() && unchanged == sheet) return sheet;
     std::string out;
+    bool converted = false;
     int depth = 0;
     std::size_t bodyStart = 0;
     for (const char c : sheet) {
@@ -143,12 +156,14 @@ std::string XhtmlHandler::engineStyleSheet() {
                 out.resize(bodyStart);
                 out +=
                     StringExtension::trim(_resolveStyle("p", _parseStyle(base, body), base.back()));
+                converted = true;
             }
         }
         out += c;
         if (c == '{' && ++depth == 1) bodyStart = out.size();
         if (c == '}' && depth > 0) --depth;
     }
+    if (!converted) unchanged = sheet;
     return out;
 }
 
