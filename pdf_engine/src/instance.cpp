@@ -5,8 +5,6 @@
 #include "textflow.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,10 +182,8 @@ Instance::ResourceFile Instance::readResourceFile(std::string_view filename, con
 {
     ResourceFile file;
     file.path = resolveFile(std::string(filename));
-    std::ifstream in(file.path, std::ios::binary);
-    if (file.path.empty() || !in)
+    if (file.path.empty() || !readWholeFile(file.path, file.data))
         failReturnable("Couldn't load " + kind + " file '" + std::string(filename) + "': file not found");
-    file.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return file;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <pkg_core/string_extension.h>
@@ -39,9 +38,11 @@ const std::string& cell(const EtikettenPdfBuider::Row& row, std::size_t column) 
 }
 
 std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read " + file.string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.seekg(0) || !in.read(text.data(), size)) throw std::runtime_error("Cannot read " + file.string());
+    return text;
 }
 
 // The pick-location barcode is placed without its human-readable text.
@@ -141,7 +142,10 @@ std::string EtikettenPdfBuider::sMacro() {
         "b {fontname=ArialBold}",
     };
     std::string joined;
-    for (const char* style : styles) joined += (joined.empty() ? "" : " ") + std::string(style);
+    for (const char* style : styles) {
+        if (!joined.empty()) joined += ' ';
+        joined += style;
+    }
     return joined;
 }
 
