@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <pkg_rate_limit/qv_throttler.h>
+#include <pkg_rate_limit/testing/fake_scheduler.h>
 #include <pkg_ui_flux/qv_action.h>
 #include <pkg_ui_flux/qv_store.h>
+#include <qv_testing/posted_tasks.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,19 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <pkg_rate_limit/testing/fake_scheduler.h>
-
 using namespace std::chrono_literals;
-
-namespace {
-
-// Runs every task posted so far (and those they post).
-void drain() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-}  // namespace
 
 TEST(QVAction, ListenersRunAfterTheCallInOrder) {
     QVAction<std::string> action;
@@ -31,7 +21,7 @@ TEST(QVAction, ListenersRunAfterTheCallInOrder) {
     auto future = action("x");
     log.push_back("after call");
     EXPECT_FALSE(future.isFinished());
-    drain();
+    runPostedTasks();
     EXPECT_EQ(log, (std::vector<std::string>{"after call", "a:x", "b:x"}));
     EXPECT_TRUE(future.isFinished());
 }
@@ -47,10 +37,10 @@ TEST(QVAction, AListenerAddedDuringACallWaitsForTheNextCall) {
     auto first = action.listen([](const int&) {});
     auto future = action(1);
     auto added = action.listen([&](const int& v) { late.push_back(v); });
-    drain();
+    runPostedTasks();
     EXPECT_TRUE(late.empty());
     action(2);
-    drain();
+    runPostedTasks();
     EXPECT_EQ(late, std::vector<int>{2});
 }
 
@@ -63,7 +53,7 @@ TEST(QVAction, CancellingOneOfTwoSubscriptionsOfOneFunctionLeavesOne) {
     s1.cancel();
     s1.cancel();  // harmless
     action();
-    drain();
+    runPostedTasks();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(action.listenerCount(), 1u);
 }
@@ -81,7 +71,7 @@ TEST(QVAction, AThrowingListenerDoesNotStopTheOthers) {
     });
     auto c = action.listen([&](const int&) { log.push_back("c"); });
     auto future = action(1);
-    drain();
+    runPostedTasks();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
     ASSERT_TRUE(future.isFinished());
     try {
@@ -97,10 +87,22 @@ TEST(QVAction, SubscriptionOutlivingItsActionIsHarmless) {
     {
         QVAction<int> action;
         sub = action.listen([](const int&) {});
-        action(1);  // the queued run still finds its listener
+        action(1);  // its queued run finds the action gone
     }
     sub.cancel();
-    drain();
+    runPostedTasks();
+}
+
+TEST(QVAction, AListenerCancelledBeforeItsTurnIsSkipped) {
+    QVAction<int> action;
+    std::vector<int> seen;
+    auto kept = action.listen([&](const int& v) { seen.push_back(v); });
+    auto gone = action.listen([&](const int& v) { seen.push_back(-v); });
+    auto future = action(1);
+    gone.cancel();
+    runPostedTasks();
+    EXPECT_EQ(seen, std::vector<int>{1});
+    EXPECT_TRUE(future.isFinished());
 }
 
 TEST(QVStore, TriggerAnnouncesTheStoreOnALaterTurn) {
@@ -113,12 +115,12 @@ TEST(QVStore, TriggerAnnouncesTheStoreOnALaterTurn) {
     auto subB = store.changes()->listen(lb);
     store.trigger();
     EXPECT_TRUE(seenA.empty());
-    drain();
+    runPostedTasks();
     EXPECT_EQ(seenA, std::vector<QVStore*>{&store});
     EXPECT_EQ(seenB, std::vector<QVStore*>{&store});
     subB->cancel();
     store.trigger();
-    drain();
+    runPostedTasks();
     EXPECT_EQ(seenA.size(), 2u);
     EXPECT_EQ(seenB.size(), 1u);
 }
@@ -126,12 +128,12 @@ TEST(QVStore, TriggerAnnouncesTheStoreOnALaterTurn) {
 TEST(QVStore, ChangesWithoutListenersAreDropped) {
     QVStore store;
     for (int i = 0; i < 3; ++i) store.trigger();
-    drain();
+    runPostedTasks();
     int seen = 0;
     QVStreamListener<QVStore*> l;
     l.onData = [&](QVStore* const&) { ++seen; };
     auto sub = store.changes()->listen(l);
-    drain();
+    runPostedTasks();
     EXPECT_EQ(seen, 0);
 }
 
@@ -143,10 +145,10 @@ TEST(QVStore, ChangesPassThroughTheTransformer) {
     l.onData = [&](QVStore* const&) { at.push_back(clock->now()); };
     auto sub = store.changes()->listen(l);
     for (int i = 0; i < 5; ++i) store.trigger();
-    drain();
+    runPostedTasks();
     clock->advanceTo(40);
     store.trigger();
-    drain();
+    runPostedTasks();
     clock->advanceTo(1000);
     EXPECT_EQ(at, (std::vector<long long>{0, 100}));
 }
@@ -161,7 +163,7 @@ TEST(QVStore, AStoreDestroyedWithAPendingChangeAnnouncesNothing) {
         sub = store.changes()->listen(l);
         store.trigger();
     }
-    drain();
+    runPostedTasks();
     EXPECT_EQ(seen, 0);
     sub->cancel();
 }

@@ -5,7 +5,9 @@
 // after the current one (so no listener runs during the call itself), in
 // the order they were added. The returned future finishes when all have
 // run; when some threw, it fails with the first of those errors, after all
-// have run. Listeners added after a call are not run for that call.
+// have run. Listeners added after a call are not run for that call, and a
+// listener cancelled (or whose action is gone) before its turn is skipped,
+// so an owner that cancels on destruction is never called afterwards.
 //
 //   QVAction<QVLogInfo> add;
 //   auto sub = add.listen([](const QVLogInfo& info) { ... });
@@ -67,8 +69,8 @@ public:
             }
         }
     }
-    std::vector<std::shared_ptr<const Fn>> snapshot() const {
-        std::vector<std::shared_ptr<const Fn>> out;
+    std::vector<std::weak_ptr<const Fn>> snapshot() const {
+        std::vector<std::weak_ptr<const Fn>> out;
         out.reserve(entries_.size());
         for (const auto& e : entries_) out.push_back(e.second);
         return out;
@@ -90,10 +92,10 @@ QFuture<void> callAll(const ListenerList<Fn>& listeners, Invoke invoke) {
         return future;
     }
     for (auto& listener : snapshot) {
-        qvPostMicrotask([tracker, listener = std::move(listener), invoke] {
+        qvPostMicrotask([tracker, weak = std::move(listener), invoke] {
             std::exception_ptr error;
             try {
-                invoke(*listener);
+                if (auto listener = weak.lock()) invoke(*listener);
             } catch (...) {
                 error = std::current_exception();
             }
