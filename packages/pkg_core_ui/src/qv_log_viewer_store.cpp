@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "pkg_core_ui/qv_flux_store_trigger_extension.h"
 #include "pkg_rate_limit/qv_throttler.h"
 
 QVLogViewerStore::QVLogViewerStore(QObject* parent)
@@ -13,15 +14,15 @@ QVLogViewerStore::QVLogViewerStore(QObject* parent)
     QVStreamListener<QVStore*> forward;
     forward.onData = [this](QVStore* const&) { emit changed(); };
     changesSubscription_ = changes()->listen(std::move(forward));
-    connect(&actions_, &QVLogViewerActions::added, this, [this](const QVLogInfo& entry) {
-        entries_.push_back(entry);
-        trigger();
-    });
-    connect(&actions_, &QVLogViewerActions::cleared, this, [this] {
-        entries_.clear();
-        trigger();
-    });
+    // The actions die with the store, so these bindings need no cancelling.
+    using QVFluxStoreTriggerExtension::triggerOnActionV2;
+    triggerOnActionV2(*this, actions_.add, [this](const QVLogInfo& entry) { _doAdd(entry); });
+    triggerOnActionV2(*this, actions_.clear, [this] { _doClear(); });
 }
+
+void QVLogViewerStore::_doAdd(const QVLogInfo& entry) { entries_.push_back(entry); }
+
+void QVLogViewerStore::_doClear() { entries_.clear(); }
 
 QVLogViewerStore::~QVLogViewerStore() {
     if (changesSubscription_) changesSubscription_->cancel();

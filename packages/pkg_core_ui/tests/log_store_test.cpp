@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "pkg_core_ui/qv_log_viewer_store.h"
+#include "qv_testing/posted_tasks.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void fill(QVLogViewerStore& store, int count) {
     for (int i = 1; i <= count; ++i) {
         store.actions().add(QVLogInfo(ErrorSeverity::info, "entry " + std::to_string(i)));
     }
+    runPostedTasks();
 }
 
 void waitFor(int ms) {
@@ -34,16 +36,19 @@ TEST(QVLogViewerStoreTest, KeepsEntriesAndCountsSeverities) {
     EXPECT_TRUE(store.isEmpty());
     store.actions().add(QVLogInfo(ErrorSeverity::warning, "careful"));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "fine"));
+    runPostedTasks();
     EXPECT_FALSE(store.hasErrors());
     EXPECT_TRUE(store.errors().empty());
     EXPECT_TRUE(store.hasWarnings());
     ASSERT_EQ(store.warnings().size(), 1u);
     store.actions().add(QVLogInfo(ErrorSeverity::error, "bad", true));
+    runPostedTasks();
     EXPECT_TRUE(store.hasErrors());
     EXPECT_EQ(store.errors().front().message(), "bad");
 
     store.actions().clear();
     store.actions().add(QVLogInfo(ErrorSeverity::info, "new"));
+    runPostedTasks();
     ASSERT_EQ(store.entries().size(), 1u);
     EXPECT_EQ(store.entries().front().message(), "new");
 }
@@ -51,13 +56,13 @@ TEST(QVLogViewerStoreTest, KeepsEntriesAndCountsSeverities) {
 TEST(QVLogViewerStoreTest, ListenersAfterTheStoreSeeTheChangedList) {
     QVLogViewerStore store;
     std::size_t seen = 0;
-    QObject::connect(&store.actions(), &QVLogViewerActions::added,
-                     [&](const QVLogInfo&) { seen = store.entries().size(); });
-    QObject::connect(&store.actions(), &QVLogViewerActions::cleared,
-                     [&] { seen = store.entries().size(); });
+    auto added =
+        store.actions().add.listen([&](const QVLogInfo&) { seen = store.entries().size(); });
+    auto cleared = store.actions().clear.listen([&] { seen = store.entries().size(); });
     fill(store, 2);
     EXPECT_EQ(seen, 2u);
     store.actions().clear();
+    runPostedTasks();
     EXPECT_EQ(seen, 0u);
 }
 
@@ -112,6 +117,7 @@ TEST(QVLogViewerStoreTest, WritesTheRunLog) {
         QVLogInfo("a", "2026-12-17 10:00:00.001", "Start", ErrorSeverity::info, false));
     store.actions().add(
         QVLogInfo("b", "2026-12-17 10:00:01.250", "Fout: één\ntwee", ErrorSeverity::error, true));
+    runPostedTasks();
     store.writeToFile(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -120,6 +126,7 @@ TEST(QVLogViewerStoreTest, WritesTheRunLog) {
     file.close();
 
     store.actions().clear();
+    runPostedTasks();
     store.writeToFile(path);  // an empty store empties the file
     EXPECT_EQ(QFileInfo(path).size(), 0);
 

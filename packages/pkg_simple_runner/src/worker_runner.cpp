@@ -76,7 +76,16 @@ std::string WorkerRunnerModel::logHeader() const {
     return runnerLogHeader(packageName_, versionNumber_);
 }
 
-void WorkerRunnerModel::addLogInfo(const QVLogInfo& entry) { store().actions().add(entry); }
+void WorkerRunnerModel::addLogInfo(const QVLogInfo& entry) {
+    lastLogAction_ = store().actions().add(entry);
+}
+
+void WorkerRunnerModel::whenLogged(std::function<void()> then) {
+    // Runs where the last listener finishes, the event loop's thread. A future takes one
+    // continuation, so later waits chain behind this one. Taking the future keeps a
+    // listener that threw from cancelling `then`.
+    lastLogAction_ = lastLogAction_.then([then = std::move(then)](QFuture<void>) { then(); });
+}
 
 void WorkerRunnerModel::addCrumb(RunnerCrumb crumb) {
     auto& list = crumbs();
@@ -90,7 +99,7 @@ void WorkerRunnerModel::addCrumb(RunnerCrumb crumb) {
 
 void WorkerRunnerModel::clear() {
     aborting_ = false;
-    store().actions().clear();
+    lastLogAction_ = store().actions().clear();
     crumbs().clear();
     notifyListeners();
 }
@@ -283,19 +292,25 @@ bool WorkerRunner::_ON_Process() {
         port->send(std::string("."));
         stopwatch_.start();
         QPointer<WorkerRunner> self(this);
-        WorkerThread::instance().run(worker.workerCallback, parameters, this,
-                                     [self, port, &text](std::exception_ptr failure) {
-                                         if (!self) return;
-                                         if (!failure) {
-                                             try {
-                                                 self->endSequence(port, text);
-                                                 return;
-                                             } catch (...) {
-                                                 failure = std::current_exception();
-                                             }
-                                         }
-                                         self->errorSequence(port, text, failure);
-                                     });
+        WorkerThread::instance().run(
+            worker.workerCallback, parameters, this,
+            [self, port, &text](std::exception_ptr failure) {
+                if (!self) return;
+                // The worker's last lines may still be on their way into the store, which
+                // the end sequence reads.
+                self->model_->whenLogged([self, port, &text, failure]() mutable {
+                    if (!self) return;
+                    if (!failure) {
+                        try {
+                            self->endSequence(port, text);
+                            return;
+                        } catch (...) {
+                            failure = std::current_exception();
+                        }
+                    }
+                    self->errorSequence(port, text, failure);
+                });
+            });
     } catch (...) {
         errorSequence(port, text, std::current_exception());
     }
@@ -309,7 +324,7 @@ void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port,
     port->send(text.readyIn(_getFormattedDuration(elapsed)));
     port->send(BreadCrumbItem{text.ready()});
     QVLogViewerStore& store = WorkerRunnerModel::store();
-    // Every message of the worker has been handled by now (they were posted before).
+    // Every line of the worker is in the store by now (see the end of the worker).
     lastExitCode_ = model_->aborting() || store.hasErrors() ? 1 : 0;
     bus_->fire(ReadyEvent{lastExitCode_});
     auto& queue = QVProvider<QueueProvider>::of(this);
@@ -327,24 +342,18 @@ void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port,
         sendWarning(*port, text.completedWithWarnings(), true);
     }
     const std::optional<fs::path> main = form.mainFile();
-    QPointer<WorkerRunner> self(this);
-    // Queued behind the lines above, so the file holds them too.
-    QMetaObject::invokeMethod(
-        this,
-        [self, main] {
-            if (!self) return;
-            self->printReasonsWhenUnattended();
-            if (!main) return;
-            fs::path log = *main;
-            log.replace_extension("log");
-            try {
-                WorkerRunnerModel::store().writeToFile(QString::fromStdString(log.string()));
-            } catch (const std::exception& e) {
-                self->showToast(QString::fromUtf8(e.what()));
-                std::cerr << e.what() << std::endl;
-            }
-        },
-        Qt::QueuedConnection);
+    afterPortLines([this, main] {
+        printReasonsWhenUnattended();
+        if (!main) return;
+        fs::path log = *main;
+        log.replace_extension("log");
+        try {
+            WorkerRunnerModel::store().writeToFile(QString::fromStdString(log.string()));
+        } catch (const std::exception& e) {
+            showToast(QString::fromUtf8(e.what()));
+            std::cerr << e.what() << std::endl;
+        }
+    });
     model_->setAbortPort(nullptr);
     model_->setAborting(false);
     running_ = false;
@@ -362,15 +371,23 @@ void WorkerRunner::errorSequence(const std::shared_ptr<QueuedMessagePort>& port,
     port->send(std::string("."));
     sendError(*port, text.error());
     sendError(*port, text.processingAborted());
-    QPointer<WorkerRunner> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self) self->printReasonsWhenUnattended();
-        },
-        Qt::QueuedConnection);
+    afterPortLines([this] { printReasonsWhenUnattended(); });
     running_ = false;
     finishPort(port);
+}
+
+void WorkerRunner::afterPortLines(std::function<void()> then) {
+    QPointer<WorkerRunner> self(this);
+    // Posted behind the port's messages, whose handlers fire the log actions waited for.
+    QMetaObject::invokeMethod(
+        this,
+        [self, then = std::move(then)] {
+            if (!self) return;
+            self->model_->whenLogged([self, then] {
+                if (self) then();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void WorkerRunner::printReasonsWhenUnattended() {

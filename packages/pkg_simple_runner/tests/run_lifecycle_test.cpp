@@ -99,6 +99,28 @@ TEST(RunLifecycle, RunLogReadsInTimeOrder) {
     EXPECT_GT(lines, 400);
 }
 
+TEST(RunLifecycle, EndRightAfterABurstCountsAndWritesEveryLine) {
+    // The worker's last message is the only error and arrives just before its end.
+    static constexpr int kBurst = 500;
+    RunnerHarness h([](std::shared_ptr<WorkerParameters> p) {
+        MessagePort& port = *p->messagePort;
+        for (int i = 0; i < kBurst; ++i) port.send("line " + std::to_string(i));
+        sendError(port, "the last line");
+    });
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(h.runLog()); }));
+
+    const auto log = readLog(h.runLog());
+    ASSERT_FALSE(log.empty());
+    std::vector<std::string> expected{log.front(), ".", "Start", "."};
+    for (int i = 0; i < kBurst; ++i) expected.push_back("line " + std::to_string(i));
+    expected.insert(expected.end(),
+                    {"the last line", ".", readyLine(log), ".", "Completed with errors"});
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(h.runner()->lastExitCode(), 1);
+}
+
 TEST(RunLifecycle, CleanRunHasNoSummaryAndReplacesThePreviousLog) {
     RunnerHarness h(
         [](std::shared_ptr<WorkerParameters> p) { p->messagePort->send(std::string("working")); });

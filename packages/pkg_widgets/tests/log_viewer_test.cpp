@@ -12,6 +12,7 @@
 #include "pkg_widgets/qv_custom_scroll_behavior.h"
 #include "pkg_widgets/qv_log_viewer.h"
 #include "pkg_widgets/qv_scroll_container.h"
+#include "qv_testing/posted_tasks.h"
 #include "test_util.h"
 
 namespace {
@@ -20,6 +21,7 @@ void add(QVLogViewerStore& store, int count, int from = 1) {
     for (int i = from; i < from + count; ++i) {
         store.actions().add(QVLogInfo(ErrorSeverity::info, "entry " + std::to_string(i)));
     }
+    runPostedTasks();
 }
 
 QString messageAt(const QVLogViewer& viewer, int row) {
@@ -116,6 +118,34 @@ TEST(QVLogViewerTest, ColoursEachSeverityAndBoldEntries) {
     EXPECT_EQ(QVLogViewer::severityColor(ErrorSeverity::verbose), QColor(0, 0, 0, 0xDD));
 }
 
+TEST(QVLogViewerTest, StoreAndPanelFollowTheActionsOnALaterTurn) {
+    QVLogViewerStore store;
+    QVLogViewer viewer(store);
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "one"));
+    // Not during the call.
+    EXPECT_TRUE(store.isEmpty());
+    EXPECT_EQ(viewer.model()->rowCount(), 0);
+    runPostedTasks();
+    ASSERT_EQ(store.entries().size(), 1u);
+    ASSERT_EQ(viewer.model()->rowCount(), 1);
+    EXPECT_EQ(messageAt(viewer, 0), "one");
+
+    store.actions().clear();
+    EXPECT_EQ(viewer.model()->rowCount(), 1);
+    runPostedTasks();
+    EXPECT_TRUE(store.isEmpty());
+    EXPECT_EQ(viewer.model()->rowCount(), 0);
+
+    // A panel gone before its turn is not called; the store still follows.
+    {
+        QVLogViewer gone(store, QMargins(), 100);
+        store.actions().add(QVLogInfo(ErrorSeverity::info, "two"));
+    }
+    runPostedTasks();
+    EXPECT_EQ(store.entries().size(), 1u);
+    EXPECT_EQ(viewer.model()->rowCount(), 1);
+}
+
 TEST(QVLogViewerTest, ShowsOnlyTheNewestRowsWhileBusy) {
     QVLogViewerStore store;
     add(store, 150);
@@ -153,9 +183,11 @@ TEST(QVLogViewerTest, ShowsOnlyTheNewestRowsWhileBusy) {
     QVLogViewer all(store);
     EXPECT_EQ(all.model()->rowCount(), 152);
     store.actions().clear();
+    runPostedTasks();
     EXPECT_EQ(all.model()->rowCount(), 0);
     EXPECT_EQ(busy.model()->rowCount(), 0);
     store.actions().add(QVLogInfo(ErrorSeverity::info, "after clear"));
+    runPostedTasks();
     EXPECT_EQ(all.model()->rowCount(), 1);
     EXPECT_EQ(messageAt(busy, 0), "after clear");
 }

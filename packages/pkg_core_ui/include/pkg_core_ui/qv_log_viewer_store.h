@@ -8,21 +8,15 @@
 
 #include "pkg_core_ui/qv_log_info.h"
 #include "pkg_rate_limit/qv_stream.h"
+#include "pkg_ui_flux/qv_action.h"
 #include "pkg_ui_flux/qv_store.h"
 
-// The two ways to change a log store. Writers fire these and never touch the list; the
-// store listens first, so every later listener sees the list already changed.
-class QVLogViewerActions : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    void add(const QVLogInfo& entry) { emit added(entry); }
-    void clear() { emit cleared(); }
-
-signals:
-    void added(const QVLogInfo& entry);
-    void cleared();
+// The two ways to change a log store. Writers fire these and never touch the list. Their
+// listeners run on later turns of the event loop, never during the call; the store listens
+// first, so every later listener sees the list already changed.
+struct QVLogViewerActions {
+    QVAction<QVLogInfo> add;
+    QVAction<> clear;
 };
 
 // The entries of a run's log, in order of addition. Its change stream (`changes`, and the
@@ -57,6 +51,9 @@ signals:
     void changed();
 
 private:
+    void _doAdd(const QVLogInfo& entry);
+    void _doClear();
+
     QVLogViewerActions actions_;
     std::vector<QVLogInfo> entries_;
     std::shared_ptr<QVStreamSubscription> changesSubscription_;

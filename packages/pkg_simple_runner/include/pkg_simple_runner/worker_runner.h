@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,10 +54,16 @@ public:
     void addLogInfo(const QVLogInfo& entry);
     void addCrumb(RunnerCrumb crumb);
     void clear();
+    // Runs `then` once every log action fired so far has reached the store and the panel:
+    // at once when none is pending.
+    void whenLogged(std::function<void()> then);
 
 private:
     std::string packageName_;
     std::string versionNumber_;
+    // The last log action's call, or a wait chained behind it. Actions run their listeners
+    // in order, so it finishes after every earlier call.
+    QFuture<void> lastLogAction_ = QtFuture::makeReadyFuture();
     std::shared_ptr<MessagePort> abortPort_;
     bool aborting_ = false;
 };
@@ -112,6 +120,8 @@ private:
                        std::exception_ptr failure);
     void finishPort(const std::shared_ptr<QueuedMessagePort>& port);
     void printReasonsWhenUnattended();
+    // Runs `then` once every line sent on `port` so far is in the store and the panel.
+    void afterPortLines(std::function<void()> then);
     void showToast(const QString& text);
 
     std::unique_ptr<WorkerRunnerModel> model_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pkg_core_ui/qv_log_viewer_store.h"
+#include "pkg_ui_flux/qv_action_subscription.h"
 
 class QListView;
 class QVLogRowDelegate;
@@ -33,6 +34,7 @@ public:
     };
 
     QVLogViewerModel(QVLogViewerStore& store, double maxRows, QObject* parent = nullptr);
+    ~QVLogViewerModel() override;
 
     void setMaxRows(double maxRows);
     double maxRows() const { return maxRows_; }
@@ -56,6 +58,7 @@ private:
     std::size_t cap_;
     std::size_t first_ = 0;
     std::size_t count_ = 0;
+    std::vector<QVActionSubscription> subscriptions_;
 };
 
 // The log panel: one row per store entry, time and message in a monospaced font, coloured
@@ -98,5 +101,5 @@ private:
     QVLogRowDelegate* delegate_;
     QVScrollContainer* scroll_;
     QTimer scrollDelay_;
-    std::vector<QMetaObject::Connection> subscriptions_;
+    std::vector<QVActionSubscription> subscriptions_;
 };

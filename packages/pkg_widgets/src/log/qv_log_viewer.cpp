@@ -48,9 +48,12 @@ QVLogViewerModel::QVLogViewerModel(QVLogViewerStore& store, double maxRows, QObj
     : QAbstractListModel(parent), store_(store), maxRows_(maxRows), cap_(capOf(maxRows)) {
     resetWindow();
     // The store subscribed first, so the list has changed by the time these run.
-    connect(&store_.actions(), &QVLogViewerActions::added, this,
-            [this](const QVLogInfo&) { onAdded(); });
-    connect(&store_.actions(), &QVLogViewerActions::cleared, this, [this] { onCleared(); });
+    subscriptions_.push_back(store_.actions().add.listen([this](const QVLogInfo&) { onAdded(); }));
+    subscriptions_.push_back(store_.actions().clear.listen([this] { onCleared(); }));
+}
+
+QVLogViewerModel::~QVLogViewerModel() {
+    for (auto& s : subscriptions_) s.cancel();
 }
 
 void QVLogViewerModel::resetWindow() {
@@ -180,15 +183,14 @@ QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRo
     connect(&scrollDelay_, &QTimer::timeout, this, [this] {
         if (scroll_) scroll_->doScrollToBottom();
     });
-    subscriptions_.push_back(connect(&store.actions(), &QVLogViewerActions::added, this,
-                                     [this](const QVLogInfo&) { onAdded(); }));
-    subscriptions_.push_back(connect(&store.actions(), &QVLogViewerActions::cleared, this,
-                                     [] { qCDebug(lcQVLogViewer) << "QVLogViewer._ON_Clear"; }));
+    subscriptions_.push_back(store.actions().add.listen([this](const QVLogInfo&) { onAdded(); }));
+    subscriptions_.push_back(
+        store.actions().clear.listen([] { qCDebug(lcQVLogViewer) << "QVLogViewer._ON_Clear"; }));
 }
 
 QVLogViewer::~QVLogViewer() {
     scrollDelay_.stop();
-    for (auto& c : subscriptions_) disconnect(c);
+    for (auto& s : subscriptions_) s.cancel();
 }
 
 void QVLogViewer::setMaxRows(double maxRows) { model_->setMaxRows(maxRows); }
