@@ -243,6 +243,14 @@ QPDFObjectHandle OutputDocument::extGState(const std::map<std::string, double>& 
     return obj;
 }
 
+QPDFObjectHandle OutputDocument::sharedResources(QPDFObjectHandle dict)
+{
+    auto [it, added] = resources_.try_emplace(dict.unparse());
+    if (added)
+        it->second = pdf_->makeIndirectObject(dict);
+    return it->second;
+}
+
 UsedFont& OutputDocument::usedFont(const std::string& path, bool& added)
 {
     auto [it, inserted] = usedFonts_.try_emplace(path);

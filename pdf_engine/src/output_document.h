@@ -53,6 +53,11 @@ public:
     // One shared ExtGState object per distinct setting.
     QPDFObjectHandle extGState(const std::map<std::string, double>& entries);
 
+    // One indirect object per distinct resource dictionary, named by the pages and
+    // forms that use the same resources: written once, and in an object stream where
+    // the document has them (page dictionaries of a linearized file stay outside).
+    QPDFObjectHandle sharedResources(QPDFObjectHandle dict);
+
     // The form already made in this document for the same drawing (by its
     // source bytes), or an uninitialised handle for the caller to fill in.
     QPDFObjectHandle& drawingForm(const std::string& source) { return drawings_[source]; }
@@ -87,6 +92,7 @@ private:
     std::vector<std::pair<std::string, std::string>> info_;
     std::map<std::string, QPDFObjectHandle> extGStates_;
     std::map<std::string, QPDFObjectHandle> drawings_;
+    std::map<std::string, QPDFObjectHandle> resources_;
     std::map<std::string, UsedFont> usedFonts_;
     std::vector<std::string> usedFontOrder_;
     std::vector<Layer> layers_;

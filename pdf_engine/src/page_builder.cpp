@@ -88,7 +88,7 @@ void PageBuilder::finish()
             dict.replaceKey("/" + r.name, r.obj);
         res.replaceKey("/" + category, dict);
     }
-    page.replaceKey("/Resources", res);
+    page.replaceKey("/Resources", doc_.sharedResources(res));
     page.replaceKey("/Contents", newFlateStream(pdf, content_.take()));
     if (pieceInfo_)
         page.replaceKey("/PieceInfo", *pieceInfo_);

@@ -123,12 +123,14 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
     if (inText) cs.op("ET");
     auto form = newFlateStream(out.pdf(), cs.data());
     auto dict = form.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    // The least a form needs (/Type is optional): a document can hold many drawings.
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dict.replaceKey("/BBox", makeRectArray(Rect{0, 0, drawing.width, drawing.height}));
-    auto resources = QPDFObjectHandle::newDictionary();
-    if (fonts.getKeys().size() > 0) resources.replaceKey("/Font", fonts);
-    dict.replaceKey("/Resources", resources);
+    if (fonts.getKeys().size() > 0) {
+        auto resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts);
+        dict.replaceKey("/Resources", out.sharedResources(resources));
+    }
     return form;
 }
 

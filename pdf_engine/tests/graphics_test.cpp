@@ -85,6 +85,33 @@ TEST_F(GraphicsTest, StateOperatorsAndSharedGraphicsStates)
     EXPECT_NE(qdf.find("/ca 0.5"), std::string::npos);
 }
 
+TEST_F(GraphicsTest, PagesNamingTheSameResourcesShareOneDictionary)
+{
+    begin();
+    int half = api->PDF_create_gstate(p, "opacityfill=0.5");
+    int full = api->PDF_create_gstate(p, "opacityfill=1.0");
+    api->PDF_set_gstate(p, half);
+    for (int gstate : {half, full}) {
+        api->PDF_end_page_ext(p, "");
+        api->PDF_begin_page_ext(p, 200, 100, "");
+        api->PDF_set_gstate(p, gstate);
+    }
+    std::vector<std::string> resources; // in page order
+    nlohmann::json objects = qpdfObjects(finish());
+    nlohmann::json kids;
+    for (const auto& [name, o] : objects.items())
+        if (o.contains("value") && o["value"].is_object() && o["value"].value("/Type", "") == "/Pages")
+            kids = o["value"]["/Kids"];
+    for (const auto& kid : kids) {
+        const nlohmann::json& named = objects["obj:" + kid.get<std::string>()]["value"]["/Resources"];
+        resources.push_back(named.is_string() ? named.get<std::string>() : "direct " + named.dump());
+    }
+    ASSERT_EQ(resources.size(), 3u);
+    EXPECT_TRUE(resources[0].ends_with(" R")) << resources[0];
+    EXPECT_EQ(resources[0], resources[1]);
+    EXPECT_NE(resources[1], resources[2]);
+}
+
 TEST_F(GraphicsTest, SpotColourIsASeparationOfTheCurrentFill)
 {
     out_ = tmp.file("g.pdf");
