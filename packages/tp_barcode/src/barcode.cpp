@@ -5,16 +5,23 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <type_traits>
 
 namespace tp_barcode {
 
 std::string barcodeNumber(double value) {
-    // Print the exact binary value, then round its decimal digits by hand: printf would
-    // round exact halves to even, the drawing rounds them away from zero.
+    // Take the first six decimals of the exact binary value, then round by hand: printf
+    // would round exact halves to even, the drawing rounds them away from zero. Printed
+    // to 24 decimals, the first six are exact unless all later ones print as zeros
+    // (an exact value, or a carry): only then is the whole expansion printed.
     const bool negative = std::signbit(value) && value != 0;
     char buf[512];
-    const auto printed = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 80);
+    auto printed = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 24);
+    const std::string_view shortForm(buf, static_cast<std::size_t>(printed.ptr - buf));
+    if (shortForm.find_first_not_of('0', shortForm.find('.') + 7) == std::string_view::npos) {
+        printed = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 80);
+    }
     std::string s(buf, printed.ptr);
     const size_t dot = s.find('.');
     std::string intPart = s.substr(0, dot);
