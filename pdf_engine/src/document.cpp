@@ -64,6 +64,8 @@ void Instance::endDocument(std::string_view optlist)
     spots_.clear();
     layers_.clear();
     textflows_.clear();
+    flowOptions_.clear();
+    macroLists_.clear();
     images_.clear();
     graphics_.clear();
     finishFonts(*doc);

@@ -37,12 +37,12 @@ public:
                     fail("Macro '" + name + "' not defined in " + opts.function());
                 if (depth >= maxMacroDepth)
                     fail("Macro '" + name + "' nested too deeply in " + opts.function());
-                applyOptions(OptionList::parse(it->second, opts.function()), depth + 1);
+                applyOptions(in_.flowOptions(it->second, opts.function()), depth + 1);
                 continue;
             }
             if (key == "macro") {
                 if (item.bare) opts.badValue(item, "expected {name {options} ...}");
-                auto parts = splitListItems(item.value);
+                const auto& parts = in_.macroDefinitions(item.value);
                 if (parts.size() % 2 != 0) opts.badValue(item, "expected {name {options} ...}");
                 for (size_t i = 0; i < parts.size(); i += 2) macros[parts[i]] = parts[i + 1];
             } else if (key == "fontname" || key == "encoding") {
@@ -709,6 +709,22 @@ void dropGlyphsOutside(Line& line, const Textflow& tf, double scale, double x0, 
 
 }  // namespace
 
+const OptionList& Instance::flowOptions(std::string_view text, std::string_view function) {
+    std::string key(function);
+    key += '\n';
+    key += text;
+    auto it = flowOptions_.find(key);
+    if (it == flowOptions_.end())
+        it = flowOptions_.emplace(std::move(key), OptionList::parse(text, function)).first;
+    return it->second;
+}
+
+const std::vector<std::string>& Instance::macroDefinitions(const std::string& value) {
+    auto it = macroLists_.find(value);
+    if (it == macroLists_.end()) it = macroLists_.emplace(value, splitListItems(value)).first;
+    return it->second;
+}
+
 int Instance::createTextflow(std::string_view text, std::string_view optlist) {
     auto opts = parseOptions(optlist);
     char32_t begin = parseBeginChar(opts);
@@ -737,7 +753,7 @@ int Instance::createTextflow(std::string_view text, std::string_view optlist) {
             if (j >= n)
                 fail("Option list not closed with '>' in the text of " + std::string(function_));
             std::string inner = encodeUtf8(std::u32string_view(chars).substr(i + 1, j - i - 1));
-            builder.applyOptions(OptionList::parse(inner, function_));
+            builder.applyOptions(flowOptions(inner, function_));
             i = j;
             continue;
         }
