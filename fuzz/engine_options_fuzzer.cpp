@@ -4,10 +4,16 @@
 #include "fuzz_input.h"
 #include "option_list.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 void readAll(const pdfe::OptionList& options, int depth) {
+    // Getters look a key up again: each distinct key once keeps the walk linear.
+    std::set<std::string> seen;
     for (const pdfe::OptionItem& item : options.items()) {
+        if (!seen.insert(item.key).second) continue;
         const auto guarded = [](auto&& read) {
             try {
                 read();
@@ -22,7 +28,7 @@ void readAll(const pdfe::OptionList& options, int depth) {
         guarded([&] { (void)options.getString(item.key, ""); });
         guarded([&] { (void)options.getNumberList(item.key, 0, 16); });
         guarded([&] { (void)options.getStringList(item.key); });
-        if (depth < 4) guarded([&] { readAll(options.getNested(item.key), depth + 1); });
+        if (item.braced && depth < 4) guarded([&] { readAll(options.getNested(item.key), depth + 1); });
         std::string name, value;
         (void)pdfe::splitResourceEntry(item.value, name, value);
     }
