@@ -177,12 +177,14 @@ void Instance::arc(double x, double y, double r, double alpha, double beta, bool
     requireScope(InPage | InPath);
     if (r <= 0)
         fail("Radius " + formatNumber(r) + " must be positive in " + function_);
-    if (clockwise)
-        while (beta > alpha)
-            beta -= 360;
-    else
-        while (beta < alpha)
-            beta += 360;
+    // Whole turns are taken off at once: stepping by 360 never ends for huge angles.
+    if (clockwise && beta > alpha) {
+        double d = std::fmod(beta - alpha, 360.0);
+        beta = d == 0 ? alpha : alpha + d - 360;
+    } else if (!clockwise && beta < alpha) {
+        double d = std::fmod(alpha - beta, 360.0);
+        beta = d == 0 ? alpha : alpha + 360 - d;
+    }
     double sx = x + r * std::cos(radians(alpha)), sy = y + r * std::sin(radians(alpha));
     if (page().hasCurrentPoint)
         lineTo(sx, sy);

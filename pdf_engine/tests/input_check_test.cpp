@@ -111,4 +111,30 @@ TEST_F(InputCheckTest, NonFiniteNumbersAreRefusedAndNothingIsWritten)
     EXPECT_EQ(qdf.find("1 0 0 1 0 0 cm"), std::string::npos) << qdf;
 }
 
+// An arc's angles lose whole turns at once: the same drawing as the reduced angles,
+// and no endless stepping for a huge finite angle.
+TEST_F(InputCheckTest, ArcAnglesLoseWholeTurnsAtOnce)
+{
+    auto contentOf = [&](const char* name, const std::function<void()>& draw) {
+        std::string out = tmp.file(name);
+        api->PDF_begin_document(p, out.c_str(), 0, "");
+        api->PDF_begin_page_ext(p, 100, 100, "");
+        draw();
+        api->PDF_stroke(p);
+        api->PDF_end_page_ext(p, "");
+        api->PDF_end_document(p, "");
+        expectQpdfCheckOk(out);
+        return qdfText(out);
+    };
+    EXPECT_EQ(contentOf("turns.pdf", [&] { api->PDF_arcn(p, 50, 50, 10, 0, 360.0 * 1000 + 90); }),
+              contentOf("plain.pdf", [&] { api->PDF_arcn(p, 50, 50, 10, 0, 90); }));
+    EXPECT_EQ(contentOf("back.pdf", [&] { api->PDF_arc(p, 50, 50, 10, 90, -360.0 * 1000); }),
+              contentOf("reduced.pdf", [&] { api->PDF_arc(p, 50, 50, 10, 90, 360); }));
+    std::string huge = contentOf("huge.pdf", [&] {
+        api->PDF_arcn(p, 50, 50, 10, 0, 1e300);
+        api->PDF_arc(p, 50, 50, 10, 1e300, 0);
+    });
+    EXPECT_NE(huge.find(" c\n"), std::string::npos);
+}
+
 } // namespace

@@ -103,6 +103,8 @@ TEST(ListenerPort, CloseWaitsForACallInFlight) {
         port.close();
         closed = true;
     });
+    // Only once close() has begun does the port refuse; however late the closer runs.
+    while (!port.isClosed()) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(closed) << "close() returned while the listener was still running";
     EXPECT_FALSE(port.send(AbortEvent{})) << "a closing port takes no new message";
