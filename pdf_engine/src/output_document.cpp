@@ -18,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <vector>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -127,19 +128,63 @@ std::shared_ptr<QPDFLogger> silentLogger()
     return logger;
 }
 
+namespace {
+
+// Compressors are lent from a pool, not kept per thread: a thread_local with a
+// destructor would pin this library, which is loaded and unloaded at run time.
+class CompressorPool {
+public:
+    ~CompressorPool()
+    {
+        for (libdeflate_compressor* c : free_)
+            libdeflate_free_compressor(c);
+    }
+    libdeflate_compressor* take()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                libdeflate_compressor* c = free_.back();
+                free_.pop_back();
+                return c;
+            }
+        }
+        return libdeflate_alloc_compressor(9);
+    }
+    void give(libdeflate_compressor* c)
+    {
+        std::lock_guard lock(mutex_);
+        free_.push_back(c);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<libdeflate_compressor*> free_;
+};
+
+CompressorPool& compressors()
+{
+    static CompressorPool pool;
+    return pool;
+}
+
+} // namespace
+
 std::string flateCompress(std::string_view data)
 {
-    // libdeflate: about twice zlib's speed and a smaller result at the same
-    // level; one compressor per thread serves every stream.
-    struct Compressor {
-        libdeflate_compressor* c = libdeflate_alloc_compressor(9);
-        ~Compressor() { libdeflate_free_compressor(c); }
-    };
-    thread_local Compressor compressor;
-    if (!compressor.c)
+    // libdeflate: about twice zlib's speed and a smaller result at the same level.
+    struct Lease {
+        libdeflate_compressor* c = compressors().take();
+        ~Lease()
+        {
+            if (c)
+                compressors().give(c);
+        }
+    } lease;
+    if (!lease.c)
         throw std::bad_alloc();
-    std::string out(libdeflate_zlib_compress_bound(compressor.c, data.size()), '\0');
-    size_t n = libdeflate_zlib_compress(compressor.c, data.data(), data.size(), out.data(), out.size());
+    std::string out(libdeflate_zlib_compress_bound(lease.c, data.size()), '\0');
+    size_t n = libdeflate_zlib_compress(lease.c, data.data(), data.size(), out.data(), out.size());
     if (n == 0)
         throw std::runtime_error("compression failed");
     out.resize(n);

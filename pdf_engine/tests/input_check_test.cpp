@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
 
 using namespace pdfe_test;
 
@@ -124,7 +125,13 @@ TEST_F(InputCheckTest, ArcAnglesLoseWholeTurnsAtOnce)
         api->PDF_end_page_ext(p, "");
         api->PDF_end_document(p, "");
         expectQpdfCheckOk(out);
-        return qdfText(out);
+        // The drawing, without what names the file or the moment: ID and dates.
+        std::istringstream lines(qdfText(out));
+        std::string kept, line;
+        while (std::getline(lines, line))
+            if (line.find("/ID ") == std::string::npos && line.find("Date (") == std::string::npos)
+                kept += line + "\n";
+        return kept;
     };
     EXPECT_EQ(contentOf("turns.pdf", [&] { api->PDF_arcn(p, 50, 50, 10, 0, 360.0 * 1000 + 90); }),
               contentOf("plain.pdf", [&] { api->PDF_arcn(p, 50, 50, 10, 0, 90); }));
