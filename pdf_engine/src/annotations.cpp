@@ -212,12 +212,12 @@ void Instance::createAnnotation(double llx, double lly, double urx, double ury, 
         ef.replaceKey("/F", embedded);
         ef.replaceKey("/UF", embedded);
         std::string name = baseName(path);
-        auto spec = QPDFObjectHandle::newDictionary();
-        spec.replaceKey("/Type", QPDFObjectHandle::newName("/Filespec"));
-        spec.replaceKey("/F", QPDFObjectHandle::newUnicodeString(name));
-        spec.replaceKey("/UF", QPDFObjectHandle::newUnicodeString(name));
-        spec.replaceKey("/EF", ef);
-        auto fileSpec = pdf.makeIndirectObject(spec);
+        auto fileSpecDict = QPDFObjectHandle::newDictionary();
+        fileSpecDict.replaceKey("/Type", QPDFObjectHandle::newName("/Filespec"));
+        fileSpecDict.replaceKey("/F", QPDFObjectHandle::newUnicodeString(name));
+        fileSpecDict.replaceKey("/UF", QPDFObjectHandle::newUnicodeString(name));
+        fileSpecDict.replaceKey("/EF", ef);
+        auto fileSpec = pdf.makeIndirectObject(fileSpecDict);
         if (kind->extra == Extra::File) {
             annot.replaceKey("/FS", fileSpec);
         } else if (kind->extra == Extra::Movie) {

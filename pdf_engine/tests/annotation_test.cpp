@@ -135,9 +135,9 @@ TEST_F(AnnotationTest, EveryTypeIsWrittenWithItsRequiredEntries)
             EXPECT_EQ(v, c.value);
     }
     // The file-based ones carry the file itself.
-    json spec = resolve(resolve(annots[15])["/FS"]);
-    EXPECT_EQ(spec["/UF"], "u:note.txt");
-    EXPECT_EQ(resolve(resolve(spec["/EF"])["/F"])["/Params"]["/Size"], 14);
+    json fileSpec = resolve(resolve(annots[15])["/FS"]);
+    EXPECT_EQ(fileSpec["/UF"], "u:note.txt");
+    EXPECT_EQ(resolve(resolve(fileSpec["/EF"])["/F"])["/Params"]["/Size"], 14);
     EXPECT_EQ(resolve(resolve(annots[17])["/3DD"])["/Subtype"], "/U3D");
     json media = resolve(resolve(annots[18])["/RichMediaContent"])["/Configurations"][0];
     EXPECT_EQ(resolve(media)["/Subtype"], "/Video");

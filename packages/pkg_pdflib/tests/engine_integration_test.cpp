@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf_objects.h"
+#include "script_player/player_test_support.h"
 #include <pkg_pdflib/pdf_media_info.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib/pdi_document.h>
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 // made by qpdf and page boxes cross-checked with pdfinfo.
 namespace {
 
+using player_test::runCommand;
+
 fs::path bundle() { return QV_BUNDLE_DIR; }
 
 bool engineBuilt() {
@@ -27,16 +30,6 @@ bool engineBuilt() {
                       "libpdflib_java.so");
 }
 
-std::string run(const std::string& command, int* status = nullptr) {
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int rc = ::pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return output;
-}
 
 // A small PDF with one page per box, written with exact xref offsets.
 void writePages(const fs::path& file,
@@ -81,9 +74,9 @@ TEST_F(RealEngine, MediaInfoReadsEachPagesTrimBox) {
                            {"0 0 862 615", "10 10 852 605"},
                            {"0 0 400 400", "0 0 400 400"}});
     int status = -1;
-    run("qpdf --empty --pages '" + generated.string() + "' -- '" + fixture.string() + "'", &status);
+    runCommand("qpdf --empty --pages '" + generated.string() + "' -- '" + fixture.string() + "'", &status);
     ASSERT_EQ(status, 0);
-    run("qpdf --check '" + fixture.string() + "'", &status);
+    runCommand("qpdf --check '" + fixture.string() + "'", &status);
     ASSERT_EQ(status, 0);
 
     PdflibWrapper wrapper;
@@ -91,7 +84,7 @@ TEST_F(RealEngine, MediaInfoReadsEachPagesTrimBox) {
     ASSERT_EQ(info.trimBoxes.size(), 3u);
 
     // pdfinfo is the independent reader of the same boxes.
-    const std::string boxes = run("pdfinfo -box -f 1 -l 3 '" + fixture.string() + "'");
+    const std::string boxes = runCommand("pdfinfo -box -f 1 -l 3 '" + fixture.string() + "'");
     const std::regex line(
         R"(Page\s+(\d+) TrimBox:\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+))");
     int seen = 0;

@@ -5,30 +5,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "script_player/player_test_support.h"
 #include "stub_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch folder standing in for the executable's folder (and, where a test
-// needs it, for the working folder).
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pkg_pdflib_loader_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+// A scratch folder stands in for the executable's folder (and, where a test needs it,
+// for the working folder).
+using player_test::TempFolder;
 
 class CurrentFolder {
 public:
