@@ -2,7 +2,6 @@
 // bytes rarely get past the zip reader's checks, so this target reaches the sheet,
 // shared-string, style and ODS content readers. The first byte picks XLSX (even) or ODS
 // (odd); for XLSX the rest is the sheet, shared strings and styles, split at NUL bytes.
-#include <pkg_spreadsheet/spreadsheet.h>
 
 #include <zlib.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "read_workbook.h"
 
 namespace {
 
@@ -105,11 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string zip = storedZip(entries);
     const auto file = fuzz::asFile(reinterpret_cast<const uint8_t*>(zip.data()), zip.size(), "xlsx");
-    try {
-        pkg_spreadsheet::Spreadsheet spreadsheet(file);
-        spreadsheet.readSync();
-        for (const auto& [name, sheet] : spreadsheet.sheets()) (void)sheet->toString();
-    } catch (const pkg_spreadsheet::SpreadsheetException&) {
-    }
+    fuzz::readWorkbook(file);
     return 0;
 }

@@ -147,18 +147,7 @@ TEST_F(PlacementPlayers, PdfPageOpenedOncePerFile) {
 }
 
 TEST_F(PlacementPlayers, MissingFilesAreReportedAndPlayingGoesOn) {
-    struct Errors : IControllerListener, ITaskListener {
-        std::vector<std::string> seen;
-        void onControllerError(const std::string& m) override { seen.push_back("controller " + m); }
-        void onTaskError(const std::string& m) override { seen.push_back("task " + m); }
-        void onControllerStartDocument() override {}
-        void onControllerEndDocument(const std::string&) override {}
-        void onControllerStartPage() override {}
-        void onControllerEndPage() override {}
-        void onTaskFileCreated(int) override {}
-        void onTaskBatchProgression(const std::map<int, int>&) override {}
-        void onTaskProgressValue(int) override {}
-    } errors;
+    ErrorRecorder errors;
     controller().addControllerListener(errors);
     controller().addTaskListener(errors);
     play(token("Image", {{"filename", file("none.png")}},

@@ -9,6 +9,7 @@
 #include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib_tokens/pdflib.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,5 +100,19 @@ private:
 inline ValueMap cdata(const std::string& text) {
     return ValueMap{{"type", "CDATA"}, {"text", text}};
 }
+
+// Errors as the controller and the task report them, in the order they come.
+struct ErrorRecorder : IControllerListener, ITaskListener {
+    std::vector<std::string> seen;
+    void onControllerError(const std::string& m) override { seen.push_back("controller " + m); }
+    void onTaskError(const std::string& m) override { seen.push_back("task " + m); }
+    void onControllerStartDocument() override {}
+    void onControllerEndDocument(const std::string&) override {}
+    void onControllerStartPage() override {}
+    void onControllerEndPage() override {}
+    void onTaskFileCreated(int) override {}
+    void onTaskBatchProgression(const std::map<int, int>&) override {}
+    void onTaskProgressValue(int) override {}
+};
 
 }  // namespace drawing_test

@@ -185,22 +185,11 @@ TEST_F(TemplateFillers, PagesAndBlocksOfTheTemplatePage) {
 }
 
 TEST_F(TemplateFillers, MissingBlocksReportedOrRaised) {
-    struct Errors : IControllerListener, ITaskListener {
-        std::vector<std::string> seen;
-        void onControllerError(const std::string& m) override { seen.push_back(m); }
-        void onTaskError(const std::string&) override {}
-        void onControllerStartDocument() override {}
-        void onControllerEndDocument(const std::string&) override {}
-        void onControllerStartPage() override {}
-        void onControllerEndPage() override {}
-        void onTaskFileCreated(int) override {}
-        void onTaskBatchProgression(const std::map<int, int>&) override {}
-        void onTaskProgressValue(int) override {}
-    } errors;
+    ErrorRecorder errors;
     controller().addControllerListener(errors);
     controller().addTaskListener(errors);
     play(token("Templateblock", {{"name", "nope"}, {"filename", file_.string()}}), page_.get());
-    EXPECT_EQ(errors.seen, Calls{"Block does not exist: nope"});
+    EXPECT_EQ(errors.seen, (Calls{"controller Block does not exist: nope", "task Block does not exist: nope"}));
     try {
         play(token("Templateimage", {{"name", "nope"}, {"filename", file_.string()}}), page_.get());
         ADD_FAILURE() << "image block filled";
