@@ -8,7 +8,9 @@
 #include <pkg_pdflib/media_box.h>
 #include <pkg_pdflib/pdf_media_info.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,13 @@ public:
     InsertionOrderedMap<std::string, InsertionOrderedMap<std::string, std::string>> templateFields;
     InsertionOrderedMap<std::string, InsertionOrderedMap<std::string, std::shared_ptr<PdiBlock>>> templateBlocks;
     std::string styleSheet;
+    // The entries of styleSheet as the markup reader last read them: every text of the
+    // document reads the same sheet, so it is read again only when the sheet changes.
+    struct StyleSheetEntries {
+        std::string sheet;
+        std::map<std::string, std::string> entries;
+    };
+    std::optional<StyleSheetEntries> styleSheetEntries;
 
     // Objects the template blocks point into (scan documents and pages), kept alive as
     // long as the blocks are.

@@ -106,14 +106,9 @@ std::string XhtmlHandler::plainText(const std::string& text, const std::string& 
 }
 
 std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
-    // Every text of a document comes with the same sheet: it is read once per thread.
-    struct Parsed {
-        std::string sheet;
-        std::map<std::string, std::string> entries;
-    };
-    thread_local std::optional<Parsed> last;
-    const std::string& sheet = controller_.dictData().styleSheet;
-    if (last && last->sheet == sheet) return last->entries;
+    DictData& dict = controller_.dictData();
+    const std::string& sheet = dict.styleSheet;
+    if (dict.styleSheetEntries && dict.styleSheetEntries->sheet == sheet) return dict.styleSheetEntries->entries;
     std::map<std::string, std::string> result;
     int depth = 0;
     std::size_t start = 0;
@@ -133,19 +128,14 @@ std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
             start = i + 1;
         }
     }
-    last = Parsed{sheet, result};
+    dict.styleSheetEntries = DictData::StyleSheetEntries{sheet, result};
     return result;
 }
 
 std::string XhtmlHandler::engineStyleSheet() {
     const std::string& sheet = controller_.dictData().styleSheet;
     if (sheet.starts_with("<macro")) return sheet;
-    // A sheet without entries in CSS form comes out as it is, whatever the document's
-    // fonts: that answer is kept for the next text of the thread.
-    thread_local std::string unchanged;
-    if (!unchanged.empty() && unchanged == sheet) return sheet;
     std::string out;
-    bool converted = false;
     int depth = 0;
     std::size_t bodyStart = 0;
     for (const char c : sheet) {
@@ -156,14 +146,12 @@ std::string XhtmlHandler::engineStyleSheet() {
                 out.resize(bodyStart);
                 out +=
                     StringExtension::trim(_resolveStyle("p", _parseStyle(base, body), base.back()));
-                converted = true;
             }
         }
         out += c;
         if (c == '{' && ++depth == 1) bodyStart = out.size();
         if (c == '}' && depth > 0) --depth;
     }
-    if (!converted) unchanged = sheet;
     return out;
 }
 

@@ -3,6 +3,7 @@
 void DictData::clear() {
     // basePath stays: later documents of the same script resolve "./" names against it.
     styleSheet.clear();
+    styleSheetEntries.reset();
     documentHandle = -1;
     blockDictionary = -1;
     masterPage = -1;
