@@ -36,10 +36,6 @@ bool near(const std::array<int, 3>& pixel, std::array<int, 3> expected, int tole
     return true;
 }
 
-std::string show(const std::array<int, 3>& p) {
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
 class FullScript : public RealEngineTest {};
 
 TEST_F(FullScript, EveryTokenTypePlaysIntoTheRealEngine) {

@@ -213,6 +213,11 @@ private:
     std::vector<unsigned char> pixels_;
 };
 
+// A pixel as "r,g,b" for failure messages.
+inline std::string show(const std::array<int, 3>& p) {
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
 inline int pdfPageCount(const fs::path& file) {
     const std::string info = runCommand("pdfinfo " + quoted(file));
     const auto at = info.find("Pages:");

@@ -21,6 +21,7 @@ using player_test::qpdfCheckPasses;
 using player_test::quoted;
 using player_test::Raster;
 using player_test::runCommand;
+using player_test::show;
 
 struct Played {
     int status = -1;
@@ -141,10 +142,6 @@ inline int pixelsOf(const Raster& raster, const Word& word, double pageHeight, C
         }
     }
     return count;
-}
-
-inline std::string show(const std::array<int, 3>& p) {
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
 }  // namespace played_script
