@@ -26,6 +26,15 @@
 namespace fs = std::filesystem;
 using namespace MessagePortExtension;
 
+namespace {
+// An entry keeps the time its message was sent; one that came over no port is made now.
+QVLogInfo entrySentAt(const std::string& sentAt, ErrorSeverity severity, const std::string& text,
+                      bool bold) {
+    return sentAt.empty() ? QVLogInfo(severity, text, bold)
+                          : QVLogInfo(QVUuidFactory::instance().v4(), sentAt, text, severity, bold);
+}
+}  // namespace
+
 const SimpleRunnerText& runnerTextOf(const QObject* context) {
     // Before the locale is settled it may be any system locale: Dutch, as the locale model decides.
     if (auto* locale = QVProvider<QVLocaleModel>::maybeOf(context)) {
@@ -418,9 +427,8 @@ void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerTex
                 for (const std::string& line : splitLines(m)) {
                     const bool error = whole || line.find(word) != std::string::npos;
                     const bool bold = error || line.rfind("#", 0) == 0;
-                    model_->addLogInfo(QVLogInfo(QVUuidFactory::instance().v4(), sentAt, line,
-                                                 error ? ErrorSeverity::error : ErrorSeverity::info,
-                                                 bold));
+                    model_->addLogInfo(entrySentAt(
+                        sentAt, error ? ErrorSeverity::error : ErrorSeverity::info, line, bold));
                 }
             } else if constexpr (std::is_same_v<T, ClearEvent>) {
                 model_->clear();
@@ -447,14 +455,10 @@ void WorkerRunner::_ON_Event(const WorkerMessage& message, const SimpleRunnerTex
 
 void WorkerRunner::_ON_Exception(const ExceptionEvent& event, const std::string& sentAt) {
     const std::string message = event.message.empty() ? "--" : event.message;
-    const auto entry = [&](const std::string& text, bool bold) {
-        return sentAt.empty() ? QVLogInfo(ErrorSeverity::error, text, bold)
-                              : QVLogInfo(QVUuidFactory::instance().v4(), sentAt, text,
-                                          ErrorSeverity::error, bold);
-    };
-    model_->addLogInfo(entry(message, true));
+    model_->addLogInfo(entrySentAt(sentAt, ErrorSeverity::error, message, true));
     for (const std::string& line : event.stackTrace) {
-        if (!line.empty()) model_->addLogInfo(entry(line, false));
+        if (!line.empty())
+            model_->addLogInfo(entrySentAt(sentAt, ErrorSeverity::error, line, false));
     }
     showToast(QString::fromStdString(message));
 }
