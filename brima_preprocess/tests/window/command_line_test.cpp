@@ -147,15 +147,12 @@ TEST(Program, UnattendedRunOnTheExampleProject) {
     QTemporaryDir dir;
     const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
     const DemoProject demo = writeDemoProject(project, DemoProjectOptions{});
-    QStringList args{"--with-auto-run"};
-    for (const std::string& a : demo.runArguments) args << QString::fromStdString(a);
-    const Outcome o = runProgram(args, 120000);
+    const Outcome o = runProgram(demoArguments(demo), 120000);
     ASSERT_TRUE(o.finished);
 
     const fs::path log = project / "runbestanden" / "promo_store_wk12.log";
     ASSERT_TRUE(fs::exists(log)) << o.err.toStdString();
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = readBytes(log);
     EXPECT_NE(text.find("  Start\n"), std::string::npos);
     EXPECT_NE(text.find("  Ready ("), std::string::npos);
     const bool errors = text.find("  Completed with errors\n") != std::string::npos;
@@ -192,14 +189,11 @@ TEST(Program, UnattendedRunWithTextThatDoesNotFitEndsWithZeroAndWarnings) {
     DemoProjectOptions options;
     options.address = "Burgemeester van Oldenbarneveltstraat 1234 bis achter de oude kerk aan de gracht";
     const DemoProject demo = writeDemoProject(project, options);
-    QStringList args{"--with-auto-run"};
-    for (const std::string& a : demo.runArguments) args << QString::fromStdString(a);
-    const Outcome o = runProgram(args, 120000);
+    const Outcome o = runProgram(demoArguments(demo), 120000);
     ASSERT_TRUE(o.finished);
     EXPECT_EQ(o.code, 0) << o.err.toStdString();
 
-    std::ifstream in(project / "runbestanden" / "promo_store_wk12.log");
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = readBytes(project / "runbestanden" / "promo_store_wk12.log");
     EXPECT_NE(text.find("STACK_1001_65x65_EZ_DIGITAAL.pdf: Text does not fit in frame \"TF_1\""),
               std::string::npos)
         << text;
