@@ -58,20 +58,6 @@ bool needsFile(Extra e)
     return e == Extra::File || e == Extra::Movie || e == Extra::ThreeD || e == Extra::RichMedia;
 }
 
-QPDFObjectHandle numberArray(std::initializer_list<double> values)
-{
-    auto arr = QPDFObjectHandle::newArray();
-    for (double v : values)
-        arr.appendItem(makeNumber(v));
-    return arr;
-}
-
-std::string baseName(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The rich media kind by the file's extension; "" when unknown.
 std::string richMediaKind(const std::string& name)
 {

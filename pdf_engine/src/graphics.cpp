@@ -12,14 +12,6 @@ namespace {
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
-QPDFObjectHandle numberArray(std::initializer_list<double> values)
-{
-    auto a = QPDFObjectHandle::newArray();
-    for (double v : values)
-        a.appendItem(makeNumber(v));
-    return a;
-}
-
 } // namespace
 
 // --- state and transformations ---

@@ -44,12 +44,6 @@ std::string directoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string baseNameOf(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 const char* producerText = "pdfe 1.0 (10.0.0-compatible)";
 
 // The file ID qpdf writes in its static-ID mode, as it appears in the file.
@@ -375,7 +369,7 @@ void OutputDocument::write()
         return;
 
     std::string dir = directoryOf(filename_);
-    std::string tmpl = dir + "/." + baseNameOf(filename_) + ".XXXXXX";
+    std::string tmpl = dir + "/." + baseName(filename_) + ".XXXXXX";
     std::vector<char> tmpName(tmpl.begin(), tmpl.end());
     tmpName.push_back('\0');
     int fd = ::mkstemp(tmpName.data());

@@ -23,6 +23,14 @@ QPDFObjectHandle makeRectArray(const Rect& r)
         std::vector<QPDFObjectHandle>{makeNumber(r.llx), makeNumber(r.lly), makeNumber(r.urx), makeNumber(r.ury)});
 }
 
+QPDFObjectHandle numberArray(std::initializer_list<double> values)
+{
+    auto a = QPDFObjectHandle::newArray();
+    for (double v : values)
+        a.appendItem(makeNumber(v));
+    return a;
+}
+
 PageBuilder::PageBuilder(OutputDocument& doc, Rect mediaBox, bool topdown) : doc_(doc), topdown_(topdown)
 {
     boxes_["MediaBox"] = mediaBox;

@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,5 +91,6 @@ private:
 
 QPDFObjectHandle makeNumber(double v);
 QPDFObjectHandle makeRectArray(const Rect& r);
+QPDFObjectHandle numberArray(std::initializer_list<double> values);
 
 } // namespace pdfe

@@ -75,6 +75,12 @@ std::string formatNumber(double v)
     return s;
 }
 
+std::string baseName(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool readWholeFile(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);

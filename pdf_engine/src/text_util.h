@@ -18,6 +18,9 @@ bool parseInteger(std::string_view s, int& out);
 // content streams and object values need.
 std::string formatNumber(double v);
 
+// The part of a path after its last '/'.
+std::string baseName(const std::string& path);
+
 // The whole file; false when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& out);
 
