@@ -10,8 +10,6 @@
 #include <mutex>
 #include <new>
 #include <tuple>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "engine_error.h"

@@ -10,8 +10,6 @@
 #include <csetjmp>
 #include <cstring>
 #include <stdexcept>
-#include <fstream>
-#include <iterator>
 
 #include "fitting.h"
 #include "instance.h"

@@ -5,8 +5,6 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -102,8 +100,8 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
         for (const auto& g : glyphs) width += g.advance * t.size;
         double x = t.anchor == 'm' ? t.x - width / 2 : t.anchor == 'e' ? t.x - width : t.x;
         auto [it, added] = fontNames.emplace(font.path(), "F" + std::to_string(fontNames.size()));
-        if (added) fonts.replaceKey("/" + it->second, font.use(out, glyphs));
-        else font.use(out, glyphs);
+        QPDFObjectHandle fontDict = font.use(out, glyphs);
+        if (added) fonts.replaceKey("/" + it->second, fontDict);
         setColor(t.rgb);
         if (!inText) {
             cs.op("BT");
