@@ -112,6 +112,8 @@ TEST_F(TextflowFeatureTest, TabLeadersFillTheGapUpToTheTabStop)
         api->PDF_end_page_ext(p, "");
     }
     finish();
+    // Where "Chapter" ends when no leader follows it (the last case).
+    const double chapterEnd = pageWords(int(std::size(cases))).front().x1;
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].leader);
         auto list = pageWords(int(i) + 1);
@@ -142,7 +144,9 @@ TEST_F(TextflowFeatureTest, TabLeadersFillTheGapUpToTheTabStop)
         // The copies reach the tab stop within one copy's width.
         EXPECT_GT(fillerEnd, 160 - 4);
         EXPECT_LE(fillerEnd, 160.5);
-        EXPECT_GE(list.front().x1, chapter.x1);
+        // No copy reaches back over the word before the tab.
+        for (size_t k = 1; k + 1 < list.size(); ++k)
+            EXPECT_GE(list[k].x0, chapterEnd - 0.01) << list[k].text;
     }
 }
 
