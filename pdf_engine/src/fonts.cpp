@@ -32,8 +32,10 @@ bool isGenericFamily(const std::string& f) {
 }
 
 // fontconfig lookup of a family (and style). Only a face of that family, or of
-// a family the configuration names as its stand-in, counts as found.
-std::string fontconfigLookup(const std::string& family, const std::string& style) {
+// a family the configuration names as its stand-in, counts as found; with
+// `anyFace` whatever face fontconfig offers does (what the full SVG renderer
+// draws with).
+std::string fontconfigLookup(const std::string& family, const std::string& style, bool anyFace = false) {
     if (family.empty()) return {};
     FcConfig* config = FcConfigGetCurrent();
     if (!config) return {};
@@ -61,8 +63,8 @@ std::string fontconfigLookup(const std::string& family, const std::string& style
     FcPatternDestroy(pattern);
     std::string file;
     if (match) {
-        bool familyOk = false;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        bool familyOk = anyFace;
+        for (int i = 0; !familyOk && FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
             if (std::find(accepted.begin(), accepted.end(),
                           normalizedFamily(reinterpret_cast<const char*>(value))) != accepted.end())
                 familyOk = true;
@@ -70,26 +72,6 @@ std::string fontconfigLookup(const std::string& family, const std::string& style
             file = reinterpret_cast<const char*>(value);
         FcPatternDestroy(match);
     }
-    return file;
-}
-
-// The face fontconfig offers for a family, whatever it is: what the full SVG
-// renderer draws with.
-std::string fontconfigBestMatch(const std::string& family) {
-    FcConfig* config = FcConfigGetCurrent();
-    if (!config) return {};
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
-    std::string file;
-    FcChar8* value = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
-        file = reinterpret_cast<const char*>(value);
-    if (match) FcPatternDestroy(match);
     return file;
 }
 
@@ -172,7 +154,7 @@ void Instance::finishFonts(OutputDocument& doc) {
 Font& Instance::svgFont(const std::string& family) {
     auto known = svgFontFiles_.find(family);
     if (known == svgFontFiles_.end()) {
-        std::string file = fontconfigBestMatch(family);
+        std::string file = fontconfigLookup(family, "", true);
         if (file.empty()) fail("Couldn't find a font for the SVG font family '" + family + "'");
         known = svgFontFiles_.emplace(family, file).first;
     }
