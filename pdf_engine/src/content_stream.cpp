@@ -13,7 +13,7 @@ void ContentStream::op(std::initializer_list<double> operands, std::string_view 
         // An overflow somewhere before must not turn into a silent 0.
         if (!std::isfinite(v))
             throw std::domain_error("a number of the page content is out of range");
-        data_ += formatNumber(v);
+        appendNumber(data_, v);
         data_ += ' ';
     }
     data_ += op;

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -498,8 +499,15 @@ void Font::finish(OutputDocument& doc, const UsedFont& used) const {
 }
 
 std::string Font::hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to) {
-    std::string out = "<";
-    for (size_t i = from; i < to && i < glyphs.size(); ++i) out += hex4(glyphs[i].gid);
+    static const char digits[] = "0123456789ABCDEF";
+    to = std::min(to, glyphs.size());
+    std::string out;
+    out.reserve(2 + 4 * (to > from ? to - from : 0));
+    out += '<';
+    for (size_t i = from; i < to; ++i) {
+        unsigned gid = glyphs[i].gid & 0xFFFFu;
+        for (int shift = 12; shift >= 0; shift -= 4) out += digits[(gid >> shift) & 0xF];
+    }
     out += '>';
     return out;
 }

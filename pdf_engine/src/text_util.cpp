@@ -17,10 +17,14 @@ std::string toLower(std::string_view s)
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && toLower(a) == toLower(b);
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trim(std::string_view s)
 {
@@ -55,23 +59,78 @@ bool parseInteger(std::string_view s, int& out)
     return ec == std::errc() && ptr == end;
 }
 
-std::string formatNumber(double v)
+namespace {
+
+// v in millionths, rounded to nearest, where plain double arithmetic decides
+// that exactly: the product errs by less than 2^-12 below 1e6, so only values
+// close to halfway between two millionths need the exact conversion.
+bool roundedMillionths(double v, long long& out)
+{
+    if (!(std::fabs(v) < 1e6))
+        return false;
+    double scaled = v * 1e6;
+    double whole = std::floor(scaled);
+    double frac = scaled - whole;
+    if (std::fabs(frac - 0.5) < 1e-3)
+        return false;
+    out = static_cast<long long>(whole) + (frac > 0.5 ? 1 : 0);
+    return true;
+}
+
+} // namespace
+
+void appendNumber(std::string& out, double v)
 {
     if (!std::isfinite(v))
         v = 0;
+    long long n = 0;
+    if (roundedMillionths(v, n)) {
+        char buf[32];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        unsigned long long a = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+        unsigned long long frac = a % 1000000, whole = a / 1000000;
+        if (frac != 0) {
+            int digits = 6;
+            while (frac % 10 == 0) {
+                frac /= 10;
+                --digits;
+            }
+            for (; digits > 0; --digits, frac /= 10)
+                *--p = static_cast<char>('0' + frac % 10);
+            *--p = '.';
+        }
+        do {
+            *--p = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        if (n < 0)
+            *--p = '-';
+        out.append(p, end);
+        return;
+    }
     char buf[64];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    if (ec != std::errc())
-        return "0";
-    std::string s(buf, ptr);
-    if (s.find('.') != std::string::npos) {
+    if (ec != std::errc()) {
+        out += '0';
+        return;
+    }
+    std::string_view s(buf, static_cast<size_t>(ptr - buf));
+    if (s.find('.') != std::string_view::npos) {
         while (s.back() == '0')
-            s.pop_back();
+            s.remove_suffix(1);
         if (s.back() == '.')
-            s.pop_back();
+            s.remove_suffix(1);
     }
     if (s == "-0")
         s = "0";
+    out += s;
+}
+
+std::string formatNumber(double v)
+{
+    std::string s;
+    appendNumber(s, v);
     return s;
 }
 

@@ -7,7 +7,7 @@ namespace pdfe {
 
 std::string toLower(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
-bool isBlank(char c);
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::string_view trim(std::string_view s);
 
 // Decimal number with optional sign, fraction and exponent; no locale involved.
@@ -17,6 +17,8 @@ bool parseInteger(std::string_view s, int& out);
 // Shortest text with at most 6 decimals, "." as separator, no exponent: what
 // content streams and object values need.
 std::string formatNumber(double v);
+// The same text appended to `out`: content streams are mostly numbers.
+void appendNumber(std::string& out, double v);
 
 // The part of a path after its last '/'.
 std::string baseName(const std::string& path);

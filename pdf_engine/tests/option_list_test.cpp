@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
 using namespace pdfe;
 
 namespace {
@@ -162,6 +167,35 @@ TEST(NumberText, ShortestFormWithSixDecimalsAtMost)
         {1.0 / 3, "0.333333"}, {-5.5, "-5.5"}, {1e-9, "0"}, {123456789, "123456789"}, {14.1732283464567, "14.173228"}};
     for (auto [v, text] : cases)
         EXPECT_EQ(formatNumber(v), text) << v;
+}
+
+// The exact conversion of the C library, trimmed, is the reference: halfway
+// cases (in decimal and in the binary value) and values of every size.
+TEST(NumberText, RoundsLikeTheExactConversion)
+{
+    auto reference = [](double v) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.6f", v);
+        std::string s = buf;
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+        return s == "-0" ? std::string("0") : s;
+    };
+    std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 2.5e-6, 1.2345675, 0.1234565, 999999.9999995,
+                                  1e6 - 0.0000005, 1e6, 1e6 + 0.5e-6, -999999.9999995, 5e15, 1e20, -1e-300};
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        int digits = static_cast<int>(random() % 13);
+        double scale = std::pow(10.0, static_cast<int>(random() % 14) - 6);
+        double v = static_cast<double>(random() % 2000001) / std::pow(10.0, digits) * scale;
+        values.push_back(random() % 2 ? v : -v);
+        // Halfway between two millionths as written in decimal.
+        values.push_back((static_cast<double>(random() % 2000000000) + 0.5) / 1e6);
+    }
+    for (double v : values)
+        ASSERT_EQ(formatNumber(v), reference(v)) << v;
 }
 
 } // namespace
