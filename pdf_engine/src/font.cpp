@@ -175,18 +175,24 @@ std::string toUnicodeCMap(const std::map<unsigned, std::u32string>& used) {
 
 }  // namespace
 
+// Both conversions write through a pointer into room made beforehand: text
+// flows carry long option lists that pass through them on every call.
 std::u32string decodeUtf8(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
+    std::u32string out(text.size(), U'\0');
+    char32_t* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
+    const size_t size = text.size();
+    while (i < size) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
         char32_t cp;
         size_t n;
-        if (b < 0x80) {
-            cp = b;
-            n = 1;
-        } else if ((b & 0xE0) == 0xC0) {
+        if ((b & 0xE0) == 0xC0) {
             cp = b & 0x1F;
             n = 2;
         } else if ((b & 0xF0) == 0xE0) {
@@ -196,17 +202,17 @@ std::u32string decodeUtf8(std::string_view text) {
             cp = b & 0x07;
             n = 4;
         } else {
-            out += U'\uFFFD';
+            *o++ = U'\uFFFD';
             ++i;
             continue;
         }
-        if (i + n > text.size()) {
-            out += U'\uFFFD';
+        if (i + n > size) {
+            *o++ = U'\uFFFD';
             break;
         }
         bool ok = true;
         for (size_t k = 1; k < n; ++k) {
-            auto c = static_cast<unsigned char>(text[i + k]);
+            unsigned char c = p[i + k];
             if ((c & 0xC0) != 0x80) {
                 ok = false;
                 break;
@@ -214,35 +220,38 @@ std::u32string decodeUtf8(std::string_view text) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {
-            out += U'\uFFFD';
+            *o++ = U'\uFFFD';
             ++i;
             continue;
         }
-        out += cp;
+        *o++ = cp;
         i += n;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
 std::string encodeUtf8(std::u32string_view text) {
-    std::string out;
+    std::string out(text.size() * 4, '\0');
+    char* o = out.data();
     for (char32_t c : text) {
         if (c < 0x80) {
-            out += static_cast<char>(c);
+            *o++ = static_cast<char>(c);
         } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *o++ = static_cast<char>(0xF0 | (c >> 18));
+            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

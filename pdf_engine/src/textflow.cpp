@@ -21,7 +21,8 @@ public:
     FlowBuilder(Instance& in, Textflow& tf) : in_(in), tf_(tf) {}
 
     TextStyle current;
-    std::map<std::string, std::string> macros;
+    // Views into the instance's parsed macro definitions, which outlive the builder.
+    std::map<std::string_view, std::string_view, std::less<>> macros;
 
     // `flowOptions`: the list given to create_textflow itself.
     void applyOptions(const OptionList& opts, int depth = 0, bool flowOptions = false) {
@@ -31,12 +32,12 @@ public:
                 (key == "begoptlistchar" || key == "errorpolicy" || key == "textlen"))
                 continue;
             if (!item.key.empty() && item.key[0] == '&') {
-                std::string name = item.key.substr(1);
+                std::string_view name = std::string_view(item.key).substr(1);
                 auto it = macros.find(name);
                 if (it == macros.end())
-                    fail("Macro '" + name + "' not defined in " + opts.function());
+                    fail("Macro '" + std::string(name) + "' not defined in " + opts.function());
                 if (depth >= maxMacroDepth)
-                    fail("Macro '" + name + "' nested too deeply in " + opts.function());
+                    fail("Macro '" + std::string(name) + "' nested too deeply in " + opts.function());
                 applyOptions(in_.flowOptions(it->second, opts.function()), depth + 1);
                 continue;
             }

@@ -313,6 +313,8 @@ TEST_F(TextTest, TextFlowEdgeCases) {
          30, "_stop", "a <b> c"},
         {font + "Café déjà vu: 5 € — ÀÉÎÕÜ ß", "begoptlistchar=0x3c ", 280, 30, "_stop",
          "Café déjà vu: 5 € — ÀÉÎÕÜ ß"},
+        // Malformed UTF-8: each bad byte, and a sequence cut off at the end, shows as '?'.
+        {font + "A\xC3" "B \xFF\xE2\x82\xAC C\xE2\x82", "begoptlistchar=0x3c ", 280, 30, "_stop", "A?B ?€ C?"},
         {"<geen lijst> &amp;", "begoptlistchar=none fontname=ArialRegular encoding=unicode fontsize=12", 280, 30,
          "_stop", "<geen lijst> &amp;"},
         {"|fontsize=14>x|fontsize=10>y", "begoptlistchar=| fontname=ArialRegular encoding=unicode", 280, 30, "_stop",
