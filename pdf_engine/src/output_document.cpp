@@ -265,6 +265,15 @@ void OutputDocument::addPage(QPDFObjectHandle page)
     QPDFPageDocumentHelper(*pdf_).addPage(page, false);
 }
 
+void OutputDocument::setPageBox(QPDFObjectHandle page, const std::string& key, QPDFObjectHandle box)
+{
+    page.replaceKey(key, box);
+    BoxUses& uses = pageBoxes_[box.unparse()];
+    if (uses.pages.empty())
+        uses.box = box;
+    uses.pages.emplace_back(page, key);
+}
+
 QPDFObjectHandle OutputDocument::extGState(const std::map<std::string, double>& entries)
 {
     std::string key;
@@ -367,6 +376,15 @@ void OutputDocument::write()
 
     if (inMemory())
         return;
+
+    // A box named by one page stays in its dictionary, where it is shorter
+    // than an object of its own.
+    for (auto& [text, uses] : pageBoxes_)
+        if (uses.pages.size() > 1) {
+            auto shared = pdf_->makeIndirectObject(uses.box);
+            for (auto& [page, key] : uses.pages)
+                page.replaceKey(key, shared);
+        }
 
     std::string dir = directoryOf(filename_);
     std::string tmpl = dir + "/." + baseName(filename_) + ".XXXXXX";

@@ -49,6 +49,9 @@ public:
 
     void setInfo(const std::string& key, const std::string& value);
     void addPage(QPDFObjectHandle page);
+    // Sets a box entry ("/TrimBox") of a page; a box that several pages give
+    // alike is written once, as one object they all name.
+    void setPageBox(QPDFObjectHandle page, const std::string& key, QPDFObjectHandle box);
 
     // One shared ExtGState object per distinct setting.
     QPDFObjectHandle extGState(const std::map<std::string, double>& entries);
@@ -93,6 +96,11 @@ private:
     std::map<std::string, QPDFObjectHandle> extGStates_;
     std::map<std::string, QPDFObjectHandle> drawings_;
     std::map<std::string, QPDFObjectHandle> resources_;
+    struct BoxUses {
+        QPDFObjectHandle box;
+        std::vector<std::pair<QPDFObjectHandle, std::string>> pages; // page, key
+    };
+    std::map<std::string, BoxUses> pageBoxes_; // by the box's text
     std::map<std::string, UsedFont> usedFonts_;
     std::vector<std::string> usedFontOrder_;
     std::vector<Layer> layers_;

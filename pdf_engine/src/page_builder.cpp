@@ -84,9 +84,6 @@ void PageBuilder::finish()
     QPDF& pdf = doc_.pdf();
     auto page = QPDFObjectHandle::newDictionary();
     page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    for (const char* name : {"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox"})
-        if (auto b = box(name))
-            page.replaceKey(std::string("/") + name, makeRectArray(*b));
     if (rotate_ != 0)
         page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate_));
     auto res = QPDFObjectHandle::newDictionary();
@@ -101,6 +98,9 @@ void PageBuilder::finish()
     if (pieceInfo_)
         page.replaceKey("/PieceInfo", *pieceInfo_);
     auto pageObj = pdf.makeIndirectObject(page);
+    for (const char* name : {"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox"})
+        if (auto b = box(name))
+            doc_.setPageBox(pageObj, std::string("/") + name, makeRectArray(*b));
     if (!annotations_.empty()) {
         auto annots = QPDFObjectHandle::newArray();
         for (auto& a : annotations_) {

@@ -208,6 +208,52 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{100, 100, "trimbox={1 2 3}", "MediaBox", {}},
                       PageCase{100, 100, "rotate=90", "MediaBox", {}}));
 
+// A box that several pages give alike is one object they all name; a box of
+// one page stays in its dictionary. Readers see every page's own boxes.
+TEST_F(DocumentTest, PagesGivingTheSameBoxShareOneObject)
+{
+    std::string out = tmp.file("labels.pdf");
+    api->PDF_begin_document(p, out.c_str(), 0, "linearize=true objectstreams={other}");
+    for (const char* trim : {"trimbox={23.5 23.5 207.756 484.133953}", "trimbox={23.5 23.5 207.756 484.133953}",
+                             "trimbox={10 10 90 90}"}) {
+        api->PDF_begin_page_ext(p, 232.440945, 507.401575, trim);
+        api->PDF_end_page_ext(p, "");
+    }
+    api->PDF_end_document(p, "");
+    expectQpdfCheckOk(out);
+
+    nlohmann::json objects = qpdfObjects(out);
+    std::vector<nlohmann::json> pages;
+    for (const auto& [name, o] : objects.items())
+        if (o.contains("value") && o["value"].is_object() && o["value"].value("/Type", "") == "/Pages")
+            for (const auto& kid : o["value"]["/Kids"])
+                pages.push_back(objects["obj:" + kid.get<std::string>()]["value"]);
+    ASSERT_EQ(pages.size(), 3u);
+    for (const char* key : {"/MediaBox", "/TrimBox"})
+        ASSERT_TRUE(pages[0][key].is_string()) << key << " is not one shared object: " << pages[0][key];
+    EXPECT_EQ(pages[1]["/MediaBox"], pages[0]["/MediaBox"]);
+    EXPECT_EQ(pages[2]["/MediaBox"], pages[0]["/MediaBox"]);
+    EXPECT_EQ(pages[1]["/TrimBox"], pages[0]["/TrimBox"]);
+    EXPECT_EQ(pages[2]["/TrimBox"], (nlohmann::json{10, 10, 90, 90}));
+
+    const std::vector<double> trims[] = {{23.5, 23.5, 207.76, 484.13}, {23.5, 23.5, 207.76, 484.13}, {10, 10, 90, 90}};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        auto media = pdfinfoBox(out, "MediaBox", page), trim = pdfinfoBox(out, "TrimBox", page);
+        ASSERT_EQ(media.size(), 4u);
+        ASSERT_EQ(trim.size(), 4u);
+        EXPECT_NEAR(media[3], 507.40, 0.01);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(trim[i], trims[page - 1][i], 0.01);
+    }
+    // The engine's own import reads them back the same way.
+    int d = api->PDF_open_pdi_document(p, out.c_str(), 0, "");
+    EXPECT_DOUBLE_EQ(api->PDF_pcos_get_number(p, d, "pages[1]/TrimBox[3]"), 484.133953);
+    EXPECT_DOUBLE_EQ(api->PDF_pcos_get_number(p, d, "pages[2]/TrimBox[3]"), 90);
+    EXPECT_DOUBLE_EQ(api->PDF_pcos_get_number(p, d, "pages[1]/height"), 507.401575);
+    api->PDF_close_pdi_document(p, d);
+}
+
 TEST_F(DocumentTest, PageMustBeBalancedAndInScope)
 {
     api->PDF_begin_document(p, "", 0, "");
