@@ -947,6 +947,26 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         int curFont = -1;
         double curSize = -1;
         std::optional<Color> curFill;
+        // Td moves from the start of the current text line; a run that starts
+        // where the glyphs before it ended (the next word of a line) needs no
+        // move at all, and joins their string when nothing else changes.
+        double lineX = 0, lineY = 0;
+        bool penKnown = false;
+        double penX = 0, penY = 0;
+        std::string shown, items;  // glyphs of the open string; TJ items before it
+        auto flush = [&] {
+            if (items.empty()) {
+                if (!shown.empty()) cs.raw("<" + shown + "> Tj\n");
+            } else {
+                cs.raw("[" + items + (shown.empty() ? "" : "<" + shown + ">") + "] TJ\n");
+            }
+            shown.clear();
+            items.clear();
+        };
+        auto hexOf = [](const std::vector<ShapedGlyph>& g, size_t from, size_t to) {
+            std::string h = Font::hexGlyphs(g, from, to);
+            return h.substr(1, h.size() - 2);
+        };
         for (const auto& line : best.lines) {
             double extraSoFar = 0;  // room added after blanks by justify
             for (const auto& run : line.runs) {
@@ -958,33 +978,46 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
                                                 run.glyphs->begin() + static_cast<long>(run.to));
                 if (glyphs.empty()) continue;
                 std::string name = pg.resourceName("Font", f.use(document(), glyphs));
-                if (curFont != st.font || curSize != size) {
+                bool newFont = curFont != st.font || curSize != size;
+                bool newFill = !curFill || !(*curFill == st.fill);
+                bool atPen = penKnown && line.baseline == penY && std::fabs(x - penX) < 5e-7;
+                if (newFont || newFill || !atPen) flush();
+                if (newFont) {
                     cs.raw("/" + name + " " + formatNumber(size) + " Tf\n");
                     curFont = st.font;
                     curSize = size;
                 }
-                if (!curFill || !(*curFill == st.fill)) {
+                if (newFill) {
                     applyColor(st.fill, false);
                     curFill = st.fill;
                 }
-                cs.op({1, 0, 0, 1, x, line.baseline}, "Tm");
+                if (!atPen) {
+                    // Moved by what is written, so the rounding never adds up.
+                    double dx = std::round((x - lineX) * 1e6) / 1e6;
+                    double dy = std::round((line.baseline - lineY) * 1e6) / 1e6;
+                    cs.op({dx, dy}, "Td");
+                    lineX += dx;
+                    lineY += dy;
+                }
                 double runWidth = run.width;
                 if (line.spaceExtra > 0) {
                     // Extra room after each inner blank, in thousandths of the size.
-                    std::string tj = "[";
                     size_t start = 0;
                     for (size_t k = 0; k < glyphs.size(); ++k)
                         if (glyphs[k].text == U" ") {
-                            tj += Font::hexGlyphs(glyphs, start, k + 1);
-                            tj += " " + formatNumber(-line.spaceExtra / size * 1000) + " ";
+                            items += "<" + shown + hexOf(glyphs, start, k + 1) + "> " +
+                                     formatNumber(-line.spaceExtra / size * 1000) + " ";
+                            shown.clear();
                             runWidth += line.spaceExtra;
                             start = k + 1;
                         }
-                    tj += Font::hexGlyphs(glyphs, start, glyphs.size()) + "] TJ\n";
-                    cs.raw(tj);
+                    shown += hexOf(glyphs, start, glyphs.size());
                 } else {
-                    cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\n");
+                    shown += hexOf(glyphs, 0, glyphs.size());
                 }
+                penKnown = true;
+                penX = x + runWidth;
+                penY = line.baseline;
                 if (st.underline)
                     underlines.push_back({x, line.baseline + f.underlinePosition() * size, runWidth,
                                           f.underlineThickness() * size, st.fill});
@@ -993,6 +1026,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
                 info.lastFontSize = size;
             }
         }
+        flush();
         cs.op("ET");
     }
     for (const auto& u : underlines) {

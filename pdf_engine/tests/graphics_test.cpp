@@ -30,13 +30,6 @@ protected:
         api->PDF_lineto(p, x1, y0);
         api->PDF_closepath(p);
     }
-    static int count(const std::string& text, const std::string& what)
-    {
-        int n = 0;
-        for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-            ++n;
-        return n;
-    }
     std::string out_;
 };
 
@@ -80,8 +73,8 @@ TEST_F(GraphicsTest, StateOperatorsAndSharedGraphicsStates)
     for (const char* op : {"1 J\n", "2 j\n", "4 M\n", "[3 2] 0 d\n", "1 0 0 1 10 20 cm\n", "0 1 -1 0 0 0 cm\n",
                            "2 0 0 0.5 0 0 cm\n", "/GS0 gs\n", "/GS1 gs\n"})
         EXPECT_NE(qdf.find(op), std::string::npos) << op;
-    EXPECT_EQ(count(qdf, "1 0 0 1 0 0 cm"), 0);
-    EXPECT_EQ(count(qdf, "/Type /ExtGState"), 2); // the two 0.5 states are one object
+    EXPECT_EQ(occurrences(qdf, "1 0 0 1 0 0 cm"), 0);
+    EXPECT_EQ(occurrences(qdf, "/Type /ExtGState"), 2); // the two 0.5 states are one object
     EXPECT_NE(qdf.find("/ca 0.5"), std::string::npos);
 }
 
@@ -226,8 +219,8 @@ TEST_F(GraphicsTest, LayersBecomeOptionalContent)
     std::string qdf = qdfText(finish());
     EXPECT_NE(qdf.find("/OCProperties"), std::string::npos);
     EXPECT_NE(qdf.find("/OFF"), std::string::npos);
-    EXPECT_EQ(count(qdf, " BDC\n"), 2);
-    EXPECT_EQ(count(qdf, "EMC\n"), 2);
+    EXPECT_EQ(occurrences(qdf, " BDC\n"), 2);
+    EXPECT_EQ(occurrences(qdf, "EMC\n"), 2);
     EXPECT_NE(qdf.find("(Hulplijnen)"), std::string::npos);
 }
 

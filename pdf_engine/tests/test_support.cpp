@@ -93,6 +93,14 @@ std::string pdfinfoField(const std::string& pdf, const std::string& field)
     return m[1];
 }
 
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+        ++n;
+    return n;
+}
+
 std::string qdfText(const std::string& pdf)
 {
     return runTool({"qpdf", "--qdf", "--object-streams=disable", pdf, "-"}).output;

@@ -48,6 +48,9 @@ std::string pdfinfoField(const std::string& pdf, const std::string& field);
 // Page content and objects in readable form (qpdf --qdf, no object streams).
 std::string qdfText(const std::string& pdf);
 
+// How often `what` occurs in `text`.
+int occurrences(const std::string& text, const std::string& what);
+
 // Every object of the file as qpdf's JSON gives it ("obj:N 0 R" -> {"value": ...}).
 nlohmann::json qpdfObjects(const std::string& pdf);
 

@@ -277,6 +277,37 @@ TEST_F(TextTest, LabelDayLineHasAWhiteColonBetweenBlackWords) {
     EXPECT_EQ(rawText(pdf), "Afleverdag::TUE\n\f");
 }
 
+// The words of a line follow each other at their own advance, so a line is
+// one move and, while font and colour stay, one string.
+TEST_F(TextTest, LinesAreMovedToOnceAndTheirWordsFollowOnWithoutMoves) {
+    loadArial();
+    begin(232.440945, 507.401575);
+    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel adres<&nextline>"
+                         "<&filiaaladr><fontname=Arial encoding=unicode fontsize=10>Dorpsstraat 1<&nextline>"
+                         "1234 AB Ergens",
+                         49.606299),
+              "_stop");
+    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Afleverdag:<&nbsp>"
+                         "<fontname=Arial encoding=unicode fontsize=10>:<&dag><fontname=Arial "
+                         "encoding=unicode fontsize=10>TUE",
+                         23.811024, "showborder=false verticalalign=center"),
+              "_stop");
+    std::string pdf = finish();
+    std::string qdf = qdfText(pdf);
+    EXPECT_EQ(occurrences(qdf, " Tm\n"), 0) << qdf;
+    EXPECT_EQ(occurrences(qdf, " Td\n"), 4) << qdf;  // three address lines, one day line
+    EXPECT_EQ(occurrences(qdf, " Tj\n"), 6) << qdf;  // one string per address line; the colon changes colour twice
+    EXPECT_EQ(rawText(pdf), "Winkel adres\nDorpsstraat 1\n1234 AB Ergens\nAfleverdag::TUE\n\f");
+    std::map<std::string, Word> byText;
+    for (const auto& w : words(pdf, tmp)) byText[w.text] = w;
+    const double blank = 0.278 * 10;
+    EXPECT_NEAR(byText["AB"].x0 - byText["1234"].x1, blank, 0.01);
+    EXPECT_NEAR(byText["Ergens"].x0 - byText["AB"].x1, blank, 0.01);
+    EXPECT_NEAR(byText["adres"].x0 - byText["Winkel"].x1, blank, 0.01);
+    EXPECT_NEAR(byText["Ergens"].y0 - byText["1234"].y0, 0, 0.01);
+    EXPECT_NEAR(byText["Dorpsstraat"].y0 - byText["1234"].y0, 12, 0.01);
+}
+
 TEST_F(TextTest, LabelFramesAllFitWithoutShrinking) {
     loadArial();
     begin(232.440945, 507.401575);
