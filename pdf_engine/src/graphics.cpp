@@ -12,6 +12,16 @@ namespace {
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
+// Writes `op` unless `value` is in force already.
+template <class T>
+void setState(ContentStream& cs, T& current, T value, std::string_view op)
+{
+    if (current == value)
+        return;
+    cs.op({static_cast<double>(value)}, op);
+    current = value;
+}
+
 } // namespace
 
 // --- state and transformations ---
@@ -51,7 +61,7 @@ void Instance::setLineWidth(double w)
     requireScope(InPage);
     if (w < 0)
         fail("Negative line width " + formatNumber(w) + " in " + function_);
-    page().content().op({w}, "w");
+    setState(page().content(), page().state().lineWidth, w, "w");
 }
 
 void Instance::setGraphicsOption(std::string_view optlist)
@@ -60,6 +70,7 @@ void Instance::setGraphicsOption(std::string_view optlist)
     auto opts = parseOptions(optlist);
     opts.allowOnly({"linecap", "linejoin", "miterlimit", "dasharray", "dashphase", "linewidth"});
     auto& cs = page().content();
+    GraphicsState& st = page().state();
     auto capOrJoin = [&](std::string_view key, std::initializer_list<std::string_view> names) {
         const OptionItem* item = opts.find(key);
         std::string v = item->bare ? "" : toLower(stripBraces(item->value));
@@ -74,19 +85,19 @@ void Instance::setGraphicsOption(std::string_view optlist)
     for (const auto& item : opts.items()) {
         std::string key = toLower(item.key);
         if (key == "linecap")
-            cs.op({double(capOrJoin(item.key, {"butt", "round", "projecting"}))}, "J");
+            setState(cs, st.lineCap, capOrJoin(item.key, {"butt", "round", "projecting"}), "J");
         else if (key == "linejoin")
-            cs.op({double(capOrJoin(item.key, {"miter", "round", "bevel"}))}, "j");
+            setState(cs, st.lineJoin, capOrJoin(item.key, {"miter", "round", "bevel"}), "j");
         else if (key == "miterlimit") {
             double v = opts.getNumber(item.key, 10);
             if (v < 1)
                 opts.badValue(item, "must be at least 1");
-            cs.op({v}, "M");
+            setState(cs, st.miterLimit, v, "M");
         } else if (key == "linewidth") {
             double v = opts.getNumber(item.key, 1);
             if (v < 0)
                 opts.badValue(item, "must not be negative");
-            cs.op({v}, "w");
+            setState(cs, st.lineWidth, v, "w");
         }
     }
     if (opts.has("dasharray") || opts.has("dashphase")) {
@@ -102,8 +113,11 @@ void Instance::setGraphicsOption(std::string_view optlist)
         if (!allZero)
             for (size_t i = 0; i < dashes.size(); ++i)
                 text += (i ? " " : "") + formatNumber(dashes[i]);
-        text += "] " + formatNumber(allZero ? 0 : opts.getNumber("dashphase", 0)) + " d\n";
-        cs.raw(text);
+        text += "] " + formatNumber(allZero ? 0 : opts.getNumber("dashphase", 0));
+        if (text != st.dash) {
+            cs.raw(text + " d\n");
+            st.dash = text;
+        }
     }
 }
 
@@ -127,8 +141,16 @@ void Instance::setGState(int handle)
 {
     requireScope(InPage);
     GState& gs = gstates_.get(handle);
+    GraphicsState& st = page().state();
+    bool changes = false;
+    for (const auto& [key, v] : gs.entries)
+        changes |= (key == "ca" ? st.fillAlpha : st.strokeAlpha) != v;
+    if (!changes)
+        return;
     auto obj = document().extGState(gs.entries);
     page().content().nameOp(page().resourceName("ExtGState", obj), "gs");
+    for (const auto& [key, v] : gs.entries)
+        (key == "ca" ? st.fillAlpha : st.strokeAlpha) = v;
 }
 
 // --- path construction ---
@@ -341,7 +363,7 @@ void Instance::drawPath(int path, double x, double y, std::string_view optlist)
         double w = opts.getNumber("linewidth", 1);
         if (w < 0)
             opts.badValue(*opts.find("linewidth"), "must not be negative");
-        cs.op({w}, "w");
+        setState(cs, page().state().lineWidth, w, "w");
     }
     emitPathSegments(obj, x, y, close);
     cs.op(fill && stroke ? "B" : fill ? "f" : "S");
@@ -370,6 +392,8 @@ Color Instance::parseColorOption(const OptionList& list, std::string_view key)
 
 void Instance::applyColor(const Color& color, bool stroke)
 {
+    if ((stroke ? page().state().stroke : page().state().fill) == color)
+        return;
     auto& cs = page().content();
     switch (color.space) {
     case ColorSpaceKind::Gray:

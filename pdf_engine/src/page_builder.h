@@ -17,10 +17,16 @@ namespace pdfe {
 class OutputDocument;
 
 // The engine's own view of the graphics state; saved and restored with q/Q.
+// A page starts from PDF's default state, so an operator that would set what
+// is in force already is left out.
 struct GraphicsState {
     Matrix ctm; // user space -> page space
     Color fill;
     Color stroke;
+    double lineWidth = 1, miterLimit = 10;
+    int lineCap = 0, lineJoin = 0;
+    std::string dash = "[] 0";
+    double fillAlpha = 1, strokeAlpha = 1;
     int font = -1; // set with setfont
     double fontSize = 0;
 };

@@ -929,8 +929,8 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
     if (topdown)
         cs.op({1, 0, 0, -1, 0, y0 + y1}, "cm");  // text upright, first line at the visual top
     if (fs.showBorder) {
-        cs.op({0.5}, "w");
-        cs.op({0, 0, 0}, "RG");
+        setLineWidth(0.5);
+        applyColor(Color{ColorSpaceKind::RGB, {0, 0, 0, 0}}, true);
         cs.op({x0, y0, x1 - x0, y1 - y0}, "re S");
     }
     if (fs.method == "clip" || shrinkFailed) {

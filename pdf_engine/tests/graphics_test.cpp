@@ -59,7 +59,7 @@ TEST_F(GraphicsTest, StateOperatorsAndSharedGraphicsStates)
     api->PDF_rotate(p, 0); // no operator for the identity
     int a = api->PDF_create_gstate(p, "opacityfill=0.5");
     int b = api->PDF_create_gstate(p, "opacityfill=0.5");
-    int c = api->PDF_create_gstate(p, "opacitystroke=1.0");
+    int c = api->PDF_create_gstate(p, "opacitystroke=0.25");
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
     api->PDF_set_gstate(p, a);
@@ -76,6 +76,50 @@ TEST_F(GraphicsTest, StateOperatorsAndSharedGraphicsStates)
     EXPECT_EQ(occurrences(qdf, "1 0 0 1 0 0 cm"), 0);
     EXPECT_EQ(occurrences(qdf, "/Type /ExtGState"), 2); // the two 0.5 states are one object
     EXPECT_NE(qdf.find("/ca 0.5"), std::string::npos);
+    EXPECT_NE(qdf.find("/CA 0.25"), std::string::npos);
+}
+
+// An operator that sets what is in force already is left out: the page starts
+// from the default state, and Q brings back what q saved.
+TEST_F(GraphicsTest, OperatorsSettingWhatIsInForceAreLeftOut)
+{
+    begin();
+    auto rule = [&](double y) { // as the label builder draws its rules
+        api->PDF_save(p);
+        api->PDF_set_graphics_option(p, "linecap=0");
+        api->PDF_set_graphics_option(p, "linejoin=0");
+        api->PDF_setlinewidth(p, 1.0);
+        api->PDF_set_gstate(p, api->PDF_create_gstate(p, "opacitystroke=1.0"));
+        api->PDF_setcolor(p, "stroke", "cmyk", 0, 0, 0, 1);
+        api->PDF_set_graphics_option(p, "linecap=0");
+        api->PDF_set_graphics_option(p, "linejoin=0");
+        api->PDF_set_graphics_option(p, "miterlimit=4.0");
+        api->PDF_moveto(p, 15, y);
+        api->PDF_lineto(p, 216, y);
+        api->PDF_stroke(p);
+        api->PDF_restore(p);
+    };
+    rule(10);
+    rule(20);
+    api->PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0); // the default black
+    api->PDF_set_graphics_option(p, "dasharray={0 0}");
+    api->PDF_save(p);
+    api->PDF_set_gstate(p, api->PDF_create_gstate(p, "opacityfill=0.5"));
+    api->PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0);
+    api->PDF_save(p);
+    api->PDF_set_gstate(p, api->PDF_create_gstate(p, "opacityfill=0.5"));
+    api->PDF_setcolor(p, "fillstroke", "rgb", 1, 0, 0, 0);
+    api->PDF_setlinewidth(p, 2);
+    api->PDF_restore(p);
+    api->PDF_setlinewidth(p, 2);
+    api->PDF_restore(p);
+    api->PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0);
+    std::string qdf = qdfText(finish());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(Contents for page 1\n[^]*?stream\n([^]*?)endstream)")));
+    EXPECT_EQ(m[1].str(), "q\n0 0 0 1 K\n4 M\n15 10 m\n216 10 l\nS\nQ\n"
+                          "q\n0 0 0 1 K\n4 M\n15 20 m\n216 20 l\nS\nQ\n"
+                          "q\n/GS0 gs\n1 0 0 rg\nq\n1 0 0 RG\n2 w\nQ\n2 w\nQ\n1 0 0 rg\n");
 }
 
 TEST_F(GraphicsTest, PagesNamingTheSameResourcesShareOneDictionary)

@@ -271,9 +271,9 @@ TEST_F(TextTest, LabelDayLineHasAWhiteColonBetweenBlackWords) {
         "_stop");
     std::string pdf = finish();
     std::string qdf = qdfText(pdf);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(0 g\n[^]*?0 0 0 0 k\n[^]*?0 0 0 1 k\n)")))
-        << qdf;
+    // The first word in the page's black, the colon alone in white, then black again.
+    EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(BT\n[^kg]*Tj\n)"))) << qdf;
+    EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(0 0 0 0 k\n<[0-9a-f]{4}> Tj\n0 0 0 1 k\n)"))) << qdf;
     EXPECT_EQ(rawText(pdf), "Afleverdag::TUE\n\f");
 }
 
