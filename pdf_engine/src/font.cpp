@@ -323,6 +323,20 @@ Font::~Font() {
 }
 
 std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int* missing) const {
+    constexpr size_t maxShaped = 4096, maxShapedLength = 64;
+    if (text.size() > maxShapedLength) return shapeText(text, missing);
+    auto it = shaped_.find(text);
+    if (it == shaped_.end()) {
+        if (shaped_.size() >= maxShaped) shaped_.clear();
+        Shaped s;
+        s.glyphs = shapeText(text, &s.missing);
+        it = shaped_.emplace(text, std::move(s)).first;
+    }
+    if (missing) *missing += it->second.missing;
+    return it->second.glyphs;
+}
+
+std::vector<ShapedGlyph> Font::shapeText(std::u32string_view text, int* missing) const {
     std::vector<ShapedGlyph> out;
     if (text.empty()) return out;
     std::u32string chars(text);

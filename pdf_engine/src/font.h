@@ -5,6 +5,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct hb_blob_t;
@@ -93,6 +94,17 @@ private:
     bool cff_ = false;
     bool fixedPitch_ = false;
     unsigned questionGlyph_ = 0;
+    // Words and digits recur from label to label: each text is shaped once.
+    struct Shaped {
+        std::vector<ShapedGlyph> glyphs;
+        int missing = 0;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::u32string, Shaped, TextHash, std::equal_to<>> shaped_;
+    std::vector<ShapedGlyph> shapeText(std::u32string_view text, int* missing) const;
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.

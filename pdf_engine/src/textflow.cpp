@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 
 #include "instance.h"
 #include "text_util.h"
@@ -266,18 +268,26 @@ private:
     std::vector<std::pair<int, std::u32string>> runs_;
 };
 
+// A text is scanned as bytes when it is plain ASCII (as the label texts and
+// their style sheets are), else as decoded code points.
+template <class C>
+char32_t codePoint(C c) {
+    return static_cast<char32_t>(static_cast<std::make_unsigned_t<C>>(c));
+}
+
 // "&#NNN;", "&#xHHHH;" and the five XML names plus nbsp/shy; 0 when none.
-size_t decodeCharref(std::u32string_view s, size_t i, char32_t& out) {
-    size_t semi = s.find(U';', i);
-    if (semi == std::u32string_view::npos || semi - i > 12) return 0;
-    std::u32string_view body = s.substr(i + 1, semi - i - 1);
-    if (body.size() >= 2 && body[0] == U'#') {
-        bool hex = body[1] == U'x' || body[1] == U'X';
+template <class C>
+size_t decodeCharref(std::basic_string_view<C> s, size_t i, char32_t& out) {
+    size_t semi = s.find(C(';'), i);
+    if (semi == std::basic_string_view<C>::npos || semi - i > 12) return 0;
+    std::basic_string_view<C> body = s.substr(i + 1, semi - i - 1);
+    if (body.size() >= 2 && body[0] == C('#')) {
+        bool hex = body[1] == C('x') || body[1] == C('X');
         size_t start = hex ? 2 : 1;
         if (start >= body.size()) return 0;
         unsigned long v = 0;
         for (size_t k = start; k < body.size(); ++k) {
-            char32_t c = body[k];
+            char32_t c = codePoint(body[k]);
             int d;
             if (c >= U'0' && c <= U'9')
                 d = static_cast<int>(c - U'0');
@@ -293,11 +303,12 @@ size_t decodeCharref(std::u32string_view s, size_t i, char32_t& out) {
         out = static_cast<char32_t>(v);
         return semi - i + 1;
     }
-    static const std::pair<std::u32string_view, char32_t> names[] = {
-        {U"amp", U'&'},   {U"lt", U'<'},   {U"gt", U'>'}, {U"quot", U'"'},
-        {U"apos", U'\''}, {U"nbsp", 0xA0}, {U"shy", 0xAD}};
+    static const std::pair<std::string_view, char32_t> names[] = {
+        {"amp", U'&'},   {"lt", U'<'},   {"gt", U'>'}, {"quot", U'"'},
+        {"apos", U'\''}, {"nbsp", 0xA0}, {"shy", 0xAD}};
     for (const auto& [name, c] : names)
-        if (body == name) {
+        if (std::equal(body.begin(), body.end(), name.begin(), name.end(),
+                       [](C a, char b) { return codePoint(a) == codePoint(b); })) {
             out = c;
             return semi - i + 1;
         }
@@ -325,6 +336,59 @@ char32_t parseBeginChar(const OptionList& opts) {
     std::u32string chars = decodeUtf8(v);
     if (chars.size() != 1) opts.badValue(*item);
     return chars[0];
+}
+
+// Feeds the characters of a flow's text to the builder; inline option lists
+// (from `begin` to the first '>' outside braces) are applied where they stand.
+template <class C>
+void scanFlowText(Instance& in, FlowBuilder& builder, std::basic_string_view<C> chars, char32_t begin) {
+    const size_t n = chars.size();
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = codePoint(chars[i]);
+        if (begin != 0 && c == begin) {
+            // Escaped braces do not count.
+            int depth = 0;
+            size_t j = i + 1;
+            for (; j < n; ++j) {
+                if (depth > 0 && chars[j] == C('\\') && j + 1 < n &&
+                    (chars[j + 1] == C('{') || chars[j + 1] == C('}') || chars[j + 1] == C('\\')))
+                    ++j;
+                else if (chars[j] == C('{'))
+                    ++depth;
+                else if (chars[j] == C('}'))
+                    --depth;
+                else if (chars[j] == C('>') && depth <= 0)
+                    break;
+            }
+            if (j >= n)
+                fail("Option list not closed with '>' in the text of " + std::string(in.function()));
+            std::basic_string_view<C> inner = chars.substr(i + 1, j - i - 1);
+            if constexpr (std::is_same_v<C, char>)
+                builder.applyOptions(in.flowOptions(inner, in.function()));
+            else
+                builder.applyOptions(in.flowOptions(encodeUtf8(inner), in.function()));
+            i = j;
+            continue;
+        }
+        if (c == U'&' && builder.current.charref) {
+            char32_t decoded = 0;
+            if (size_t len = decodeCharref(chars, i, decoded)) {
+                builder.addChar(decoded);
+                i += len - 1;
+                continue;
+            }
+        }
+        if (c == U'\r') {
+            if (i + 1 < n && chars[i + 1] == C('\n')) ++i;
+            builder.breakElement(TextElement::Kind::Paragraph);
+        } else if (c == U'\n' || c == 0x2029) {
+            builder.breakElement(TextElement::Kind::Paragraph);
+        } else if (c == 0x0B || c == 0x2028 || c == 0x13) {
+            builder.breakElement(TextElement::Kind::Line);
+        } else {
+            builder.addChar(c);
+        }
+    }
 }
 
 // --- layout ---
@@ -732,50 +796,12 @@ int Instance::createTextflow(std::string_view text, std::string_view optlist) {
     auto tf = std::make_unique<Textflow>();
     FlowBuilder builder(*this, *tf);
     builder.applyOptions(opts, 0, true);
-    std::u32string chars = decodeUtf8(text);
-    const size_t n = chars.size();
-    for (size_t i = 0; i < n; ++i) {
-        char32_t c = chars[i];
-        if (begin != 0 && c == begin) {
-            // The list ends at the first '>' outside braces; escaped braces do not count.
-            int depth = 0;
-            size_t j = i + 1;
-            for (; j < n; ++j) {
-                if (depth > 0 && chars[j] == U'\\' && j + 1 < n &&
-                    (chars[j + 1] == U'{' || chars[j + 1] == U'}' || chars[j + 1] == U'\\'))
-                    ++j;
-                else if (chars[j] == U'{')
-                    ++depth;
-                else if (chars[j] == U'}')
-                    --depth;
-                else if (chars[j] == U'>' && depth <= 0)
-                    break;
-            }
-            if (j >= n)
-                fail("Option list not closed with '>' in the text of " + std::string(function_));
-            std::string inner = encodeUtf8(std::u32string_view(chars).substr(i + 1, j - i - 1));
-            builder.applyOptions(flowOptions(inner, function_));
-            i = j;
-            continue;
-        }
-        if (c == U'&' && builder.current.charref) {
-            char32_t decoded = 0;
-            if (size_t len = decodeCharref(chars, i, decoded)) {
-                builder.addChar(decoded);
-                i += len - 1;
-                continue;
-            }
-        }
-        if (c == U'\r') {
-            if (i + 1 < n && chars[i + 1] == U'\n') ++i;
-            builder.breakElement(TextElement::Kind::Paragraph);
-        } else if (c == U'\n' || c == 0x2029) {
-            builder.breakElement(TextElement::Kind::Paragraph);
-        } else if (c == 0x0B || c == 0x2028 || c == 0x13) {
-            builder.breakElement(TextElement::Kind::Line);
-        } else {
-            builder.addChar(c);
-        }
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) {
+        scanFlowText(*this, builder, text, begin);
+    } else {
+        std::u32string chars = decodeUtf8(text);
+        scanFlowText(*this, builder, std::u32string_view(chars), begin);
     }
     builder.finish();
     return textflows_.add(std::move(tf));

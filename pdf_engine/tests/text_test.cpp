@@ -634,6 +634,26 @@ TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs) {
     EXPECT_NEAR(std::stod(m[3]), list[3].x1 - list[3].x0, 0.05);
 }
 
+// A word shaped before is taken as shaped then: its stand-ins for missing
+// characters and their warning come again with every use.
+TEST_F(TextTest, RepeatedWordsKeepTheirMissingCharacterWarning) {
+    std::string log = tmp.file("engine.log");
+    api->PDF_set_option(p, ("logging={filename=" + log + " remove}").c_str());
+    loadArial();
+    begin(300, 300);
+    for (double y : {200, 100}) {
+        int tf = api->PDF_create_textflow(
+            p, "<fontname=ArialRegular encoding=unicode fontsize=10>d\xE4\xB8\xAD" "e d\xE4\xB8\xAD" "e", 0, "");
+        EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 20, y, 280, y + 50, ""), "_stop");
+    }
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), "d?e d?e\nd?e d?e\n\f");
+    std::string text = readFile(log);
+    size_t warnings = 0;
+    for (size_t at = 0; (at = text.find("1 characters not in font", at)) != std::string::npos; ++at) ++warnings;
+    EXPECT_EQ(warnings, 4u) << text;
+}
+
 }  // namespace
 
 namespace {
