@@ -62,8 +62,12 @@ QPDFObjectHandle Instance::graphicsForm(Graphics& g) {
     }
     g.copied = shared;
     g.copiedSerial = out.serial();
+    // Only the form is placed from now on: the drawing and the file's bytes
+    // would otherwise stay until the document ends, for every barcode of it.
     g.form = QPDFObjectHandle();
     g.source.reset();
+    g.drawing.reset();
+    g.data = std::string();
     return g.copied;
 }
 

@@ -35,6 +35,45 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
+namespace {
+
+// Plain decimals of up to 15 digits ("-12.5"): the digits as an integer are
+// exact in a double, and so is a power of ten up to 10^15, so one division
+// gives the correctly rounded value, the same as the general conversion.
+bool parseShortDecimal(std::string_view s, double& out)
+{
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    bool negative = !s.empty() && s[0] == '-';
+    if (negative)
+        ++i;
+    long long digits = 0;
+    int count = 0, decimals = 0;
+    bool dot = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - '0');
+            if (dot)
+                ++decimals;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    double v = static_cast<double>(digits) / powers[decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
 bool parseNumber(std::string_view s, double& out)
 {
     if (s.empty())
@@ -43,6 +82,8 @@ bool parseNumber(std::string_view s, double& out)
         s.remove_prefix(1);
     if (s.empty() || s.front() == '+')
         return false;
+    if (parseShortDecimal(s, out))
+        return true;
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out, std::chars_format::general);
     return ec == std::errc() && ptr == end && std::isfinite(out);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -167,6 +169,44 @@ TEST(NumberText, ShortestFormWithSixDecimalsAtMost)
         {1.0 / 3, "0.333333"}, {-5.5, "-5.5"}, {1e-9, "0"}, {123456789, "123456789"}, {14.1732283464567, "14.173228"}};
     for (auto [v, text] : cases)
         EXPECT_EQ(formatNumber(v), text) << v;
+}
+
+// Reading numbers gives the correctly rounded value of the general conversion,
+// bit for bit, and refuses what it refuses.
+TEST(NumberText, ReadsLikeTheGeneralConversion)
+{
+    auto reference = [](std::string_view s, double& v) {
+        if (!s.empty() && s.front() == '+')
+            s.remove_prefix(1);
+        if (s.empty() || s.front() == '+')
+            return false;
+        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+        return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(v);
+    };
+    std::vector<std::string> texts = {"0",     "-0",     "+1",   "1.",  ".5",  "-.5",  ".",     "-",    "+",
+                                      "++1",   "+-2",    "1e3",  "1.5e-3", "12..5", "1.2.3", "0x10", "inf", "nan",
+                                      "00012", "-00.10", "999999999999999", "9999999999999999", "0.1234567890123456",
+                                      "488.976378", "14.173228", "5.35714", " 1", "1 "};
+    std::mt19937_64 random(6789);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = random() % 2 ? "-" : "";
+        int whole = static_cast<int>(random() % 10), fraction = static_cast<int>(random() % 12);
+        for (int k = 0; k < whole; ++k)
+            t += static_cast<char>('0' + random() % 10);
+        if (fraction > 0 || random() % 2)
+            t += '.';
+        for (int k = 0; k < fraction; ++k)
+            t += static_cast<char>('0' + random() % 10);
+        texts.push_back(t);
+    }
+    for (const auto& t : texts) {
+        double got = 0, want = 0;
+        bool ok = parseNumber(t, got);
+        ASSERT_EQ(ok, reference(t, want)) << t;
+        if (ok) {
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " " << got << " " << want;
+        }
+    }
 }
 
 // The exact conversion of the C library, trimmed, is the reference: halfway
