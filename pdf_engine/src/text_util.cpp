@@ -1,8 +1,12 @@
 #include "text_util.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pdfe {
 
@@ -183,15 +187,28 @@ std::string baseName(const std::string& path)
 
 bool readWholeFile(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    // Plain system calls: a stream's locale and buffer set-up cost more than
+    // reading a small file, and a page of barcodes reads hundreds of them.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(out.data(), size));
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < out.size()) {
+            ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ok = done == out.size(); // not when the file shrank meanwhile
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace pdfe

@@ -62,6 +62,9 @@ TEST_F(ApiTest, ReturnPolicyAnswersMinusOneOnlyForInputFailures)
     EXPECT_EQ(api->PDF_open_pdi_document(p, missing.c_str(), 0, ""), -1);
     EXPECT_NE(std::string(api->PDF_get_errmsg(p)).find(missing), std::string::npos);
     EXPECT_EQ(api->PDF_begin_document(p, tmp.file("no/such/dir/x.pdf").c_str(), 0, ""), -1);
+    // A graphics file that is missing or is a folder is an input failure too.
+    EXPECT_EQ(api->PDF_load_graphics(p, "auto", tmp.file("missing.svg").c_str(), 0, ""), -1);
+    EXPECT_EQ(api->PDF_load_graphics(p, "auto", tmp.path().string().c_str(), 0, ""), -1);
     // Wrong scope and bad options still throw.
     EXPECT_THROW(api->PDF_end_document(p, ""), std::runtime_error);
     EXPECT_THROW(api->PDF_open_pdi_document(p, missing.c_str(), 0, "bogus=1"), std::runtime_error);
