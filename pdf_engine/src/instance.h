@@ -187,7 +187,7 @@ public:
     // The option lists inside text flows (style macros and their uses) repeat from
     // flow to flow: each is read once per document.
     const OptionList& flowOptions(std::string_view text, std::string_view function);
-    const std::vector<std::string>& macroDefinitions(const std::string& value);
+    const MacroTable& macroDefinitions(const std::string& value);
 
 private:
     // Places an XObject by the fitting rules at (x, y); an image's unit square
@@ -249,7 +249,7 @@ private:
     std::map<std::string, std::unique_ptr<Font>> svgFonts_;    // by file
     HandleTable<Textflow> textflows_{"textflow"};
     std::map<std::string, OptionList, std::less<>> flowOptions_;           // by function and text
-    std::map<std::string, std::vector<std::string>, std::less<>> macroLists_; // by definition text
+    std::map<std::string, MacroTable, std::less<>> macroLists_; // by definition text
     HandleTable<Image> images_{"image"};
     HandleTable<Graphics> graphics_{"graphics"};
     std::string fitResult_;

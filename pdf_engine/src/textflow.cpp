@@ -23,8 +23,9 @@ public:
     FlowBuilder(Instance& in, Textflow& tf) : in_(in), tf_(tf) {}
 
     TextStyle current;
-    // Views into the instance's parsed macro definitions, which outlive the builder.
-    std::map<std::string_view, std::string_view, std::less<>> macros;
+    // The instance's macro tables in the order given; a later one hides an
+    // earlier one's macro of the same name.
+    std::vector<const MacroTable*> macroTables;
 
     // `flowOptions`: the list given to create_textflow itself.
     void applyOptions(const OptionList& opts, int depth = 0, bool flowOptions = false) {
@@ -35,19 +36,21 @@ public:
                 continue;
             if (!item.key.empty() && item.key[0] == '&') {
                 std::string_view name = std::string_view(item.key).substr(1);
-                auto it = macros.find(name);
-                if (it == macros.end())
+                const std::string_view* body = nullptr;
+                for (auto t = macroTables.rbegin(); !body && t != macroTables.rend(); ++t)
+                    if (auto it = (*t)->byName.find(name); it != (*t)->byName.end()) body = &it->second;
+                if (!body)
                     fail("Macro '" + std::string(name) + "' not defined in " + opts.function());
                 if (depth >= maxMacroDepth)
                     fail("Macro '" + std::string(name) + "' nested too deeply in " + opts.function());
-                applyOptions(in_.flowOptions(it->second, opts.function()), depth + 1);
+                applyOptions(in_.flowOptions(*body, opts.function()), depth + 1);
                 continue;
             }
             if (key == "macro") {
                 if (item.bare) opts.badValue(item, "expected {name {options} ...}");
-                const auto& parts = in_.macroDefinitions(item.value);
-                if (parts.size() % 2 != 0) opts.badValue(item, "expected {name {options} ...}");
-                for (size_t i = 0; i < parts.size(); i += 2) macros[parts[i]] = parts[i + 1];
+                const MacroTable& table = in_.macroDefinitions(item.value);
+                if (table.parts.size() % 2 != 0) opts.badValue(item, "expected {name {options} ...}");
+                macroTables.push_back(&table);
             } else if (key == "fontname" || key == "encoding") {
                 // Resolved together below, once both are known.
             } else if (key == "fontsize") {
@@ -784,10 +787,20 @@ const OptionList& Instance::flowOptions(std::string_view text, std::string_view 
     return it->second;
 }
 
-const std::vector<std::string>& Instance::macroDefinitions(const std::string& value) {
-    auto it = macroLists_.find(value);
-    if (it == macroLists_.end()) it = macroLists_.emplace(value, splitListItems(value)).first;
-    return it->second;
+const MacroTable& Instance::macroDefinitions(const std::string& value) {
+    auto [it, added] = macroLists_.try_emplace(value);
+    MacroTable& table = it->second;
+    if (added) {
+        try {
+            table.parts = splitListItems(value);
+        } catch (...) {
+            macroLists_.erase(it);
+            throw;
+        }
+        for (size_t i = 0; i + 1 < table.parts.size(); i += 2)
+            table.byName.insert_or_assign(table.parts[i], table.parts[i + 1]);
+    }
+    return table;
 }
 
 int Instance::createTextflow(std::string_view text, std::string_view optlist) {

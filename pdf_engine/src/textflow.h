@@ -2,12 +2,21 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "color.h"
 #include "font.h"
 
 namespace pdfe {
+
+// The macros one `macro` option defines, read once per document: the parts
+// as listed (name, options, name, options, ...) and, for each name, its last
+// definition (views into `parts`, so a table never moves once made).
+struct MacroTable {
+    std::vector<std::string> parts;
+    std::map<std::string_view, std::string_view, std::less<>> byName;
+};
 
 // Text attributes in effect at a point of a text flow.
 struct TextStyle {

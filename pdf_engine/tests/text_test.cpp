@@ -368,6 +368,23 @@ TEST_F(TextTest, TextFlowEdgeCases) {
     EXPECT_EQ(rawText(pdf), expected + "\f");
 }
 
+// A macro defined again, in the same list or a later one, takes the later
+// definition; the others stay as defined.
+TEST_F(TextTest, LaterMacroDefinitionsWin) {
+    loadArial();
+    begin(300, 300);
+    const std::string macros =
+        "<macro {a {fontsize=20} b {fontsize=8} c {fontsize=30} c {fontsize=12}}><macro {a {fontsize=10}}>"
+        "<fontname=ArialRegular encoding=unicode>";
+    const std::pair<const char*, double> cases[] = {{"<&a>x", 10}, {"<&b>x", 8}, {"<&c>x", 12}};
+    for (auto [use, size] : cases) {
+        int tf = api->PDF_create_textflow(p, (macros + use).c_str(), 0, "");
+        EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 20, 20, 280, 280, ""), "_stop") << use;
+        EXPECT_EQ(api->PDF_info_textflow(p, tf, "lastfontsize"), size) << use;
+    }
+    finish();
+}
+
 TEST_F(TextTest, BadTextFlowsThrowWithAMessage) {
     loadArial();
     const char* bad[] = {
