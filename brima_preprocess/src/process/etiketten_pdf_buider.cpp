@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <exception>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
@@ -12,6 +20,7 @@
 #include <tp_barcode/barcode_ean13.h>
 
 #include "constants/day_colors.h"
+#include "process/stacks_ahead.h"
 #include "services/text_util.h"
 
 namespace fs = std::filesystem;
@@ -37,22 +46,27 @@ const std::string& cell(const EtikettenPdfBuider::Row& row, std::size_t column) 
     return row[column];
 }
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size < 0 || !in.seekg(0) || !in.read(text.data(), size)) throw std::runtime_error("Cannot read " + file.string());
-    return text;
-}
-
-// The pick-location barcode is placed without its human-readable text.
-void removeBarcodeText(const fs::path& svgFile) {
-    const std::string svg = readText(svgFile);
+// The pick-location barcode is placed without its human-readable text: the first
+// piece from "<text" to the first "/text>" after it.
+void removeBarcodeText(std::string& svg) {
     const std::size_t start = svg.find("<text");
     if (start == std::string::npos) return;
     const std::size_t end = svg.find("/text>", start);
     if (end == std::string::npos) return;
-    writeFileAtomically(svgFile.string(), svg.substr(0, start) + svg.substr(end + 6));
+    svg.erase(start, end + 6 - start);
+}
+
+// Runs work(0) ... work(count - 1) on a few threads and throws the failure of the
+// first in order that failed; later ones may not run.
+void inParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    StacksAhead ahead(
+        count,
+        [&](std::size_t index) {
+            work(index);
+            return std::function<void()>();
+        },
+        std::clamp(std::thread::hardware_concurrency(), 1u, 8u), count);
+    for (std::size_t i = 0; i < count; ++i) ahead.take(i);
 }
 
 constexpr double kLeft = 15.590551181102363;         // 5.5 mm
@@ -107,20 +121,73 @@ TokenPtr svg(const std::string& value, const fs::path& file, double y, double he
 
 namespace BarcodesBuilder {
 
+namespace {
+
+std::string barcodeName(const std::string& store, const std::string& value) {
+    return safeFileName(store + "_" + value + ".svg");
+}
+
+}  // namespace
+
 fs::path barcodeFile(const fs::path& barcodesFolder, const std::string& store, const std::string& value) {
-    return fs::path(barcodesFolder.string() + "/" + safeFileName(store + "_" + value + ".svg"));
+    return fs::path(barcodesFolder.string() + "/" + barcodeName(store, value));
 }
 
 void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::path& barcodesFolder) {
-    for (const auto& row : rows) {
-        const std::string& store = cell(row, A);
-        writeFileAtomically(barcodeFile(barcodesFolder, store, cell(row, F)).string(),
-                            tp_barcode::BarcodeCode128().toSvg(cell(row, F)));
-        writeFileAtomically(barcodeFile(barcodesFolder, store, cell(row, J)).string(),
-                            tp_barcode::BarcodeCode128().toSvg(cell(row, J)));
-        writeFileAtomically(barcodeFile(barcodesFolder, store, cell(row, D)).string(),
-                            tp_barcode::BarcodeEan13().toSvg(cell(row, D)));
+    // The files F, J, D of each row, in the order one by one would write them. Each
+    // is drawn on its own first; only the files before the first failure are written.
+    struct File {
+        std::string name;
+        std::string svg;
+        std::exception_ptr failure;
+    };
+    constexpr std::array<std::size_t, 3> kColumns = {F, J, D};
+    std::vector<File> files(3 * rows.size());
+    inParallel(rows.size(), [&](std::size_t r) {
+        for (std::size_t k = 0; k < kColumns.size(); ++k) {
+            File& file = files[3 * r + k];
+            try {
+                const std::string& value = cell(rows[r], kColumns[k]);
+                file.name = barcodeName(cell(rows[r], A), value);
+                file.svg = kColumns[k] == D ? tp_barcode::BarcodeEan13().toSvg(value)
+                                            : tp_barcode::BarcodeCode128().toSvg(value);
+            } catch (...) {
+                file.failure = std::current_exception();
+            }
+        }
+    });
+    std::size_t count = 0;
+    while (count < files.size() && !files[count].failure) ++count;
+    // A name met twice ends up with its last content.
+    std::unordered_map<std::string_view, std::size_t> last;
+    for (std::size_t i = 0; i < count; ++i) last[files[i].name] = i;
+    if (count == files.size()) {
+        // Each pick location's file loses its text when its page is built: done here
+        // instead, so the file is written once.
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (!rows[r][F].empty()) removeBarcodeText(files[last[files[3 * r].name]].svg);
+        }
     }
+    std::vector<std::size_t> written;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (last[files[i].name] == i) written.push_back(i);
+    }
+    const int folder = ::open(barcodesFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && count > 0) {
+        throw std::system_error(errno, std::generic_category(),
+                                "Cannot write " + (barcodesFolder / files[written.front()].name).string());
+    }
+    try {
+        inParallel(written.size(), [&](std::size_t w) {
+            const File& file = files[written[w]];
+            replaceFileIfChangedIn(folder, file.name, file.svg, barcodesFolder.string() + "/" + file.name);
+        });
+    } catch (...) {
+        if (folder >= 0) ::close(folder);
+        throw;
+    }
+    if (folder >= 0) ::close(folder);
+    if (count < files.size()) std::rethrow_exception(files[count].failure);
 }
 
 }  // namespace BarcodesBuilder
@@ -183,9 +250,7 @@ std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& ro
         TokenList page;
         page.push_back(band(469.13385826771656, 492.37795275590554, color));
         if (!pick.empty()) {
-            const fs::path pickFile = BarcodesBuilder::barcodeFile(barcodesFolder, store, pick);
-            removeBarcodeText(pickFile);
-            page.push_back(svg(pick, pickFile, 413.85826771653547, 36.85039370078741,
+            page.push_back(svg(pick, BarcodesBuilder::barcodeFile(barcodesFolder, store, pick), 413.85826771653547, 36.85039370078741,
                                "fitmethod=slice position={top center} showborder=false"));
             // A long pick location stays whole on one line: it shrinks to fit the frame,
             // on the baseline of the full size, clear of the barcode above.

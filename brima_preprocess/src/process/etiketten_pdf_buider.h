@@ -23,7 +23,7 @@ public:
     // Rows after the header, sorted by day order (unknown days first), then by store number as text.
     static std::vector<Row> sortedRows(const std::vector<Row>& sheetRows);
 
-    // The label PDF's tree; patches each pick-location SVG on the way.
+    // The label PDF's tree, placing the barcode files makeBarcodes wrote.
     static std::shared_ptr<tokens::Pdflib> buildTree(const std::vector<Row>& rows,
                                                      const std::filesystem::path& barcodesFolder,
                                                      const std::filesystem::path& labelFile,
@@ -36,7 +36,9 @@ public:
 };
 
 namespace BarcodesBuilder {
-// Code 128 of F and of J and EAN-13 of D for every row, as A_F.svg, A_J.svg, A_D.svg.
+// Code 128 of F and of J and EAN-13 of D for every row, as A_F.svg, A_J.svg, A_D.svg;
+// a pick location's file (F not empty) without its human-readable text, unless a
+// row fails. A file that already holds the right bytes is left untouched.
 void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const std::filesystem::path& barcodesFolder);
 // barcodes folder + "/" + A + "_" + value + ".svg", kept inside the folder.
 std::filesystem::path barcodeFile(const std::filesystem::path& barcodesFolder, const std::string& store,

@@ -1,5 +1,6 @@
 #include "services/text_util.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,38 +47,57 @@ std::string safeFileName(std::string_view text) {
 
 namespace {
 
-// The new hidden name beside `target`, and the file descriptor of the empty private
-// file made under it.
-std::filesystem::path openFileBeside(const std::filesystem::path& target, int& fd) {
-    namespace fs = std::filesystem;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string name(".");
-    name += target.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (folder / name).string();
-    fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        throw std::system_error(errno, std::generic_category(), "Cannot write " + target.string());
+std::atomic<unsigned> nextBeside{0};
+
+// Opens a new private file under a new hidden name beside `name` (relative to
+// `folder`), from the process id and a counter: unlike mkstemp's random names it
+// costs no retries, and the exclusive create never takes over a leftover file.
+std::string openFileBeside(int folder, const std::string& name, const std::string& shown, int& fd) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::string prefix = name.substr(0, base) + "." + name.substr(base) + "." + std::to_string(::getpid()) + ".";
+    for (;;) {
+        std::string temp = prefix + std::to_string(nextBeside++);
+        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return temp;
+        if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "Cannot write " + shown);
     }
-    return pattern;
+}
+
+// Whether `name` is already an ordinary file of its own holding exactly `bytes`,
+// as writing it would leave it.
+bool holdsAlready(int folder, const std::string& name, std::string_view bytes) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 07777) == 0644 &&
+                status.st_nlink == 1 && static_cast<std::size_t>(status.st_size) == bytes.size();
+    std::string held(same ? bytes.size() + 1 : 0, '\0');
+    std::size_t done = 0;
+    while (same && done < held.size()) {
+        const ssize_t n = ::read(fd, held.data() + done, held.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return same && done == bytes.size() && std::string_view(held.data(), done) == bytes;
 }
 
 }  // namespace
 
 std::filesystem::path makeFileBeside(const std::filesystem::path& target) {
     int fd = -1;
-    std::filesystem::path file = openFileBeside(target, fd);
+    std::filesystem::path file = openFileBeside(AT_FDCWD, target.string(), target.string(), fd);
     ::close(fd);
     return file;
 }
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
+void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes, const std::string& shown) {
     int fd = -1;
-    const fs::path temp = openFileBeside(target, fd);
-    // Written through the descriptor mkstemp gave: opening the file again with
-    // truncation would make the file system flush it to disk on close.
+    const std::string temp = openFileBeside(folder, name, shown, fd);
+    // Written through the descriptor the exclusive create gave: opening the file
+    // again with truncation would make the file system flush it to disk on close.
     bool written = true;
     for (std::size_t done = 0; written && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -84,11 +105,21 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         written = n > 0;
         if (written) done += static_cast<std::size_t>(n);
     }
-    // mkstemp makes the file private; the result is an ordinary output file.
+    // Made private; the result is an ordinary output file.
     written = written && ::fchmod(fd, 0644) == 0;
     written = ::close(fd) == 0 && written;
-    if (written && ::rename(temp.c_str(), target.c_str()) == 0) return;
+    if (written && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0) return;
     const int error = errno;
-    ::unlink(temp.c_str());
-    throw std::system_error(error, std::generic_category(), "Cannot write " + path);
+    ::unlinkat(folder, temp.c_str(), 0);
+    throw std::system_error(error, std::generic_category(), "Cannot write " + shown);
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    writeFileAtomicallyIn(AT_FDCWD, path, bytes, path);
+}
+
+bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes, const std::string& shown) {
+    if (holdsAlready(folder, name, bytes)) return false;
+    writeFileAtomicallyIn(folder, name, bytes, shown);
+    return true;
 }

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include <tp_barcode/barcode_code128.h>
+#include <tp_barcode/barcode_ean13.h>
+
 #include <pkg_pdflib_tokens/all_tokens.h>
 
 #include "process/etiketten_pdf_buider.h"
@@ -105,6 +113,23 @@ TEST(EtikettenPdfBuider, SortsByDayThenStoreAsText) {
     EXPECT_EQ(order, (std::vector<std::string>{"7", "100", "3", "20"}));
 }
 
+namespace {
+
+// The drawing with its first text element (and its spans) cut out, as the label places it.
+std::string withoutText(std::string svg) {
+    const std::size_t start = svg.find("<text");
+    return svg.erase(start, svg.find("</text>", start) + 7 - start);
+}
+
+std::vector<std::string> folderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
 TEST(EtikettenPdfBuider, BarcodesAndTreeForOneStore) {
     TempDir dir;
     const auto barcodes = dir / "barcodes";
@@ -113,13 +138,19 @@ TEST(EtikettenPdfBuider, BarcodesAndTreeForOneStore) {
         {"1001", "MON", "n", "870000000001", "", "A-01-01", "Street 1", "1000 AB", "Gouda", "WMS1"},
         {"1002", "TUE", "n", "8700000000025", "", "", "Street 2", "2000 AB", "Delft", ""}};
     BarcodesBuilder::makeBarcodes(rows, barcodes);
-    for (const char* name : {"1001_A-01-01.svg", "1001_WMS1.svg", "1001_870000000001.svg", "1002_.svg",
-                             "1002_8700000000025.svg"}) {
-        EXPECT_TRUE(std::filesystem::exists(barcodes / name)) << name;
-    }
-    EXPECT_NE(readText(barcodes / "1001_A-01-01.svg").find("<text"), std::string::npos);
+    EXPECT_EQ(folderNames(barcodes), (std::vector<std::string>{"1001_870000000001.svg", "1001_A-01-01.svg",
+                                                               "1001_WMS1.svg", "1002_.svg", "1002_8700000000025.svg"}))
+        << "no intermediate file left behind";
+    // The pick location's file is written without its text; the others keep theirs.
+    const std::string pick = tp_barcode::BarcodeCode128().toSvg("A-01-01");
+    EXPECT_EQ(readText(barcodes / "1001_A-01-01.svg"), withoutText(pick));
+    EXPECT_EQ(readText(barcodes / "1001_WMS1.svg"), tp_barcode::BarcodeCode128().toSvg("WMS1"));
+    EXPECT_EQ(readText(barcodes / "1001_870000000001.svg"), tp_barcode::BarcodeEan13().toSvg("870000000001"));
+    EXPECT_EQ(readText(barcodes / "1002_.svg"), tp_barcode::BarcodeCode128().toSvg("")) << "empty F and J";
+    EXPECT_EQ(std::filesystem::status(barcodes / "1001_WMS1.svg").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     const auto root = EtikettenPdfBuider::buildTree(rows, barcodes, dir / "labels.pdf", "12");
-    EXPECT_EQ(readText(barcodes / "1001_A-01-01.svg").find("<text"), std::string::npos) << "pick text removed";
     const auto& document = documentOf(root);
     ASSERT_EQ(document.children().size(), 4u);
     EXPECT_EQ(document.children().at(2)->children().size(), 20u);
@@ -131,4 +162,77 @@ TEST(EtikettenPdfBuider, BarcodesAndTreeForOneStore) {
         {"9", "MON", "n", "8700000000026", "", "P", "a", "b", "c", "W"}};
     EXPECT_ANY_THROW(BarcodesBuilder::makeBarcodes(badEan, barcodes));
     EXPECT_EQ(BarcodesBuilder::barcodeFile(barcodes, "1/../x", "y").parent_path(), barcodes);
+}
+
+TEST(EtikettenPdfBuider, BarcodesStopAtTheFirstFailureInRowOrder) {
+    TempDir dir;
+    const auto barcodes = dir / "barcodes";
+    std::filesystem::create_directories(barcodes);
+    std::vector<EtikettenPdfBuider::Row> rows;
+    for (int store = 1; store <= 40; ++store) {
+        const std::string n = std::to_string(store);
+        rows.push_back({n, "MON", "n", "870000000001", "", "P" + n, "a", "b", "c", "W" + n});
+    }
+    rows[20][3] = "8700000000026";  // wrong check digit
+    rows[30][3] = "x";
+    EXPECT_THROW(BarcodesBuilder::makeBarcodes(rows, barcodes), tp_barcode::BarcodeException);
+    std::vector<std::string> expected;
+    for (int store = 1; store <= 21; ++store) {
+        const std::string n = std::to_string(store);
+        expected.push_back(n + "_P" + n + ".svg");
+        expected.push_back(n + "_W" + n + ".svg");
+        if (store < 21) expected.push_back(n + "_870000000001.svg");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(barcodes), expected) << "the rows before, and the Code 128 files of the failing row";
+    // A failed step leaves the pick files as they were drawn.
+    EXPECT_EQ(readText(barcodes / "1_P1.svg"), tp_barcode::BarcodeCode128().toSvg("P1"));
+}
+
+TEST(EtikettenPdfBuider, BarcodeNamesMetTwiceEndWithTheLastDrawing) {
+    TempDir dir;
+    const auto barcodes = dir / "barcodes";
+    std::filesystem::create_directories(barcodes);
+    // Store 5 twice (pick "X" and WMS "X" share a name), and store 6's pick equal to its EAN code.
+    const std::vector<EtikettenPdfBuider::Row> rows = {
+        {"5", "MON", "n", "870000000001", "", "X", "a", "b", "c", "X"},
+        {"5", "MON", "n", "870000000001", "", "X", "a", "b", "c", "Y"},
+        {"6", "MON", "n", "870000000001", "", "870000000001", "a", "b", "c", ""}};
+    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    EXPECT_EQ(readText(barcodes / "5_X.svg"), withoutText(tp_barcode::BarcodeCode128().toSvg("X")));
+    EXPECT_EQ(readText(barcodes / "5_Y.svg"), tp_barcode::BarcodeCode128().toSvg("Y"));
+    // The EAN drawing written last, then cut like a pick location's file.
+    EXPECT_EQ(readText(barcodes / "6_870000000001.svg"),
+              withoutText(tp_barcode::BarcodeEan13().toSvg("870000000001")));
+}
+
+TEST(EtikettenPdfBuider, BarcodesRunAgainLeaveRightFilesUntouched) {
+    TempDir dir;
+    const auto barcodes = dir / "barcodes";
+    std::filesystem::create_directories(barcodes);
+    const std::vector<EtikettenPdfBuider::Row> rows = {
+        {"7", "MON", "n", "870000000001", "", "P", "a", "b", "c", "W"}};
+    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    const auto inode = [&](const char* name) {
+        struct stat status {};
+        ::stat((barcodes / name).c_str(), &status);
+        return status.st_ino;
+    };
+    const auto pick = inode("7_P.svg"), ean = inode("7_870000000001.svg");
+    const std::string wms = readText(barcodes / "7_W.svg");
+    // One file changed by hand, one made private: both are written anew.
+    dir.write("barcodes/7_W.svg", "<svg/>");
+    std::filesystem::permissions(barcodes / "7_870000000001.svg", std::filesystem::perms::owner_read);
+    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    EXPECT_EQ(inode("7_P.svg"), pick) << "already right";
+    EXPECT_NE(inode("7_870000000001.svg"), ean);
+    EXPECT_EQ(readText(barcodes / "7_W.svg"), wms);
+    EXPECT_EQ(folderNames(barcodes).size(), 3u);
+    // A folder that is missing fails on the first file.
+    try {
+        BarcodesBuilder::makeBarcodes(rows, dir / "missing");
+        ADD_FAILURE() << "no failure";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find((dir / "missing" / "7_P.svg").string()), std::string::npos) << e.what();
+    }
 }

@@ -4,17 +4,21 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <type_traits>
 
 namespace tp_barcode {
 
-std::string barcodeNumber(double value) {
-    // Take the first six decimals of the exact binary value, then round by hand: printf
-    // would round exact halves to even, the drawing rounds them away from zero. Printed
-    // to 24 decimals, the first six are exact unless all later ones print as zeros
-    // (an exact value, or a carry): only then is the whole expansion printed.
+namespace {
+
+// The printed expansion: the first six decimals of the exact binary value, then
+// rounded by hand: printf would round exact halves to even, the drawing rounds them
+// away from zero. Printed to 24 decimals, the first six are exact unless all later
+// ones print as zeros (an exact value, or a carry): only then is the whole expansion
+// printed.
+std::string printedNumber(double value) {
     const bool negative = std::signbit(value) && value != 0;
     char buf[512];
     auto printed = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 24);
@@ -46,6 +50,37 @@ std::string barcodeNumber(double value) {
     out += '.';
     out += digits.substr(digits.size() - 5);
     return out;
+}
+
+}  // namespace
+
+std::string barcodeNumber(double value) {
+    // A drawing holds a few hundred of these per barcode: the usual magnitudes are
+    // rounded exactly in integers, value = m / 2^shift, instead of printed long.
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p53) || (magnitude != 0 && magnitude < 0x1p-60)) return printedNumber(value);
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 100000u;
+    if (shift > 0) {
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        const bool roundUp = (scaled & ((half << 1) - 1)) >= half;
+        scaled = (scaled >> shift) + (roundUp ? 1 : 0);
+    } else {
+        scaled <<= -shift;
+    }
+    char digits[48];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    for (int i = 0; i < 6 || scaled != 0; ++i) {
+        if (i == 5) *--p = '.';
+        *--p = static_cast<char>('0' + static_cast<int>(scaled % 10));
+        scaled /= 10;
+    }
+    if (std::signbit(value) && value != 0) *--p = '-';
+    return std::string(p, end);
 }
 
 std::string barcodeHtmlEscape(const std::string& text) { return StringExtension::escapeMarkup(text, true); }
