@@ -11,6 +11,8 @@ constexpr int kInherit = -1;
 
 std::atomic<std::uint64_t> g_nextHandlerId{1};
 std::atomic<std::uint64_t> g_nextSequence{0};
+// Handlers attached to any logger: with none, a record would reach no one.
+std::atomic<std::size_t> g_handlerCount{0};
 
 Level levelFromValue(int value) {
     for (const Level* l :
@@ -95,6 +97,11 @@ void Logger::log(const Level& level, std::string_view message) {
 }
 
 void Logger::publish(const Level& level, std::string message) {
+    if (g_handlerCount.load() == 0) {
+        // Numbered all the same, so records seen later number as they would have.
+        g_nextSequence.fetch_add(1);
+        return;
+    }
     LogRecord record{levelFromValue(level.value), std::move(message), fullName_,
                      std::chrono::system_clock::now(), g_nextSequence.fetch_add(1)};
     for (Logger* l = this; l; l = l->parent_) {
@@ -113,12 +120,13 @@ std::uint64_t Logger::addHandler(RecordHandler handler) {
     const auto id = g_nextHandlerId.fetch_add(1);
     std::lock_guard lock(handlersMutex_);
     handlers_.emplace_back(id, std::make_shared<const RecordHandler>(std::move(handler)));
+    ++g_handlerCount;
     return id;
 }
 
 void Logger::removeHandler(std::uint64_t id) {
     std::lock_guard lock(handlersMutex_);
-    std::erase_if(handlers_, [id](const auto& entry) { return entry.first == id; });
+    g_handlerCount -= std::erase_if(handlers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 std::uint64_t attachStderrHandler(Level minimum) {

@@ -201,7 +201,12 @@ std::string trim(std::string_view text) {
         if (!qv_text::isSpace(qv_text::decode(text, next))) break;
         begin = next;
     }
-    std::size_t end = begin;
+    // An ASCII byte is a character of its own wherever it stands, so trailing ASCII
+    // spaces go without decoding the text; other endings are decoded from the start.
+    std::size_t end = text.size();
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) < 0x80 && qv_text::isSpace(text[end - 1])) --end;
+    if (end == begin || static_cast<unsigned char>(text[end - 1]) < 0x80) return std::string(text.substr(begin, end - begin));
+    end = begin;
     for (std::size_t i = begin; i < text.size();) {
         if (!qv_text::isSpace(qv_text::decode(text, i))) end = i;
     }

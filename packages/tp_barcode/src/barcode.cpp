@@ -52,35 +52,42 @@ std::string printedNumber(double value) {
     return out;
 }
 
-}  // namespace
-
-std::string barcodeNumber(double value) {
-    // A drawing holds a few hundred of these per barcode: the usual magnitudes are
-    // rounded exactly in integers, value = m / 2^shift, instead of printed long.
+// barcodeNumber, added to `out`.
+void appendNumber(std::string& out, double value) {
+    // A drawing holds a few hundred of these: the usual magnitudes are rounded
+    // exactly in integers, value = mantissa / 2^shift, instead of printed long.
     const double magnitude = std::fabs(value);
-    if (!(magnitude < 0x1p53) || (magnitude != 0 && magnitude < 0x1p-60)) return printedNumber(value);
+    if (!(magnitude < 0x1p40) || (magnitude != 0 && magnitude < 0x1p-60)) {
+        out += printedNumber(value);
+        return;
+    }
     int exponent = 0;
     const double fraction = std::frexp(magnitude, &exponent);
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const int shift = 53 - exponent;
-    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 100000u;
-    if (shift > 0) {
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        const bool roundUp = (scaled & ((half << 1) - 1)) >= half;
-        scaled = (scaled >> shift) + (roundUp ? 1 : 0);
-    } else {
-        scaled <<= -shift;
-    }
-    char digits[48];
-    char* end = digits + sizeof digits;
+    const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * 100000u;
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    // Below 2^40 the hundred-thousandths fit in 64 bits.
+    std::uint64_t scaled = static_cast<std::uint64_t>(product >> shift);
+    if ((product & ((half << 1) - 1)) >= half) ++scaled;
+    char digits[32];
+    char* const end = digits + sizeof digits;
     char* p = end;
     for (int i = 0; i < 6 || scaled != 0; ++i) {
         if (i == 5) *--p = '.';
-        *--p = static_cast<char>('0' + static_cast<int>(scaled % 10));
+        *--p = static_cast<char>('0' + scaled % 10);
         scaled /= 10;
     }
     if (std::signbit(value) && value != 0) *--p = '-';
-    return std::string(p, end);
+    out.append(p, end);
+}
+
+}  // namespace
+
+std::string barcodeNumber(double value) {
+    std::string out;
+    appendNumber(out, value);
+    return out;
 }
 
 std::string barcodeHtmlEscape(const std::string& text) { return StringExtension::escapeMarkup(text, true); }
@@ -89,14 +96,21 @@ std::string Barcode::toSvg(const std::string& data) const {
     const auto items = make(data, kFontHeight, kTextPadding);
     std::string path;
     std::string spans;
+    path.reserve(64 * items.size());
     for (const auto& item : items) {
         if (const auto* bar = std::get_if<BarcodeBar>(&item)) {
             if (!bar->black) continue;
-            path += "M " + barcodeNumber(bar->left) + " " + barcodeNumber(bar->top) + " ";
-            path += "h " + barcodeNumber(bar->width) + " ";
-            path += "v " + barcodeNumber(bar->height) + " ";
-            path += "h " + barcodeNumber(-bar->width) + " ";
-            path += "z ";
+            path += "M ";
+            appendNumber(path, bar->left);
+            path += ' ';
+            appendNumber(path, bar->top);
+            path += " h ";
+            appendNumber(path, bar->width);
+            path += " v ";
+            appendNumber(path, bar->height);
+            path += " h ";
+            appendNumber(path, -bar->width);
+            path += " z ";
         } else {
             const auto& text = std::get<BarcodeText>(item);
             const bool right = text.align == BarcodeTextAlign::right;
@@ -107,20 +121,37 @@ std::string Barcode::toSvg(const std::string& data) const {
                              : text.align == BarcodeTextAlign::left ? text.left
                                                                     : text.left + text.width / 2;
             const double y = text.top + 0.75 * text.height;
-            spans += "<tspan style=\"text-anchor: " + std::string(anchor) + "\" x=\"" +
-                     barcodeNumber(x) + "\" y=\"" + barcodeNumber(y) + "\">" +
-                     barcodeHtmlEscape(text.text) + "</tspan>";
+            spans += "<tspan style=\"text-anchor: ";
+            spans += anchor;
+            spans += "\" x=\"";
+            appendNumber(spans, x);
+            spans += "\" y=\"";
+            appendNumber(spans, y);
+            spans += "\">";
+            spans += barcodeHtmlEscape(text.text);
+            spans += "</tspan>";
         }
     }
     std::string svg;
-    svg += "<svg viewBox=\"" + barcodeNumber(0) + " " + barcodeNumber(0) + " " +
-           barcodeNumber(kWidth) + " " + barcodeNumber(kHeight) +
-           "\" xmlns=\"http://www.w3.org/2000/svg\">";
+    svg.reserve(path.size() + spans.size() + 400);
+    svg += "<svg viewBox=\"";
+    appendNumber(svg, 0);
+    svg += ' ';
+    appendNumber(svg, 0);
+    svg += ' ';
+    appendNumber(svg, kWidth);
+    svg += ' ';
+    appendNumber(svg, kHeight);
+    svg += "\" xmlns=\"http://www.w3.org/2000/svg\">";
     svg += "<path d=\"" + path + "\" style=\"fill: " + kColor + "\"/>";
     svg += "<text style=\"fill: " + std::string(kColor) + "; font-family: &quot;" +
-           barcodeHtmlEscape(kFontFamily) + "&quot;; font-size: " + barcodeNumber(kFontHeight) +
-           "px\" x=\"" + barcodeNumber(0) + "\" y=\"" + barcodeNumber(0) + "\">" + spans +
-           "</text>";
+           barcodeHtmlEscape(kFontFamily) + "&quot;; font-size: ";
+    appendNumber(svg, kFontHeight);
+    svg += "px\" x=\"";
+    appendNumber(svg, 0);
+    svg += "\" y=\"";
+    appendNumber(svg, 0);
+    svg += "\">" + spans + "</text>";
     svg += "</svg>";
     return svg;
 }

@@ -51,6 +51,11 @@ public:
     const MapValue& at(std::string_view key) const;
 
     void set(std::string key, MapValue value);
+    // Room for `count` keys, so a map written key by key grows once.
+    void reserve(std::size_t count) {
+        keys_.reserve(count);
+        values_.reserve(count);
+    }
     bool erase(std::string_view key);
 
     const std::vector<std::string>& keys() const { return keys_; }

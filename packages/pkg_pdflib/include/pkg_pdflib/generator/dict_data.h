@@ -56,6 +56,10 @@ public:
         std::map<std::string, std::string> entries;
     };
     std::optional<StyleSheetEntries> styleSheetEntries;
+    // A sheet the engine takes as written (no entry in CSS form), once found so.
+    std::string engineReadySheet;
+    // What each style entry text sets, as the markup reader read it (by field number).
+    std::map<std::string, std::vector<std::pair<int, std::string>>, std::less<>> styleSettings;
 
     // Objects the template blocks point into (scan documents and pages), kept alive as
     // long as the blocks are.

@@ -55,7 +55,14 @@ public:
     static _StyleObject _copyStyle(const StyleStack& stack);
     static _StyleObject _parseStyle(const StyleStack& stack,
                                     const std::optional<std::string>& entry);
+    // What a style entry sets, in order: the field (color, fontFamily, fontSize,
+    // letterSpacing, textAlign as 0 to 4) and its value. Throws as _parseStyle does.
+    using _StyleSettings = std::vector<std::pair<int, std::string>>;
+    static _StyleSettings _styleSettings(const std::string& entry);
 
 private:
+    // _parseStyle of the style sheet's entry `key`, each entry read once per document.
+    _StyleObject _sheetStyle(const StyleStack& stack, const std::string& key);
+
     ScriptController& controller_;
 };

@@ -118,13 +118,19 @@ CmykColor CmykColorParserMixin::parseCmyk(const std::string& text, double alpha,
 
 std::unique_ptr<IColor> ColorParserMixin::parseColor(const std::string& text, double alpha,
                                                      double tint) {
-    try {
-        return std::make_unique<RgbColor>(parseRgb(text, alpha, tint));
-    } catch (...) {
+    // Each parser takes only its own notations; those it would refuse for the
+    // first characters are not handed to it, so a usual colour throws nothing.
+    if (text.starts_with("#") || text.starts_with("rgb") || text.starts_with("argb")) {
+        try {
+            return std::make_unique<RgbColor>(parseRgb(text, alpha, tint));
+        } catch (...) {
+        }
     }
-    try {
-        return std::make_unique<CmykColor>(parseCmyk(text, alpha, tint));
-    } catch (...) {
+    if (text.starts_with("cmyk")) {
+        try {
+            return std::make_unique<CmykColor>(parseCmyk(text, alpha, tint));
+        } catch (...) {
+        }
     }
     return std::make_unique<SpotColor>(alpha, tint, text);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -133,25 +134,30 @@ std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
 }
 
 std::string XhtmlHandler::engineStyleSheet() {
-    const std::string& sheet = controller_.dictData().styleSheet;
-    if (sheet.starts_with("<macro")) return sheet;
+    DictData& dict = controller_.dictData();
+    const std::string& sheet = dict.styleSheet;
+    // Every text of a document asks again; a sheet without CSS entries stays as it is.
+    if (sheet.starts_with("<macro") || (!sheet.empty() && sheet == dict.engineReadySheet)) return sheet;
     std::string out;
     int depth = 0;
     std::size_t bodyStart = 0;
+    bool rewritten = false;
     for (const char c : sheet) {
         if (c == '}' && depth == 1) {
-            const std::string body = out.substr(bodyStart);
+            const std::string_view body = std::string_view(out).substr(bodyStart);
             if (body.find(':') != std::string::npos && body.find('=') == std::string::npos) {
                 const StyleStack base(1);
+                const _StyleObject style = _parseStyle(base, std::string(body));
                 out.resize(bodyStart);
-                out +=
-                    StringExtension::trim(_resolveStyle("p", _parseStyle(base, body), base.back()));
+                out += StringExtension::trim(_resolveStyle("p", style, base.back()));
+                rewritten = true;
             }
         }
         out += c;
         if (c == '{' && ++depth == 1) bodyStart = out.size();
         if (c == '}' && depth > 0) --depth;
     }
+    if (!rewritten) dict.engineReadySheet = sheet;
     return out;
 }
 
@@ -192,16 +198,11 @@ void XhtmlHandler::_expand(const pugi::xml_node& node, StyleStack& stack, std::s
     const std::string tag = localName(node.name());
     const pugi::xml_attribute styleAttribute = node.attribute("style");
     const std::string key = styleAttribute ? styleAttribute.value() : tag;
-    const auto entry = [&]() -> std::optional<std::string> {
-        const auto it = styles.find(key);
-        if (it == styles.end()) return std::nullopt;
-        return it->second;
-    };
 
     if (tag == "text") {
         // the wrapper element of the whole text
     } else if (tag == "p" || tag == "font") {
-        stack.push_back(_parseStyle(stack, entry()));
+        stack.push_back(_sheetStyle(stack, key));
         output += _applyStartStyle(key, stack);
     } else if (tag == "em" || tag == "i" || tag == "strong" || tag == "b" || tag == "u") {
         _StyleObject style = _copyStyle(stack);
@@ -211,7 +212,7 @@ void XhtmlHandler::_expand(const pugi::xml_node& node, StyleStack& stack, std::s
         stack.push_back(style);
         output += _applyStartStyle(tag, stack);
     } else {
-        stack.push_back(_parseStyle(stack, entry()));
+        stack.push_back(_sheetStyle(stack, key));
         output += _applyStartStyle(tag, stack);
     }
 
@@ -235,11 +236,30 @@ XhtmlHandler::_StyleObject XhtmlHandler::_copyStyle(const StyleStack& stack) {
     return stack.back();
 }
 
+namespace {
+
+constexpr std::string XhtmlHandler::_StyleObject::* kStyleFields[] = {
+    &XhtmlHandler::_StyleObject::color, &XhtmlHandler::_StyleObject::fontFamily,
+    &XhtmlHandler::_StyleObject::fontSize, &XhtmlHandler::_StyleObject::letterSpacing,
+    &XhtmlHandler::_StyleObject::textAlign};
+
+XhtmlHandler::_StyleObject withSettings(XhtmlHandler::_StyleObject style,
+                                        const XhtmlHandler::_StyleSettings& settings) {
+    for (const auto& [field, value] : settings) style.*kStyleFields[field] = value;
+    return style;
+}
+
+}  // namespace
+
 XhtmlHandler::_StyleObject XhtmlHandler::_parseStyle(const StyleStack& stack,
                                                      const std::optional<std::string>& entry) {
-    _StyleObject style = _copyStyle(stack);
-    if (!entry) return style;
-    std::string text = *entry;
+    if (!entry) return _copyStyle(stack);
+    return withSettings(_copyStyle(stack), _styleSettings(*entry));
+}
+
+XhtmlHandler::_StyleSettings XhtmlHandler::_styleSettings(const std::string& entry) {
+    _StyleSettings settings;
+    std::string text = entry;
     if (text.find('=') != std::string::npos && text.find(' ') != std::string::npos) {
         // An engine option list: key=value pairs separated by blanks.
         std::replace(text.begin(), text.end(), '=', ':');
@@ -250,22 +270,31 @@ XhtmlHandler::_StyleObject XhtmlHandler::_parseStyle(const StyleStack& stack,
         const std::string& name = pieces[0];
         const auto value = [&]() -> const std::string& { return pieces.at(1); };
         if (name == "color") {
-            style.color = value();
+            settings.emplace_back(0, value());
         } else if (name == "font-family" || name == "fontname") {
-            style.fontFamily = value();
+            settings.emplace_back(1, value());
         } else if (name == "font-size" || name == "fontsize") {
             std::string size = value();
             for (auto at = size.find("px"); at != std::string::npos; at = size.find("px")) {
                 size.erase(at, 2);
             }
-            style.fontSize = size;
+            settings.emplace_back(2, size);
         } else if (name == "letter-spacing") {
-            style.letterSpacing = value();
+            settings.emplace_back(3, value());
         } else if (name == "text-align") {
-            style.textAlign = value();
+            settings.emplace_back(4, value());
         }
     }
-    return style;
+    return settings;
+}
+
+XhtmlHandler::_StyleObject XhtmlHandler::_sheetStyle(const StyleStack& stack, const std::string& key) {
+    const auto entry = styles.find(key);
+    if (entry == styles.end()) return _copyStyle(stack);
+    auto& known = controller_.dictData().styleSettings;
+    auto settings = known.find(entry->second);
+    if (settings == known.end()) settings = known.emplace(entry->second, _styleSettings(entry->second)).first;
+    return withSettings(_copyStyle(stack), settings->second);
 }
 
 std::string XhtmlHandler::_applyStartStyle(const std::string& name, const StyleStack& stack) {

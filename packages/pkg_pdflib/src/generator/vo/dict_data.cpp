@@ -4,6 +4,8 @@ void DictData::clear() {
     // basePath stays: later documents of the same script resolve "./" names against it.
     styleSheet.clear();
     styleSheetEntries.reset();
+    engineReadySheet.clear();
+    styleSettings.clear();
     documentHandle = -1;
     blockDictionary = -1;
     masterPage = -1;

@@ -99,6 +99,7 @@ std::size_t TokenDescriptor::indexOf(std::string_view key) const {
 ValueMap writeTokenMap(const TokenDescriptor& desc, const FieldValues& values,
                        const std::optional<std::string>& comment, const TokenList& children) {
     ValueMap map;
+    map.reserve(desc.fields.size() + 3);
     map.set("type", MapValue(name(desc.type)));
     auto putComment = [&] {
         if (desc.hasComment && comment) map.set("comment", MapValue(*comment));
