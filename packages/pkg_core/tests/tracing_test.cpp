@@ -77,6 +77,21 @@ TEST(Logger, RecordsReachHandlersOfTheLoggerAndItsAncestors) {
     ASSERT_EQ(atRoot.messages(), std::vector<std::string>{"folder line"});
 }
 
+TEST(Logger, RecordsNobodyTakesStillCountInTheNumbering) {
+    Logger& logger = Logger::get("numbered");
+    std::uint64_t first = 0;
+    {
+        Captured captured(logger);
+        logger.info("a");
+        first = captured.records.at(0).sequenceNumber;
+    }
+    logger.info("unheard");  // no handler anywhere now
+    Captured captured(logger);
+    logger.info("b");
+    ASSERT_EQ(captured.messages(), std::vector<std::string>{"b"});
+    EXPECT_EQ(captured.records[0].sequenceNumber, first + 2);
+}
+
 TEST(Logger, TextBelowTheLevelIsNeverBuilt) {
     Logger& logger = Logger::get("lazy");
     logger.setLevel(Level::INFO);
