@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <exception>
+#include <future>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -56,8 +57,7 @@ void removeBarcodeText(std::string& svg) {
     svg.erase(start, end + 6 - start);
 }
 
-// Runs work(0) ... work(count - 1) on a few threads and throws the failure of the
-// first in order that failed; later ones may not run.
+// Runs work(0) ... work(count - 1) on a few threads, waiting for all.
 void inParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
     StacksAhead ahead(
         count,
@@ -65,7 +65,7 @@ void inParallel(std::size_t count, const std::function<void(std::size_t)>& work)
             work(index);
             return std::function<void()>();
         },
-        std::clamp(std::thread::hardware_concurrency(), 1u, 8u), count);
+        std::clamp(std::thread::hardware_concurrency(), 1u, 4u), count);
     for (std::size_t i = 0; i < count; ++i) ahead.take(i);
 }
 
@@ -178,10 +178,11 @@ void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::pa
                                 "Cannot write " + (barcodesFolder / files[written.front()].name).string());
     }
     try {
-        inParallel(written.size(), [&](std::size_t w) {
-            const File& file = files[written[w]];
-            replaceFileIfChangedIn(folder, file.name, file.svg, barcodesFolder.string() + "/" + file.name);
-        });
+        // In order on this thread: the file system adds a folder's entries one at a
+        // time, so more threads would only wait for each other.
+        for (const std::size_t i : written) {
+            replaceFileIfChangedIn(folder, files[i].name, files[i].svg, barcodesFolder.string() + "/" + files[i].name);
+        }
     } catch (...) {
         if (folder >= 0) ::close(folder);
         throw;
@@ -313,7 +314,19 @@ void EtikettenPdfBuider::run(const fs::path& workbook, const fs::path& labelsFol
     spreadsheet.readSync();
     const std::vector<Row> rows = sortedRows(spreadsheet.getFirstSheet()->data);
     const fs::path barcodes(labelsFolder.string() + "/barcodes");
-    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    // The barcode files are written while the tree is built and the engine gets
+    // ready; the pages wait for them before the first one begins.
+    const std::shared_future<void> written =
+        std::async(std::launch::async, [&] { BarcodesBuilder::makeBarcodes(rows, barcodes); }).share();
     const fs::path file = labelFile(labelsFolder, weekNumber);
-    play(file, [&](const fs::path& writeTo) { return buildTree(rows, barcodes, writeTo, weekNumber); });
+    try {
+        play(
+            file, [&](const fs::path& writeTo) { return buildTree(rows, barcodes, writeTo, weekNumber); },
+            [&] { written.get(); });
+    } catch (...) {
+        // A barcode that failed fails the step, as it did before anything of the PDF was made.
+        written.get();
+        throw;
+    }
+    written.get();
 }

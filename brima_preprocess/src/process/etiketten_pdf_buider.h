@@ -13,9 +13,11 @@
 class EtikettenPdfBuider {
 public:
     using Row = std::vector<std::string>;
-    // Writes the label PDF from the tree made for a file it chooses, then puts it in its place.
+    // Writes the label PDF from the tree made for a file it chooses, then puts it in its place;
+    // calls the last argument as the first page begins (and fails with what it throws).
     using Play = std::function<void(const std::filesystem::path&,
-                                    const std::function<std::shared_ptr<tokens::Pdflib>(const std::filesystem::path&)>&)>;
+                                    const std::function<std::shared_ptr<tokens::Pdflib>(const std::filesystem::path&)>&,
+                                    const std::function<void()>&)>;
 
     static void run(const std::filesystem::path& workbook, const std::filesystem::path& labelsFolder,
                     const std::string& weekNumber, const Play& play);

@@ -1,6 +1,7 @@
 #include "process/my_generator_runner.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <pkg_core/file_extension.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
@@ -8,6 +9,11 @@
 #include "services/text_util.h"
 
 namespace fs = std::filesystem;
+
+void CheckedGeneratorRunner::onControllerStartPage() {
+    ++page_;
+    if (beforePages_) std::exchange(beforePages_, nullptr)();
+}
 
 void CheckedGeneratorRunner::onControllerWarning(const std::string& message) {
     warnings_.push_back("Page " + std::to_string(page_) + " of " + file_.string() + ": " + message);
@@ -19,10 +25,12 @@ CheckedGeneratorRunner::Played::~Played() {
     fs::remove(written_, ignored);
 }
 
-CheckedGeneratorRunner::Played CheckedGeneratorRunner::playAside(const fs::path& file, const TreeFor& tree) {
+CheckedGeneratorRunner::Played CheckedGeneratorRunner::playAside(const fs::path& file, const TreeFor& tree,
+                                                                 const std::function<void()>& beforePages) {
     errors_.clear();
     warnings_.clear();
     file_ = file;
+    beforePages_ = beforePages;
     fs::create_directories(file.has_parent_path() ? file.parent_path() : fs::path("."));
     Played played(makeFileBeside(file), file);
     // The name is reserved; the document wants to make the file itself.
@@ -54,8 +62,8 @@ void CheckedGeneratorRunner::putInPlace(Played& played) {
     onFileReplaced(played.file_);
 }
 
-void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree) {
-    Played played = playAside(file, tree);
+void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree, const std::function<void()>& beforePages) {
+    Played played = playAside(file, tree, beforePages);
     putInPlace(played);
 }
 

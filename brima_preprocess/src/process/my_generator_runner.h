@@ -19,7 +19,7 @@ public:
     void onControllerError(const std::string& message) override { errors_.push_back(message); }
     void onTaskError(const std::string& message) override { errors_.push_back(message); }
     void onControllerStartDocument() override { page_ = 0; }
-    void onControllerStartPage() override { ++page_; }
+    void onControllerStartPage() override;
     void onControllerWarning(const std::string& message) override;
 
     // The tree of a document that writes the given file.
@@ -47,9 +47,14 @@ public:
     // instance (released whatever happens), then puts it in the place of
     // `file`. A failure or a reported error fails the call and removes only
     // what this play wrote, so an earlier `file` stays as it was.
-    void play(const std::filesystem::path& file, const TreeFor& tree);
+    // `beforePages`, when given, is called as the first page begins: what the
+    // pages need that is made meanwhile is waited for there; what it throws
+    // fails the play.
+    void play(const std::filesystem::path& file, const TreeFor& tree,
+              const std::function<void()>& beforePages = {});
     // The two halves of play: the document written aside, then put in place.
-    Played playAside(const std::filesystem::path& file, const TreeFor& tree);
+    Played playAside(const std::filesystem::path& file, const TreeFor& tree,
+                     const std::function<void()>& beforePages = {});
     void putInPlace(Played& played);
 
     // What the latest play could not print as asked (text that does not fit),
@@ -65,6 +70,7 @@ private:
     std::vector<std::string> warnings_;
     std::filesystem::path file_;
     int page_ = 0;
+    std::function<void()> beforePages_;
 };
 
 // The job's runner: tells the window the name of every finished stack PDF.

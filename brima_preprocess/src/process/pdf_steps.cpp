@@ -25,8 +25,9 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
                                 const std::string& weekNumber) {
         CheckedGeneratorRunner runner;
         EtikettenPdfBuider::run(workbook, labelsFolder, weekNumber,
-                                [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree) {
-                                    runner.play(file, tree);
+                                [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree,
+                                    const std::function<void()>& beforePages) {
+                                    runner.play(file, tree, beforePages);
                                     sendWarnings(*parameters, runner);
                                 });
     };

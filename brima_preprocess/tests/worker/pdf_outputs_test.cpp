@@ -184,10 +184,12 @@ TEST(JobPdfOutputs, BadEanFailsTheRunWithoutALabelPdf) {
     DemoProjectOptions options;
     options.badEan = true;
     Outputs run(options);
-    bool failed = false;
-    for (const auto& line : run.transcript) failed |= line.rfind("error: ", 0) == 0;
-    EXPECT_TRUE(failed);
+    const auto errors = errorLines(run.transcript);
+    ASSERT_FALSE(errors.empty());
+    // The barcode's own failure, though the label PDF is under way while the barcodes are written.
+    EXPECT_NE(errors[0].find("Unable to encode"), std::string::npos) << errors[0];
     EXPECT_FALSE(fs::exists(run.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf"));
+    EXPECT_EQ(hiddenFiles(run.project.folder), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(run.project.folder / "output/pdfStacks"));
 }
 
