@@ -111,6 +111,64 @@ private:
     uint64_t h1_ = 0xcbf29ce484222325ULL, h2_ = 0x84222325cbf29ce4ULL;
 };
 
+// qpdf writes the main cross-reference stream of a linearized file
+// uncompressed in its first pass, and pads the compressed one of the second
+// pass to that size so that the file length given in the linearization
+// dictionary holds: about four bytes of blanks for each object. The blanks
+// go, and the dictionary gets the new length (in the room of the old one).
+void dropXrefPadding(int fd)
+{
+    auto readAt = [fd](std::string& buf, off_t at, size_t n) {
+        buf.resize(n);
+        if (::pread(fd, buf.data(), n, at) != static_cast<ssize_t>(n))
+            throw std::runtime_error(std::strerror(errno));
+    };
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        throw std::runtime_error(std::strerror(errno));
+    const off_t size = st.st_size;
+    std::string buf;
+    const off_t endLength = std::min<off_t>(size, 64);
+    readAt(buf, size - endLength, static_cast<size_t>(endLength));
+    size_t mark = buf.rfind("\nstartxref\n");
+    if (mark == std::string::npos)
+        return;
+    const off_t tail = size - endLength + static_cast<off_t>(mark);
+    off_t padStart = tail;
+    for (bool blanks = true; blanks && padStart > 0;) {
+        off_t from = std::max<off_t>(0, padStart - 65536);
+        readAt(buf, from, static_cast<size_t>(padStart - from));
+        size_t kept = buf.find_last_not_of(' ');
+        blanks = kept == std::string::npos;
+        padStart = blanks ? from : from + static_cast<off_t>(kept) + 1;
+    }
+    if (padStart == tail || padStart < 7)
+        return;
+    readAt(buf, padStart - 7, 7);
+    if (buf != "endobj\n")
+        return;
+    std::string head;
+    readAt(head, 0, static_cast<size_t>(std::min<off_t>(size, 1024)));
+    size_t dict = head.find("/Linearized");
+    size_t key = head.find("/L ", dict);
+    if (dict == std::string::npos || key == std::string::npos || head.find(">>", dict) < key)
+        return;
+    size_t digits = key + 3, digitsEnd = head.find_first_not_of("0123456789", digits);
+    if (digitsEnd == std::string::npos || digitsEnd == digits)
+        return;
+    const off_t newSize = size - (tail - padStart);
+    std::string length = std::to_string(newSize);
+    if (length.size() > digitsEnd - digits)
+        return;
+    length.resize(digitsEnd - digits, ' ');
+    std::string end;
+    readAt(end, tail, static_cast<size_t>(size - tail));
+    if (::pwrite(fd, end.data(), end.size(), padStart) != static_cast<ssize_t>(end.size()) ||
+        ::ftruncate(fd, newSize) != 0 ||
+        ::pwrite(fd, length.data(), length.size(), static_cast<off_t>(digits)) != static_cast<ssize_t>(length.size()))
+        throw std::runtime_error(std::strerror(errno));
+}
+
 } // namespace
 
 std::shared_ptr<QPDFLogger> silentLogger()
@@ -412,6 +470,8 @@ void OutputDocument::write()
         writer.write();
         if (!output.writeId())
             throw std::runtime_error("the file ID was not written");
+        if (options_.linearize)
+            dropXrefPadding(::fileno(file));
         if (std::fflush(file) != 0 || std::ferror(file))
             throw std::runtime_error(std::strerror(errno));
         if (std::fclose(file) != 0) {

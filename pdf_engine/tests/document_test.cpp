@@ -116,6 +116,35 @@ TEST_F(DocumentTest, FileIdFollowsTheDocument)
     EXPECT_EQ(ids.count("31415926535897932384626433832795"), 0u);
 }
 
+// A linearized file ends with its cross-reference stream and no blanks the
+// writer kept room with, and still gives its true length.
+TEST_F(DocumentTest, LinearizedFilesEndWithoutPaddingAndGiveTheirLength)
+{
+    for (const char* options : {"linearize=true objectstreams={other}", "linearize=true objectstreams={none}"}) {
+        SCOPED_TRACE(options);
+        std::string out = tmp.file("many.pdf");
+        api->PDF_begin_document(p, out.c_str(), 0, options);
+        for (int i = 0; i < 400; ++i) { // enough objects for a cross-reference stream of some kilobytes
+            api->PDF_begin_page_ext(p, 100 + i, 100, "");
+            api->PDF_end_page_ext(p, "");
+        }
+        api->PDF_end_document(p, "");
+        std::string data = readFile(out);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(data, m, std::regex(R"(/Linearized 1 /L (\d+) )")));
+        EXPECT_EQ(std::stoul(m[1]), data.size());
+        size_t end = data.rfind("\nstartxref\n");
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_NE(data.compare(end - 16, 16, std::string(16, ' ')), 0) << "blanks before startxref";
+        auto check = runTool({"qpdf", "--check-linearization", out});
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        expectQpdfCheckOk(out);
+        EXPECT_EQ(pdfinfoField(out, "Optimized"), "yes");
+        EXPECT_EQ(pdfinfoField(out, "Pages"), "400");
+        std::filesystem::remove(out);
+    }
+}
+
 TEST_F(DocumentTest, OutputAppearsOnlyWhenComplete)
 {
     std::filesystem::create_directory(tmp.path() / "out");
