@@ -13,6 +13,7 @@
 #include <tuple>
 #include <sstream>
 
+#include "content_stream.h"
 #include "engine_error.h"
 #include "output_document.h"
 #include "page_builder.h"
@@ -533,6 +534,26 @@ std::string Font::hexGlyphs(const std::vector<ShapedGlyph>& glyphs, size_t from,
     }
     out += '>';
     return out;
+}
+
+void ShownGlyphs::add(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to) {
+    std::string hex = Font::hexGlyphs(glyphs, from, to);
+    open_.append(hex, 1, hex.size() - 2);
+}
+
+void ShownGlyphs::kern(double amount) {
+    items_ += "<" + open_ + "> " + formatNumber(amount) + " ";
+    open_.clear();
+}
+
+void ShownGlyphs::writeTo(ContentStream& cs) {
+    if (items_.empty()) {
+        if (!open_.empty()) cs.raw("<" + open_ + "> Tj\n");
+    } else {
+        cs.raw("[" + items_ + (open_.empty() ? "" : "<" + open_ + ">") + "] TJ\n");
+    }
+    items_.clear();
+    open_.clear();
 }
 
 }  // namespace pdfe

@@ -107,6 +107,20 @@ private:
     std::vector<ShapedGlyph> shapeText(std::u32string_view text, int* missing) const;
 };
 
+// The glyphs of one text line as they are written: runs joined into one
+// string, moves along the line as TJ numbers, all of it one Tj or TJ.
+class ShownGlyphs {
+public:
+    void add(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to);
+    // A TJ number after the glyphs so far: thousandths of the font size, to the left.
+    void kern(double amount);
+    // Writes what was gathered, if anything, and starts afresh.
+    void writeTo(class ContentStream& cs);
+
+private:
+    std::string items_, open_;  // TJ items before the open string; its hex digits
+};
+
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
 std::string encodeUtf8(std::u32string_view text);

@@ -74,25 +74,45 @@ QPDFObjectHandle Instance::graphicsForm(Graphics& g) {
 QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
     OutputDocument& out = document();
     ContentStream cs;
-    cs.matrix(drawing.toForm);
+    // A drawing at its natural scale takes its turn of y into its numbers,
+    // which is shorter than a matrix before them.
+    const Matrix& m = drawing.toForm;
+    const bool turnedInPlace = m.a == 1 && m.b == 0 && m.c == 0 && m.d == -1;
+    if (!turnedInPlace) cs.matrix(m);
     auto fonts = QPDFObjectHandle::newDictionary();
     std::map<std::string, std::string> fontNames;  // by file
     const double* color = nullptr;
+    // Consecutive text pieces (the digits under a barcode) share one text
+    // object, and pieces along one baseline one string, moved by TJ numbers.
+    bool inText = false;
+    std::string textFont;
+    double textSize = 0, lineX = 0, lineY = 0, penX = 0;
+    ShownGlyphs shown;
     auto setColor = [&](const double* rgb) {
         if (color && std::equal(rgb, rgb + 3, color)) return;
+        shown.writeTo(cs);
         cs.op({rgb[0], rgb[1], rgb[2]}, "rg");
         color = rgb;
     };
-    // Consecutive text pieces (the digits under a barcode) share one text object.
-    bool inText = false;
-    std::string textFont;
-    double textSize = 0, lineX = 0, lineY = 0;
     for (const SvgItem& item : drawing.items) {
         if (item.shape) {
-            if (inText) cs.op("ET");
+            if (inText) {
+                shown.writeTo(cs);
+                cs.op("ET");
+            }
             inText = false;
             setColor(item.shape->rgb);
-            emitDrawingPath(cs, item.shape->segments);
+            if (turnedInPlace) {
+                std::vector<PathSegment> segments = item.shape->segments;
+                for (auto& seg : segments)
+                    for (int i = 0; i < 6; i += 2) {
+                        seg.v[i] += m.e;
+                        seg.v[i + 1] = m.f - seg.v[i + 1];
+                    }
+                emitDrawingPath(cs, segments);
+            } else {
+                emitDrawingPath(cs, item.shape->segments);
+            }
             cs.op("f");
             continue;
         }
@@ -107,22 +127,35 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
         QPDFObjectHandle fontDict = font.use(out, glyphs);
         if (added) fonts.replaceKey("/" + it->second, fontDict);
         setColor(t.rgb);
+        bool newFont = it->second != textFont || t.size != textSize;
         if (!inText) {
             cs.op("BT");
             cs.nameOp(it->second, formatNumber(t.size) + " Tf");
-            cs.op({1, 0, 0, -1, x, t.y}, "Tm");  // upright again under the form's turned y
-        } else {
-            if (it->second != textFont || t.size != textSize) cs.nameOp(it->second, formatNumber(t.size) + " Tf");
+            if (turnedInPlace)
+                cs.op({x + m.e, m.f - t.y}, "Td");
+            else
+                cs.op({1, 0, 0, -1, x, t.y}, "Tm");  // upright again under the form's turned y
+        } else if (newFont || t.y != lineY) {
+            shown.writeTo(cs);
+            if (newFont) cs.nameOp(it->second, formatNumber(t.size) + " Tf");
             cs.op({x - lineX, lineY - t.y}, "Td");
+        } else if (std::fabs(x - penX) >= 5e-7) {
+            shown.kern((penX - x) / t.size * 1000);
+        }
+        if (!inText || newFont || t.y != lineY) {
+            lineX = x;
+            lineY = t.y;
         }
         inText = true;
         textFont = it->second;
         textSize = t.size;
-        lineX = x;
-        lineY = t.y;
-        cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\n");
+        penX = x + width;
+        shown.add(glyphs, 0, glyphs.size());
     }
-    if (inText) cs.op("ET");
+    if (inText) {
+        shown.writeTo(cs);
+        cs.op("ET");
+    }
     auto form = newFlateStream(out.pdf(), cs.data());
     auto dict = form.getDict();
     // The least a form needs (/Type is optional): a document can hold many drawings.

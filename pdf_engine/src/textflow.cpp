@@ -992,20 +992,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         double lineX = 0, lineY = 0;
         bool penKnown = false;
         double penX = 0, penY = 0;
-        std::string shown, items;  // glyphs of the open string; TJ items before it
-        auto flush = [&] {
-            if (items.empty()) {
-                if (!shown.empty()) cs.raw("<" + shown + "> Tj\n");
-            } else {
-                cs.raw("[" + items + (shown.empty() ? "" : "<" + shown + ">") + "] TJ\n");
-            }
-            shown.clear();
-            items.clear();
-        };
-        auto hexOf = [](const std::vector<ShapedGlyph>& g, size_t from, size_t to) {
-            std::string h = Font::hexGlyphs(g, from, to);
-            return h.substr(1, h.size() - 2);
-        };
+        ShownGlyphs shown;
         for (const auto& line : best.lines) {
             double extraSoFar = 0;  // room added after blanks by justify
             for (const auto& run : line.runs) {
@@ -1020,7 +1007,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
                 bool newFont = curFont != st.font || curSize != size;
                 bool newFill = !curFill || !(*curFill == st.fill);
                 bool atPen = penKnown && line.baseline == penY && std::fabs(x - penX) < 5e-7;
-                if (newFont || newFill || !atPen) flush();
+                if (newFont || newFill || !atPen) shown.writeTo(cs);
                 if (newFont) {
                     cs.raw("/" + name + " " + formatNumber(size) + " Tf\n");
                     curFont = st.font;
@@ -1044,15 +1031,14 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
                     size_t start = 0;
                     for (size_t k = 0; k < glyphs.size(); ++k)
                         if (glyphs[k].text == U" ") {
-                            items += "<" + shown + hexOf(glyphs, start, k + 1) + "> " +
-                                     formatNumber(-line.spaceExtra / size * 1000) + " ";
-                            shown.clear();
+                            shown.add(glyphs, start, k + 1);
+                            shown.kern(-line.spaceExtra / size * 1000);
                             runWidth += line.spaceExtra;
                             start = k + 1;
                         }
-                    shown += hexOf(glyphs, start, glyphs.size());
+                    shown.add(glyphs, start, glyphs.size());
                 } else {
-                    shown += hexOf(glyphs, 0, glyphs.size());
+                    shown.add(glyphs, 0, glyphs.size());
                 }
                 penKnown = true;
                 penX = x + runWidth;
@@ -1065,7 +1051,7 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
                 info.lastFontSize = size;
             }
         }
-        flush();
+        shown.writeTo(cs);
         cs.op("ET");
     }
     for (const auto& u : underlines) {

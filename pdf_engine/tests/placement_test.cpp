@@ -4,6 +4,7 @@
 #include <tp_barcode/barcode_ean13.h>
 
 #include <fstream>
+#include <regex>
 
 #include "test_support.h"
 
@@ -177,11 +178,7 @@ TEST_F(PlacementTest, OneFormPerGraphicsHandle) {
         api->PDF_restore(p);
     }
     std::string qdf = qdfText(finish());
-    size_t forms = 0;
-    for (size_t pos = qdf.find("/Subtype /Form"); pos != std::string::npos;
-         pos = qdf.find("/Subtype /Form", pos + 1))
-        ++forms;
-    EXPECT_EQ(forms, 1u);
+    EXPECT_EQ(occurrences(qdf, "/Subtype /Form"), 1);
 }
 
 // The same picture wrapped in a group, which only the full SVG renderer draws.
@@ -189,12 +186,6 @@ std::string inGroup(const std::string& svg) {
     size_t open = svg.find('>') + 1;
     size_t close = svg.rfind("</svg>");
     return svg.substr(0, open) + "<g>" + svg.substr(open, close - open) + "</g></svg>";
-}
-
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-    return n;
 }
 
 // Plain drawings (our barcodes, filled paths and rectangles, positioned text)
@@ -235,6 +226,29 @@ TEST_F(PlacementTest, PlainSvgLooksAsTheFullRendererDrawsIt) {
     }
 }
 
+// A drawing at its natural scale has its y turned in its numbers, not by a
+// matrix, and the digits under a barcode are one string along their baseline.
+TEST_F(PlacementTest, BarcodeFormIsItsBarsAndOneStringOfDigits) {
+    std::string svg = tmp.file("ean.svg");
+    writeFile(svg, tp_barcode::BarcodeEan13().toSvg("870000000001"));
+    begin(300, 300);
+    int g = api->PDF_load_graphics(p, "auto", svg.c_str(), 0, "");
+    api->PDF_fit_graphics(p, g, 20, 20, "fitmethod=slice boxsize={250 100}");
+    std::string qdf = qdfText(finish());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(/Subtype /Form[^]*?stream\n([^]*?)endstream)")));
+    std::string form = m[1];
+    EXPECT_EQ(occurrences(form, " cm\n"), 0) << form;
+    EXPECT_EQ(occurrences(form, " Tm\n"), 0) << form;
+    EXPECT_EQ(occurrences(form, " Td\n"), 1) << form;
+    EXPECT_EQ(occurrences(form, " TJ\n"), 1) << form;
+    EXPECT_EQ(occurrences(form, " Tj\n"), 0) << form;
+    EXPECT_EQ(occurrences(form, " re\n"), 30) << form;  // 30 bars
+    std::string text = runTool({"pdftotext", out_, "-"}).output;
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+    EXPECT_EQ(text, "8700000000018");
+}
+
 // Every drawing's text shares one subset per font with the document's other
 // text, and a drawing placed again (same file, or a copy of it) is one form.
 TEST_F(PlacementTest, DrawingsShareFontSubsetsAndRepeatedDrawingsShareAForm) {
@@ -253,8 +267,8 @@ TEST_F(PlacementTest, DrawingsShareFontSubsetsAndRepeatedDrawingsShareAForm) {
     api->PDF_show_xy(p, "text beside the barcodes", 300, 300);
     std::string pdf = finish();
     std::string fonts = runTool({"pdffonts", pdf}).output;
-    EXPECT_EQ(countOf(fonts, "DejaVuSansMono"), 1u) << fonts;
-    EXPECT_EQ(countOf(qdfText(pdf), "/Subtype /Form"), 4u) << "four different barcodes";
+    EXPECT_EQ(occurrences(fonts, "DejaVuSansMono"), 1) << fonts;
+    EXPECT_EQ(occurrences(qdfText(pdf), "/Subtype /Form"), 4) << "four different barcodes";
     std::string text = runTool({"pdftotext", pdf, "-"}).output;
     for (const char* expected : {"CODE-0", "CODE-3", "text beside the barcodes"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
