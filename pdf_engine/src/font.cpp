@@ -420,7 +420,10 @@ void Font::finish(OutputDocument& doc, const UsedFont& used) const {
         hb_set_t* glyphs = hb_subset_input_glyph_set(input);
         hb_set_add(glyphs, 0);
         for (unsigned gid : gids) hb_set_add(glyphs, gid);
-        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        // Hinting (glyph instructions and the cvt, fpgm and prep tables) fits
+        // outlines to the pixels of small screen text; labels and stacks are
+        // printed far above that, and it is over half of a subset's bytes.
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
         // A PDF reader draws glyphs by id and takes widths from /W: the layout
         // and device-metrics tables are dead weight, and the layout closure is
         // most of the cost of subsetting.

@@ -119,6 +119,21 @@ void expectAllFontsSubset(const std::string& pdf, size_t expected) {
             << line;
     }
     EXPECT_EQ(fonts, expected) << r.output;
+    // Each program carries its outlines, and no hinting (instructions of their own).
+    std::string qdf = qdfText(pdf);
+    std::regex program(R"(/Length1 (\d+)\n[^]*?stream\n)");
+    size_t programs = 0;
+    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), program); it != std::sregex_iterator(); ++it) {
+        ++programs;
+        std::string font = qdf.substr(static_cast<size_t>(it->position() + it->length()), std::stoul((*it)[1]));
+        ASSERT_GE(font.size(), 12u);
+        size_t tables = static_cast<unsigned char>(font[4]) * 256u + static_cast<unsigned char>(font[5]);
+        std::set<std::string> tags;
+        for (size_t i = 0; i < tables && 12 + 16 * i + 4 <= font.size(); ++i) tags.insert(font.substr(12 + 16 * i, 4));
+        EXPECT_TRUE(tags.count("glyf") && tags.count("loca") && tags.count("hmtx")) << tags.size();
+        for (const char* hinting : {"fpgm", "prep", "cvt "}) EXPECT_EQ(tags.count(hinting), 0u) << hinting;
+    }
+    EXPECT_EQ(programs, expected);
 }
 
 TEST_F(TextTest, StackTopSheetIsCentredAndExtractsExactly) {
