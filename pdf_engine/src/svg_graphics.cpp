@@ -2,9 +2,13 @@
 // onto a cairo PDF surface in memory, and its one page becomes the form.
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -32,10 +36,67 @@ bool looksLikeSvg(const std::string& path, const std::string& data) {
     return data.substr(0, 1024).find("<svg") != std::string::npos;
 }
 
+// The full renderer (librsvg, with cairo and glib) is loaded when the first
+// SVG needs it: the plain drawings do without it, and its fifty-odd libraries
+// would otherwise be loaded and relocated with the engine in every process.
+// It is never unloaded (glib must not be initialised twice); nothing here has
+// a destructor, so no exit handler is registered.
+struct SvgRenderer {
+    decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
+    decltype(&rsvg_handle_set_dpi) setDpi = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSizeInPixels = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_dimensions) intrinsicDimensions = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    decltype(&cairo_pdf_surface_create_for_stream) pdfSurfaceForStream = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    decltype(&cairo_surface_finish) surfaceFinish = nullptr;
+    decltype(&cairo_surface_status) surfaceStatus = nullptr;
+    decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
+    decltype(&cairo_status_to_string) statusToString = nullptr;
+    char error[256] = {};  // why it could not be loaded; empty when it was
+};
+
+const SvgRenderer& svgRenderer() {
+    static const SvgRenderer renderer = [] {
+        SvgRenderer r;
+        // librsvg brings cairo, gobject and glib: their functions are found through it.
+        void* lib = ::dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        auto find = [&](auto& fn, const char* name) {
+            if (lib && !r.error[0]) {
+                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+                if (!fn) std::snprintf(r.error, sizeof r.error, "%s is missing", name);
+            }
+        };
+        if (!lib) {
+            const char* why = ::dlerror();
+            std::snprintf(r.error, sizeof r.error, "%s", why ? why : "librsvg-2.so.2 not found");
+        }
+        find(r.newFromData, "rsvg_handle_new_from_data");
+        find(r.setDpi, "rsvg_handle_set_dpi");
+        find(r.intrinsicSizeInPixels, "rsvg_handle_get_intrinsic_size_in_pixels");
+        find(r.intrinsicDimensions, "rsvg_handle_get_intrinsic_dimensions");
+        find(r.renderDocument, "rsvg_handle_render_document");
+        find(r.objectUnref, "g_object_unref");
+        find(r.errorFree, "g_error_free");
+        find(r.pdfSurfaceForStream, "cairo_pdf_surface_create_for_stream");
+        find(r.create, "cairo_create");
+        find(r.destroy, "cairo_destroy");
+        find(r.surfaceFinish, "cairo_surface_finish");
+        find(r.surfaceStatus, "cairo_surface_status");
+        find(r.surfaceDestroy, "cairo_surface_destroy");
+        find(r.statusToString, "cairo_status_to_string");
+        return r;
+    }();
+    return renderer;
+}
+
 struct GErrorHolder {
     GError* error = nullptr;
     ~GErrorHolder() {
-        if (error) g_error_free(error);
+        if (error) svgRenderer().errorFree(error);
     }
     std::string message() const {
         return error && error->message ? error->message : "unknown error";
@@ -217,25 +278,27 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
         return graphics_.add(std::move(g));
     }
 
+    const SvgRenderer& rsvg = svgRenderer();
+    if (rsvg.error[0]) failFile(std::string("the SVG renderer is not available (") + rsvg.error + ")");
     GErrorHolder err;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()),
-                                                   data.size(), &err.error);
+    RsvgHandle* handle =
+        rsvg.newFromData(reinterpret_cast<const guint8*>(data.data()), data.size(), &err.error);
     if (!handle) failFile("not a valid SVG file (" + err.message() + ")");
-    auto unref = [](RsvgHandle* h) { g_object_unref(h); };
+    auto unref = [](RsvgHandle* h) { svgRenderer().objectUnref(h); };
     std::unique_ptr<RsvgHandle, decltype(unref)> owner(handle, unref);
-    rsvg_handle_set_dpi(handle, 96.0);
+    rsvg.setDpi(handle, 96.0);
 
     // Natural size: width/height at 0.75 pt per px, else the viewBox in points.
     double w = 0, h = 0;
     gdouble pw = 0, ph = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &pw, &ph) && pw > 0 && ph > 0) {
+    if (rsvg.intrinsicSizeInPixels(handle, &pw, &ph) && pw > 0 && ph > 0) {
         w = pw * 0.75;
         h = ph * 0.75;
     } else {
         gboolean hasW = FALSE, hasH = FALSE, hasViewBox = FALSE;
         RsvgLength lw{}, lh{};
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasW, &lw, &hasH, &lh, &hasViewBox, &viewBox);
+        rsvg.intrinsicDimensions(handle, &hasW, &lw, &hasH, &lh, &hasViewBox, &viewBox);
         if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
             w = viewBox.width;
             h = viewBox.height;
@@ -244,18 +307,18 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
     if (!(w > 0 && h > 0)) failFile("the SVG has no size (neither width/height nor viewBox)");
 
     std::string pdfData;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToString, &pdfData, w, h);
-    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* surface = rsvg.pdfSurfaceForStream(appendToString, &pdfData, w, h);
+    cairo_t* cr = rsvg.create(surface);
     RsvgRectangle viewport{0, 0, w, h};
     GErrorHolder renderErr;
-    bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &renderErr.error);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+    bool rendered = rsvg.renderDocument(handle, cr, &viewport, &renderErr.error);
+    rsvg.destroy(cr);
+    rsvg.surfaceFinish(surface);
+    cairo_status_t status = rsvg.surfaceStatus(surface);
+    rsvg.surfaceDestroy(surface);
     if (!rendered) failFile("the SVG could not be drawn (" + renderErr.message() + ")");
     if (status != CAIRO_STATUS_SUCCESS)
-        failFile(std::string("the SVG could not be converted (") + cairo_status_to_string(status) +
+        failFile(std::string("the SVG could not be converted (") + rsvg.statusToString(status) +
                  ")");
 
     auto g = std::make_unique<Graphics>();
