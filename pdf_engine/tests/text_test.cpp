@@ -51,6 +51,17 @@ const std::string labelMacros =
     "encoding=unicode "
     "charref=true alignment=left} pean {fontsize=20 leading=24} b {fontname=ArialBold}\n}>";
 
+// The label's address frame (three lines) and day line (a white colon between black words).
+const char* const addressFrame =
+    "<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel adres<&nextline>"
+    "<&filiaaladr><fontname=Arial encoding=unicode fontsize=10>Dorpsstraat 1<&nextline>1234 AB Ergens";
+const double addressFrameHeight = 49.606299;
+const char* const dayLine =
+    "<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Afleverdag:<&nbsp>"
+    "<fontname=Arial encoding=unicode fontsize=10>:<&dag><fontname=Arial encoding=unicode fontsize=10>TUE";
+const double dayLineHeight = 23.811024;
+const char* const dayLineFit = "showborder=false verticalalign=center";
+
 std::string rawText(const std::string& pdf) {
     auto r = runTool({"pdftotext", "-raw", pdf, "-"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -242,14 +253,7 @@ TEST_F(TextTest, LabelAddressFrameUsesBoldAndArialFoundByName) {
     api->PDF_set_option(p, ("fontoutline={{ArialBold}={" + fontsDir + "/Arial Bold.ttf}}").c_str());
     api->PDF_load_font(p, "ArialBold", 0, "unicode", "embedding=true");
     begin(232.440945, 507.401575);
-    EXPECT_EQ(
-        labelFrame(
-            "<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel adres<&nextline>"
-            "<&filiaaladr><fontname=Arial encoding=unicode fontsize=10>Dorpsstraat "
-            "1<&nextline>1234 "
-            "AB Ergens",
-            49.606299),
-        "_stop");
+    EXPECT_EQ(labelFrame(addressFrame, addressFrameHeight), "_stop");
     std::string pdf = finish();
     expectAllFontsSubset(pdf, 2);
     auto r = runTool({"pdffonts", pdf});
@@ -277,13 +281,7 @@ TEST_F(TextTest, LabelAddressFrameUsesBoldAndArialFoundByName) {
 TEST_F(TextTest, LabelDayLineHasAWhiteColonBetweenBlackWords) {
     loadArial();
     begin(232.440945, 507.401575);
-    EXPECT_EQ(
-        labelFrame(
-            "<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Afleverdag:<&nbsp>"
-            "<fontname=Arial encoding=unicode fontsize=10>:<&dag><fontname=Arial encoding=unicode "
-            "fontsize=10>TUE",
-            23.811024, "showborder=false verticalalign=center"),
-        "_stop");
+    EXPECT_EQ(labelFrame(dayLine, dayLineHeight, dayLineFit), "_stop");
     std::string pdf = finish();
     std::string qdf = qdfText(pdf);
     // The first word in the page's black, the colon alone in white, then black again.
@@ -297,16 +295,8 @@ TEST_F(TextTest, LabelDayLineHasAWhiteColonBetweenBlackWords) {
 TEST_F(TextTest, LinesAreMovedToOnceAndTheirWordsFollowOnWithoutMoves) {
     loadArial();
     begin(232.440945, 507.401575);
-    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Winkel adres<&nextline>"
-                         "<&filiaaladr><fontname=Arial encoding=unicode fontsize=10>Dorpsstraat 1<&nextline>"
-                         "1234 AB Ergens",
-                         49.606299),
-              "_stop");
-    EXPECT_EQ(labelFrame("<&dagbold><fontname=ArialBold encoding=unicode fontsize=10>Afleverdag:<&nbsp>"
-                         "<fontname=Arial encoding=unicode fontsize=10>:<&dag><fontname=Arial "
-                         "encoding=unicode fontsize=10>TUE",
-                         23.811024, "showborder=false verticalalign=center"),
-              "_stop");
+    EXPECT_EQ(labelFrame(addressFrame, addressFrameHeight), "_stop");
+    EXPECT_EQ(labelFrame(dayLine, dayLineHeight, dayLineFit), "_stop");
     std::string pdf = finish();
     std::string qdf = qdfText(pdf);
     EXPECT_EQ(occurrences(qdf, " Tm\n"), 0) << qdf;
