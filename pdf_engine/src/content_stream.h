@@ -19,6 +19,8 @@ public:
     void raw(std::string_view text) { data_ += text; }
 
     const std::string& data() const { return data_; }
+    size_t size() const { return data_.size(); }
+    void truncate(size_t size) { data_.resize(size); }
     std::string take() { return std::move(data_); }
 
 private:

@@ -159,7 +159,12 @@ void Instance::moveTo(double x, double y)
 {
     requireScope(InPage | InPath);
     PageBuilder& pg = page();
+    if (!pg.pathOpen) {
+        pg.pathStart = pg.content().size();
+        pg.path.clear();
+    }
     pg.content().op({x, y}, "m");
+    pg.path.push_back({'m', {x, y}});
     pg.pathOpen = true;
     pg.hasCurrentPoint = true;
     pg.currentX = pg.subpathX = x;
@@ -174,6 +179,7 @@ void Instance::lineTo(double x, double y)
     if (!pg.hasCurrentPoint)
         fail(std::string(function_) + " without a current point (call PDF_moveto first)");
     pg.content().op({x, y}, "l");
+    pg.path.push_back({'l', {x, y}});
     pg.currentX = x;
     pg.currentY = y;
 }
@@ -182,6 +188,7 @@ void Instance::curveTo(double x1, double y1, double x2, double y2, double x3, do
 {
     PageBuilder& pg = page();
     pg.content().op({x1, y1, x2, y2, x3, y3}, "c");
+    pg.path.push_back({'c', {x1, y1, x2, y2, x3, y3}});
     pg.currentX = x3;
     pg.currentY = y3;
 }
@@ -235,6 +242,7 @@ void Instance::closePath()
     if (!pg.pathOpen)
         return;
     pg.content().op("h");
+    pg.path.push_back({'h', {}});
     pg.currentX = pg.subpathX;
     pg.currentY = pg.subpathY;
 }
@@ -245,6 +253,15 @@ void Instance::paint(std::string_view op)
     PageBuilder& pg = page();
     if (!pg.pathOpen)
         return; // nothing to paint: the players do this for degenerate shapes
+    if (op == "f" || op == "W n") {
+        // Only the area counts here, not where an outline starts: rectangles go as "re".
+        ContentStream shorter;
+        emitPath(shorter, pg.path);
+        if (shorter.size() < pg.content().size() - pg.pathStart) {
+            pg.content().truncate(pg.pathStart);
+            pg.content().raw(shorter.data());
+        }
+    }
     pg.content().op(op);
     pg.pathOpen = false;
     pg.hasCurrentPoint = false;

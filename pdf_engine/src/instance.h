@@ -216,7 +216,7 @@ private:
     void endLayersOnPage();
     QPDFObjectHandle graphicsForm(Graphics& g);
     QPDFObjectHandle drawingForm(const SvgDrawing& drawing);
-    static void emitDrawingPath(ContentStream& cs, const std::vector<PathSegment>& segments);
+    static void emitPath(ContentStream& cs, const std::vector<PathSegment>& segments);
     void emitPathSegments(const PathObject& path, double dx, double dy, bool close);
 
     const char* function_ = "";

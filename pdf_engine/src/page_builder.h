@@ -3,6 +3,7 @@
 #include "color.h"
 #include "content_stream.h"
 #include "geometry.h"
+#include "svg_path.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -64,8 +65,11 @@ public:
     bool restore(); // false when nothing is saved
     size_t saveDepth() const { return saved_.size(); }
 
-    // Path construction state.
+    // Path construction state: the path is written as it comes, and kept
+    // with where it starts in the content.
     bool pathOpen = false;
+    size_t pathStart = 0;
+    std::vector<PathSegment> path;
     bool hasCurrentPoint = false;
     double currentX = 0, currentY = 0;
     double subpathX = 0, subpathY = 0;

@@ -170,9 +170,9 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
                         seg.v[i] += m.e;
                         seg.v[i + 1] = m.f - seg.v[i + 1];
                     }
-                emitDrawingPath(cs, segments);
+                emitPath(cs, segments);
             } else {
-                emitDrawingPath(cs, item.shape->segments);
+                emitPath(cs, item.shape->segments);
             }
             cs.op("f");
             continue;
@@ -230,8 +230,10 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
     return form;
 }
 
-// Axis-parallel rectangles (every bar of a barcode) as "re", the rest as they come.
-void Instance::emitDrawingPath(ContentStream& cs, const std::vector<PathSegment>& segments) {
+// Axis-parallel rectangles (every bar of a barcode) as "re", the rest as they
+// come. A rectangle keeps the turn of its corners, so fills of several
+// subpaths wind as before.
+void Instance::emitPath(ContentStream& cs, const std::vector<PathSegment>& segments) {
     for (size_t i = 0; i < segments.size();) {
         const PathSegment& m = segments[i];
         if (m.op == 'm' && i + 4 < segments.size() && segments[i + 1].op == 'l' && segments[i + 2].op == 'l' &&
@@ -245,7 +247,11 @@ void Instance::emitDrawingPath(ContentStream& cs, const std::vector<PathSegment>
             bool across = same(a[1], b[1]) && same(b[0], c[0]) && same(c[1], d[1]) && same(d[0], a[0]);
             bool down = same(a[0], b[0]) && same(b[1], c[1]) && same(c[0], d[0]) && same(d[1], a[1]);
             if (across || down) {
-                cs.op({a[0], a[1], c[0] - a[0], c[1] - a[1]}, "re");
+                // "re" runs along x first: a rectangle that runs along y first starts at its fourth corner.
+                if (across)
+                    cs.op({a[0], a[1], c[0] - a[0], c[1] - a[1]}, "re");
+                else
+                    cs.op({d[0], d[1], a[0] - d[0], b[1] - a[1]}, "re");
                 i += 5;
                 continue;
             }

@@ -47,6 +47,32 @@ TEST_F(GraphicsTest, CmykRectangleKeepsTheGivenValues)
     EXPECT_NE(qdf.find("h\nB\n"), std::string::npos);
 }
 
+// A filled or clipping path of rectangles goes as "re", each turning as it was
+// drawn: a rectangle drawn the other way round inside another stays a hole.
+// A stroked one keeps its corners in order, where a dash would start.
+TEST_F(GraphicsTest, FilledRectanglesAreWrittenAsReAndKeepTheirTurn)
+{
+    begin();
+    rect(10, 10, 190, 90); // up first: clockwise
+    api->PDF_moveto(p, 50, 30); // along first: counter-clockwise
+    api->PDF_lineto(p, 150, 30);
+    api->PDF_lineto(p, 150, 70);
+    api->PDF_lineto(p, 50, 70);
+    api->PDF_closepath(p);
+    api->PDF_fill(p);
+    api->PDF_setlinewidth(p, 2);
+    rect(5, 5, 195, 95);
+    api->PDF_stroke(p);
+    std::string pdf = finish();
+    std::string qdf = qdfText(pdf);
+    EXPECT_NE(qdf.find("190 10 -180 80 re\n50 30 100 40 re\nf\n"), std::string::npos) << qdf;
+    EXPECT_NE(qdf.find("5 5 m\n5 95 l\n195 95 l\n195 5 l\nh\nS\n"), std::string::npos) << qdf;
+    Raster r = render(pdf, 1, 72, tmp);
+    auto grey = [&](int x, int y) { return r.pixels[static_cast<size_t>((r.height - 1 - y) * r.width + x)]; };
+    EXPECT_LT(grey(30, 50), 64);   // the ring
+    EXPECT_GT(grey(100, 50), 192); // the hole
+}
+
 TEST_F(GraphicsTest, StateOperatorsAndSharedGraphicsStates)
 {
     begin();
