@@ -545,7 +545,8 @@ void ShownGlyphs::add(const std::vector<ShapedGlyph>& glyphs, size_t from, size_
 }
 
 void ShownGlyphs::kern(double amount) {
-    items_ += "<" + open_ + "> " + formatNumber(amount) + " ";
+    if (!open_.empty()) items_ += "<" + open_ + "> ";
+    items_ += formatNumber(amount) + " ";
     open_.clear();
 }
 

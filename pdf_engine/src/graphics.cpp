@@ -142,6 +142,7 @@ void Instance::setGState(int handle)
     requireScope(InPage);
     GState& gs = gstates_.get(handle);
     GraphicsState& st = page().state();
+    // Its entries are ca and CA (createGState takes nothing else).
     bool changes = false;
     for (const auto& [key, v] : gs.entries)
         changes |= (key == "ca" ? st.fillAlpha : st.strokeAlpha) != v;

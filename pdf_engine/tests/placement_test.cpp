@@ -204,6 +204,11 @@ TEST_F(PlacementTest, PlainSvgLooksAsTheFullRendererDrawsIt) {
          R"(<path d="M 12 12 L 30 28 C 40 10 45 25 48 12 Z" fill="#000"/>)"
          R"(<text x="20" y="22" style="font-family: sans-serif; font-size: 6px; fill: black">Ab 12</text></svg>)",
          "{200 200}"},
+        {"pieces along one baseline in two colours",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 40"><text style="font-family: sans-serif; font-size: 12px">)"
+         R"(<tspan x="5" y="25" fill="#000000">1234</tspan><tspan x="48" y="25" fill="#0000ff">56</tspan>)"
+         R"(<tspan x="70" y="25" fill="#000000">A</tspan></text></svg>)",
+         "{250 100}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
