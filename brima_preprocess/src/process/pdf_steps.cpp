@@ -1,3 +1,8 @@
+#include <future>
+#include <optional>
+
+#include <pkg_pdflib/pdflib_loader.h>
+
 #include "process/brima_preprocess_worker.h"
 #include "process/etiketten_pdf_buider.h"
 #include "process/my_generator_runner.h"
@@ -23,6 +28,8 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
     steps.labels = [parameters](const std::filesystem::path& workbook,
                                 const std::filesystem::path& labelsFolder,
                                 const std::string& weekNumber) {
+        // The engine library loads while the workbook is read and the tree is built.
+        std::future<std::optional<SharedLibrary>> engineLibrary = std::async(std::launch::async, PdflibLoader::openAhead);
         CheckedGeneratorRunner runner;
         EtikettenPdfBuider::run(workbook, labelsFolder, weekNumber,
                                 [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree,

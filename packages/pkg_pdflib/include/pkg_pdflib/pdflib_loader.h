@@ -27,6 +27,11 @@ public:
     // library was expected.
     static std::filesystem::path _findBinFolder();
 
+    // The engine library opened ahead of the first instance (while other work
+    // goes on), without a word in the log; an instance made while it is held
+    // finds the library loaded. Absent when it cannot be opened.
+    static std::optional<SharedLibrary> openAhead();
+
     // "10_0_0", or "0_0_0" after a failed load.
     std::string version() const;
     const std::string& configuredVersion() const { return configuredVersion_; }
@@ -57,6 +62,9 @@ public:
     static std::filesystem::path searchBinFolder();
 
 private:
+    // The folder of the library files of that version.
+    static std::filesystem::path libraryFolder(const std::string& version);
+
     std::string configuredVersion_;
     std::optional<SharedLibrary> dylib_;
     std::unique_ptr<NativeLibrary> bindings_;

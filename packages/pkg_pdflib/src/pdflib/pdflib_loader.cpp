@@ -38,6 +38,8 @@ bool isFolder(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+constexpr const char* kLibraryFiles[] = {"libpdflib_java.so", "libpdflib_java_arm64.so"};
+
 struct VersionRow {
     const char* text;
     EngineBindingVersion binding;
@@ -93,9 +95,8 @@ fs::path PdflibLoader::_findBinFolder() {
 }
 
 PdflibLoader::PdflibLoader() : configuredVersion_(configuredVersionOverride().value_or("10_0_0")) {
-    const fs::path folder = fs::absolute(_findBinFolder()) / "bin" / "pdflib" / "linux" /
-                            ("java_" + configuredVersion_);
-    for (const char* file : {"libpdflib_java.so", "libpdflib_java_arm64.so"}) {
+    const fs::path folder = libraryFolder(configuredVersion_);
+    for (const char* file : kLibraryFiles) {
         const fs::path path = folder / file;
         std::error_code ec;
         const bool exists = fs::exists(path, ec);
@@ -119,6 +120,22 @@ PdflibLoader::PdflibLoader() : configuredVersion_(configuredVersionOverride().va
     const SharedLibrary* library = &*dylib_;
     bindings_ = std::make_unique<NativeLibrary>(
         row.binding, [library](const char* name) { return library->symbol(name); });
+}
+
+fs::path PdflibLoader::libraryFolder(const std::string& version) {
+    return fs::absolute(_findBinFolder()) / "bin" / "pdflib" / "linux" / ("java_" + version);
+}
+
+std::optional<SharedLibrary> PdflibLoader::openAhead() {
+    const fs::path folder = libraryFolder(configuredVersionOverride().value_or("10_0_0"));
+    for (const char* file : kLibraryFiles) {
+        try {
+            return SharedLibrary(folder / file);
+        } catch (const PdflibError&) {
+            // The instance's own loader tries again and says why.
+        }
+    }
+    return std::nullopt;
 }
 
 std::string PdflibLoader::version() const {
