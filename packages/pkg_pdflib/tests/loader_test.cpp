@@ -143,6 +143,21 @@ TEST_F(LibraryLoading, FallsBackToTheArm64FileInTheSameFolder) {
     EXPECT_NE(log.messages[1].find("libpdflib_java_arm64.so (exists: true)"), std::string::npos);
 }
 
+TEST_F(LibraryLoading, OpenedAheadSilentlyFromTheSameFolderAsTheLoader) {
+    TempFolder exe;
+    const fs::path bin = exe.path() / "data/app_assets/packages/pkg_pdflib";
+    PdflibLoader::setExecutableDirForTesting(exe.path());
+    LogCapture log("_Pdflib");
+    EXPECT_FALSE(PdflibLoader::openAhead().has_value()) << "no library yet";
+    copyStub("10_0_0", bin, "libpdflib_java_arm64.so");
+    const std::optional<SharedLibrary> ahead = PdflibLoader::openAhead();
+    ASSERT_TRUE(ahead.has_value());
+    EXPECT_EQ(ahead->path(), bin / "bin/pdflib/linux/java_10_0_0/libpdflib_java_arm64.so");
+    EXPECT_TRUE(log.messages.empty());
+    PdflibLoader loader;
+    EXPECT_NE(loader.bindings(), nullptr);
+}
+
 TEST_F(LibraryLoading, ClosingOneLoaderLeavesTheOtherWorkingAndIsIdempotent) {
     PdflibLoader first;
     PdflibLoader second;
