@@ -19,6 +19,20 @@ TEST(ValueMapTest, KeepsInsertionOrderAndPositionOnReplace) {
     EXPECT_THROW(map.at("width"), std::out_of_range);
 }
 
+TEST(ValueMapTest, FindFromAPositionFindsKeysInAnyOrder) {
+    const ValueMap map{{"type", "Page"}, {"width", 1}, {"height", 2}};
+    std::size_t next = 0;
+    ASSERT_NE(map.find("width", next), nullptr);
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(map.find("height", next)->asInt(), 2) << "the next key";
+    EXPECT_EQ(map.find("type", next)->asText(), "Page") << "one written before";
+    EXPECT_EQ(next, 1u);
+    EXPECT_EQ(map.find("depth", next), nullptr);
+    EXPECT_EQ(next, 1u);
+    next = 7;
+    EXPECT_EQ(map.find("height", next)->asInt(), 2) << "a position past the end";
+}
+
 TEST(ValueMapTest, EqualityDependsOnOrder) {
     const ValueMap a{{"x", 1}, {"y", 2}};
     const ValueMap b{{"y", 2}, {"x", 1}};

@@ -5,11 +5,13 @@
 // its type name and its member names in declaration order; the free functions
 // below work for every such enumeration.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -67,10 +69,18 @@ std::string toString(E value) {
 // Exact, case-sensitive lookup; an unknown name throws std::invalid_argument.
 template <NamedEnum E>
 E fromName(std::string_view memberName) {
-    const auto& names = EnumTable<E>::names;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == memberName) return static_cast<E>(i);
-    }
+    // The names sorted once (with their positions, the first of equal names first):
+    // a converted script looks up a token type for every token.
+    using Entry = std::pair<std::string_view, std::size_t>;
+    static const auto sorted = [] {
+        const auto& names = EnumTable<E>::names;
+        std::array<Entry, std::tuple_size_v<std::remove_cvref_t<decltype(names)>>> entries{};
+        for (std::size_t i = 0; i < names.size(); ++i) entries[i] = Entry(names[i], i);
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }();
+    const auto found = std::lower_bound(sorted.begin(), sorted.end(), Entry(memberName, 0));
+    if (found != sorted.end() && found->first == memberName) return static_cast<E>(found->second);
     enum_table_detail::throwNoEnumValue(memberName);
 }
 

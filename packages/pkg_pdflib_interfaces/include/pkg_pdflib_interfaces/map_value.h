@@ -47,10 +47,15 @@ public:
     // nullptr when the key is missing.
     const MapValue* find(std::string_view key) const;
     MapValue* find(std::string_view key);
+    // The same, looking at position `next` first and then past the found key: keys
+    // read in the order they were written are each found at once.
+    const MapValue* find(std::string_view key, std::size_t& next) const;
     // Throws std::out_of_range naming the key when it is missing.
     const MapValue& at(std::string_view key) const;
 
     void set(std::string key, MapValue value);
+    // set() of a key the caller knows the map does not hold yet, without looking.
+    void add(std::string key, MapValue value);
     // Room for `count` keys, so a map written key by key grows once.
     void reserve(std::size_t count) {
         keys_.reserve(count);

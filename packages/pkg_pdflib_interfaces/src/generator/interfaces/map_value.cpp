@@ -34,6 +34,14 @@ MapValue* ValueMap::find(std::string_view key) {
     return i == npos ? nullptr : &values_[i];
 }
 
+const MapValue* ValueMap::find(std::string_view key, std::size_t& next) const {
+    if (next < keys_.size() && keys_[next] == key) return &values_[next++];
+    const std::size_t i = indexOf(key);
+    if (i == npos) return nullptr;
+    next = i + 1;
+    return &values_[i];
+}
+
 const MapValue& ValueMap::at(std::string_view key) const {
     const MapValue* value = find(key);
     if (!value) throw std::out_of_range("No key \"" + std::string(key) + "\" in map");
@@ -46,6 +54,11 @@ void ValueMap::set(std::string key, MapValue value) {
         values_[i] = std::move(value);
         return;
     }
+    keys_.push_back(std::move(key));
+    values_.push_back(std::move(value));
+}
+
+void ValueMap::add(std::string key, MapValue value) {
     keys_.push_back(std::move(key));
     values_.push_back(std::move(value));
 }

@@ -98,29 +98,33 @@ std::size_t TokenDescriptor::indexOf(std::string_view key) const {
 
 ValueMap writeTokenMap(const TokenDescriptor& desc, const FieldValues& values,
                        const std::optional<std::string>& comment, const TokenList& children) {
+    // The descriptor's keys are distinct and none of them is "type", "comment" or
+    // "children", so each is added without looking for it first.
     ValueMap map;
     map.reserve(desc.fields.size() + 3);
-    map.set("type", MapValue(name(desc.type)));
+    map.add("type", MapValue(name(desc.type)));
     auto putComment = [&] {
-        if (desc.hasComment && comment) map.set("comment", MapValue(*comment));
+        if (desc.hasComment && comment) map.add("comment", MapValue(*comment));
     };
     for (std::size_t i = 0; i < desc.fields.size(); ++i) {
         if (i == desc.commentAt) putComment();
         const FieldDescriptor& field = desc.fields[i];
         const MapValue& value = values.at(i);
         if (field.write == WriteRule::OmitAbsent && value.isAbsent()) continue;
-        map.set(field.key, value);
+        map.add(std::string(field.key), value);
     }
     if (desc.commentAt >= desc.fields.size()) putComment();
-    map.set("children", MapValue(IToken::childrenToJson(children)));
+    map.add("children", MapValue(IToken::childrenToJson(children)));
     return map;
 }
 
 TokenData readTokenData(const TokenDescriptor& desc, const ValueMap& map) {
     TokenData data;
     data.values.reserve(desc.fields.size());
+    // A map written by writeTokenMap holds the keys in the descriptor's order.
+    std::size_t next = 0;
     for (const FieldDescriptor& field : desc.fields) {
-        const MapValue* value = map.find(field.key);
+        const MapValue* value = map.find(field.key, next);
         if (!value || value->isAbsent()) {
             if (field.readerRequires) wrongKind(desc, field.key, wantedOf(field.kind), MapValue());
             data.values.push_back(field.readerDefault);
