@@ -133,13 +133,14 @@ TokenData readTokenData(const TokenDescriptor& desc, const ValueMap& map) {
         data.values.push_back(readField(desc, field, *value));
     }
     if (desc.hasComment) {
-        const MapValue* comment = map.find("comment");
+        const MapValue* comment = map.find("comment", next);
         if (comment && !comment->isAbsent()) {
             if (!comment->isText()) wrongKind(desc, "comment", "a text", *comment);
             data.comment = comment->asText();
         }
     }
-    const MapValue* children = map.find("children");
+    std::size_t last = map.size() - 1;  // where writeTokenMap puts the children
+    const MapValue* children = map.find("children", last);
     if (children && !children->isAbsent()) {
         if (!children->isList()) wrongKind(desc, "children", "a list", *children);
         data.children = IToken::childrenFromJson(children->asList());
