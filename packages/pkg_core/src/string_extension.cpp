@@ -230,8 +230,19 @@ bool isInteger(std::string_view text) {
 }
 
 std::string toLowerCase(std::string_view text) {
-    return mapCodePoints(
-        text, [](std::string& out, char32_t cp) { qv_text::append(out, qv_text::lower(cp)); });
+    // ASCII (option lists, keywords) directly; other characters by their code points.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+            ++i;
+        } else {
+            qv_text::append(out, qv_text::lower(qv_text::decode(text, i)));
+        }
+    }
+    return out;
 }
 
 std::string toUpperCase(std::string_view text) {

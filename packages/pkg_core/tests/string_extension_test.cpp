@@ -83,6 +83,7 @@ TEST(StringExtension, TextOperationsGiveTheDocumentedResults) {
         {"getRange to end", [] { return se::getRange("hello", 5); }, ""},
         {"toLowerCase", [] { return se::toLowerCase("ÄÖÜ ŁÓDŹ ΣΑ ПРИВЕТ"); }, "äöü łódź σα привет"},
         {"toUpperCase sharp s", [] { return se::toUpperCase("straße"); }, "STRASSE"},
+        {"toLowerCase ASCII beside others", [] { return se::toLowerCase("TopDown=TRUE \u00C4Z"); }, "topdown=true \u00E4z"},
         {"toLowerCase beyond Latin-1", [] { return se::toLowerCase("ẠȘ ԱԲ İ"); }, "ạș աբ i"},
         {"toLowerCase invalid bytes",
          [] {

@@ -139,12 +139,12 @@ TEST_F(XhtmlFailures, StyleSheetEntriesSplitAtTheirOuterBraces) {
     handler.getPdflibText("", "xhtml");
     const std::map<std::string, std::string> expected = {
         {"p", "fontname=Arial fontsize=13"}, {"nextline", "nextline"}, {"c", "x={a {b}}"}};
-    EXPECT_EQ(handler.styles, expected);
+    EXPECT_EQ(*handler.styles, expected);
 
     data().styleSheet = "<macro {p {fontsize=9}}>";
     handler.getPdflibText("", "xhtml");
-    EXPECT_EQ(handler.styles.size(), 1u);
-    EXPECT_TRUE(handler.styles.contains("<macro"));
+    EXPECT_EQ(handler.styles->size(), 1u);
+    EXPECT_TRUE(handler.styles->contains("<macro"));
 }
 
 // Messages name a frame's text as it reads on paper, on one line.

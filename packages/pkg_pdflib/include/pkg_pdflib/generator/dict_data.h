@@ -53,7 +53,7 @@ public:
     // document reads the same sheet, so it is read again only when the sheet changes.
     struct StyleSheetEntries {
         std::string sheet;
-        std::map<std::string, std::string> entries;
+        std::shared_ptr<const std::map<std::string, std::string>> entries;
     };
     std::optional<StyleSheetEntries> styleSheetEntries;
     // A sheet the engine takes as written (no entry in CSS form), once found so.

@@ -4,6 +4,7 @@
 // become macro references, tags and style entries become inline option lists.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +45,11 @@ public:
 
     bool beginCharInText = false;
     std::string beginChar = "<";
-    std::map<std::string, std::string> styles;
+    // The style sheet's entries by name, shared with the document's other texts.
+    std::shared_ptr<const std::map<std::string, std::string>> styles =
+        std::make_shared<const std::map<std::string, std::string>>();
 
-    std::map<std::string, std::string> _parseStyleSheet() const;
+    std::shared_ptr<const std::map<std::string, std::string>> _parseStyleSheet() const;
     void _expand(const pugi::xml_node& node, StyleStack& stack, std::string& output);
     std::string _applyStartStyle(const std::string& name, const StyleStack& stack);
     std::string _applyEndStyle(const std::string& name, const StyleStack& stack);

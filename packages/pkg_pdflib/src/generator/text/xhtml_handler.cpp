@@ -106,7 +106,7 @@ std::string XhtmlHandler::plainText(const std::string& text, const std::string& 
     return joined;
 }
 
-std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
+std::shared_ptr<const std::map<std::string, std::string>> XhtmlHandler::_parseStyleSheet() const {
     DictData& dict = controller_.dictData();
     const std::string& sheet = dict.styleSheet;
     if (dict.styleSheetEntries && dict.styleSheetEntries->sheet == sheet) return dict.styleSheetEntries->entries;
@@ -129,8 +129,9 @@ std::map<std::string, std::string> XhtmlHandler::_parseStyleSheet() const {
             start = i + 1;
         }
     }
-    dict.styleSheetEntries = DictData::StyleSheetEntries{sheet, result};
-    return result;
+    auto entries = std::make_shared<const std::map<std::string, std::string>>(std::move(result));
+    dict.styleSheetEntries = DictData::StyleSheetEntries{sheet, entries};
+    return entries;
 }
 
 std::string XhtmlHandler::engineStyleSheet() {
@@ -289,8 +290,8 @@ XhtmlHandler::_StyleSettings XhtmlHandler::_styleSettings(const std::string& ent
 }
 
 XhtmlHandler::_StyleObject XhtmlHandler::_sheetStyle(const StyleStack& stack, const std::string& key) {
-    const auto entry = styles.find(key);
-    if (entry == styles.end()) return _copyStyle(stack);
+    const auto entry = styles->find(key);
+    if (entry == styles->end()) return _copyStyle(stack);
     auto& known = controller_.dictData().styleSettings;
     auto settings = known.find(entry->second);
     if (settings == known.end()) settings = known.emplace(entry->second, _styleSettings(entry->second)).first;
@@ -302,7 +303,7 @@ std::string XhtmlHandler::_applyStartStyle(const std::string& name, const StyleS
     const _StyleObject& previous = stack[stack.size() - 2];
     std::string options = _resolveStyle(name, style, previous);
     if (!options.empty()) options = beginChar + StringExtension::trim(options) + ">";
-    if (styles.contains(name)) return beginChar + "&" + name + ">" + options;
+    if (styles->contains(name)) return beginChar + "&" + name + ">" + options;
     return options;
 }
 
