@@ -186,7 +186,10 @@ public:
 
     // The option lists inside text flows (style macros and their uses) repeat from
     // flow to flow: each is read once per document.
-    const OptionList& flowOptions(std::string_view text, std::string_view function);
+    const OptionList& flowOptions(std::string_view text, std::string_view function) {
+        return flowOptions_.get(text, function);
+    }
+    FlowOptionCache& flowOptionCache() { return flowOptions_; }
     const MacroTable& macroDefinitions(const std::string& value);
 
 private:
@@ -248,7 +251,7 @@ private:
     std::map<std::string, std::string> svgFontFiles_;          // by family
     std::map<std::string, std::unique_ptr<Font>> svgFonts_;    // by file
     HandleTable<Textflow> textflows_{"textflow"};
-    std::map<std::string, OptionList, std::less<>> flowOptions_;           // by function and text
+    FlowOptionCache flowOptions_;
     std::map<std::string, MacroTable, std::less<>> macroLists_; // by definition text
     HandleTable<Image> images_{"image"};
     HandleTable<Graphics> graphics_{"graphics"};

@@ -349,22 +349,35 @@ void scanFlowText(Instance& in, FlowBuilder& builder, std::basic_string_view<C> 
     for (size_t i = 0; i < n; ++i) {
         char32_t c = codePoint(chars[i]);
         if (begin != 0 && c == begin) {
-            // Escaped braces do not count.
-            int depth = 0;
+            FlowOptionCache& cache = in.flowOptionCache();
             size_t j = i + 1;
-            for (; j < n; ++j) {
-                if (depth > 0 && chars[j] == C('\\') && j + 1 < n &&
-                    (chars[j + 1] == C('{') || chars[j + 1] == C('}') || chars[j + 1] == C('\\')))
-                    ++j;
-                else if (chars[j] == C('{'))
-                    ++depth;
-                else if (chars[j] == C('}'))
-                    --depth;
-                else if (chars[j] == C('>') && depth <= 0)
-                    break;
+            bool known = false;
+            if constexpr (std::is_same_v<C, char>) {
+                // The same characters end the same way: a long list scanned before is not scanned again.
+                const std::string& list = cache.scannedList();
+                known = !list.empty() && chars.substr(i + 1).starts_with(list) && i + 1 + list.size() < n &&
+                        chars[i + 1 + list.size()] == '>';
+                if (known) j += list.size();
             }
-            if (j >= n)
-                fail("Option list not closed with '>' in the text of " + std::string(in.function()));
+            if (!known) {
+                // Escaped braces do not count.
+                int depth = 0;
+                for (; j < n; ++j) {
+                    if (depth > 0 && chars[j] == C('\\') && j + 1 < n &&
+                        (chars[j + 1] == C('{') || chars[j + 1] == C('}') || chars[j + 1] == C('\\')))
+                        ++j;
+                    else if (chars[j] == C('{'))
+                        ++depth;
+                    else if (chars[j] == C('}'))
+                        --depth;
+                    else if (chars[j] == C('>') && depth <= 0)
+                        break;
+                }
+                if (j >= n)
+                    fail("Option list not closed with '>' in the text of " + std::string(in.function()));
+                if constexpr (std::is_same_v<C, char>)
+                    if (j - i - 1 > FlowOptionCache::longList) cache.setScannedList(chars.substr(i + 1, j - i - 1));
+            }
             std::basic_string_view<C> inner = chars.substr(i + 1, j - i - 1);
             if constexpr (std::is_same_v<C, char>)
                 builder.applyOptions(in.flowOptions(inner, in.function()));
@@ -777,14 +790,24 @@ void dropGlyphsOutside(Line& line, const Textflow& tf, double scale, double x0, 
 
 }  // namespace
 
-const OptionList& Instance::flowOptions(std::string_view text, std::string_view function) {
+const OptionList& FlowOptionCache::get(std::string_view text, std::string_view function) {
+    if (last_ && text == lastText_ && function == lastFunction_) return *last_;
     std::string key(function);
     key += '\n';
     key += text;
-    auto it = flowOptions_.find(key);
-    if (it == flowOptions_.end())
-        it = flowOptions_.emplace(std::move(key), OptionList::parse(text, function)).first;
+    auto it = lists_.find(key);
+    if (it == lists_.end()) it = lists_.emplace(std::move(key), OptionList::parse(text, function)).first;
+    if (text.size() > longList) {
+        lastText_ = text;
+        lastFunction_ = function;
+        last_ = &it->second;
+    }
     return it->second;
+}
+
+void FlowOptionCache::clear() {
+    lists_.clear();
+    last_ = nullptr;
 }
 
 const MacroTable& Instance::macroDefinitions(const std::string& value) {

@@ -7,6 +7,7 @@
 
 #include "color.h"
 #include "font.h"
+#include "option_list.h"
 
 namespace pdfe {
 
@@ -16,6 +17,28 @@ namespace pdfe {
 struct MacroTable {
     std::vector<std::string> parts;
     std::map<std::string_view, std::string_view, std::less<>> byName;
+};
+
+// The option lists inside text flows (style macros and their uses) repeat from
+// flow to flow: each is parsed once per document, by calling function and text.
+// Label flows all start with the same long style sheet: the last long list is
+// also kept apart, so that it is compared once instead of copied into a key.
+class FlowOptionCache {
+public:
+    const OptionList& get(std::string_view text, std::string_view function);
+    void clear();
+
+    // The last long option list the scanner found closed in a flow text: the
+    // next text that holds it followed by '>' is known to close it there.
+    const std::string& scannedList() const { return scanned_; }
+    void setScannedList(std::string_view text) { scanned_ = text; }
+    static constexpr size_t longList = 64;
+
+private:
+    std::map<std::string, OptionList, std::less<>> lists_;
+    std::string lastText_, lastFunction_;
+    const OptionList* last_ = nullptr;
+    std::string scanned_;
 };
 
 // Text attributes in effect at a point of a text flow.

@@ -390,6 +390,24 @@ TEST_F(TextTest, LaterMacroDefinitionsWin) {
     finish();
 }
 
+// A long inline list met again is read as before; one that goes on past it,
+// or is left open, is read as itself.
+TEST_F(TextTest, RepeatedLongInlineListsReadAsWritten) {
+    loadArial();
+    begin(300, 300);
+    const std::string list = "fontname=ArialRegular encoding=unicode fontsize=10 leading=12 charref=true alignment=left";
+    const std::pair<std::string, double> cases[] = {
+        {"<" + list + ">a", 10}, {"<" + list + " fontsize=20>b", 20}, {"<" + list + ">c", 10},
+        {"<" + list + " fillcolor={cmyk 0 0 0 1} fontsize=14>d", 14}};
+    for (const auto& [text, size] : cases) {
+        int tf = api->PDF_create_textflow(p, text.c_str(), 0, "");
+        EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 20, 20, 280, 280, ""), "_stop") << text;
+        EXPECT_EQ(api->PDF_info_textflow(p, tf, "lastfontsize"), size) << text;
+    }
+    EXPECT_ANY_THROW(api->PDF_create_textflow(p, ("<" + list + " fontsize={20>e").c_str(), 0, ""));
+    finish();
+}
+
 TEST_F(TextTest, BadTextFlowsThrowWithAMessage) {
     loadArial();
     const char* bad[] = {
