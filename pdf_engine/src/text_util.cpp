@@ -114,11 +114,14 @@ bool roundedMillionths(double v, long long& out)
     if (!(std::fabs(v) < 1e6))
         return false;
     double scaled = v * 1e6;
-    double whole = std::floor(scaled);
-    double frac = scaled - whole;
-    if (std::fabs(frac - 0.5) < 1e-3)
+    // Truncated toward zero (one instruction, where floor is a call); the
+    // remainder is exact and has the sign of v.
+    long long whole = static_cast<long long>(scaled);
+    double frac = scaled - static_cast<double>(whole);
+    double size = std::fabs(frac);
+    if (std::fabs(size - 0.5) < 1e-3)
         return false;
-    out = static_cast<long long>(whole) + (frac > 0.5 ? 1 : 0);
+    out = whole + (size < 0.5 ? 0 : frac > 0 ? 1 : -1);
     return true;
 }
 
