@@ -59,6 +59,14 @@ public:
     double number()
     {
         skipSeparators();
+        double v = 0;
+        // Most path numbers are plain decimals, read in one pass; an exponent
+        // after one makes it the general case below.
+        if (size_t n = readDecimalPrefix(d_.substr(pos_), v);
+            n > 0 && !(pos_ + n < d_.size() && (d_[pos_ + n] == 'e' || d_[pos_ + n] == 'E'))) {
+            pos_ += n;
+            return v;
+        }
         size_t start = pos_;
         if (pos_ < d_.size() && (d_[pos_] == '-' || d_[pos_] == '+'))
             ++pos_;
@@ -79,7 +87,6 @@ public:
                 pos_ = save;
             }
         }
-        double v = 0;
         if (!parseNumber(d_.substr(start, pos_ - start), v))
             fail("Bad SVG path data near '" + std::string(d_.substr(start, 20)) + "'");
         return v;

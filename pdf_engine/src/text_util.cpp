@@ -39,12 +39,10 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-namespace {
-
-// Plain decimals of up to 15 digits ("-12.5"): the digits as an integer are
-// exact in a double, and so is a power of ten up to 10^15, so one division
-// gives the correctly rounded value, the same as the general conversion.
-bool parseShortDecimal(std::string_view s, double& out)
+// Up to 15 digits as an integer are exact in a double, and so is a power of
+// ten up to 10^15, so one division gives the correctly rounded value, the
+// same as the general conversion.
+size_t readDecimalPrefix(std::string_view s, double& out)
 {
     static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -59,20 +57,32 @@ bool parseShortDecimal(std::string_view s, double& out)
         char c = s[i];
         if (c >= '0' && c <= '9') {
             if (++count > 15)
-                return false;
+                return 0;
             digits = digits * 10 + (c - '0');
             if (dot)
                 ++decimals;
         } else if (c == '.' && !dot) {
             dot = true;
         } else {
-            return false;
+            break;
         }
     }
     if (count == 0)
-        return false;
+        return 0;
     double v = static_cast<double>(digits) / powers[decimals];
     out = negative ? -v : v;
+    return i;
+}
+
+namespace {
+
+// The whole text as a plain decimal, or false (with `out` untouched).
+bool parseShortDecimal(std::string_view s, double& out)
+{
+    double v = 0;
+    if (s.empty() || readDecimalPrefix(s, v) != s.size())
+        return false;
+    out = v;
     return true;
 }
 

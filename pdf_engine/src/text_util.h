@@ -12,6 +12,9 @@ std::string_view trim(std::string_view s);
 
 // Decimal number with optional sign, fraction and exponent; no locale involved.
 bool parseNumber(std::string_view s, double& out);
+// The plain decimal ("-12.5", at most 15 digits, no exponent) at the start of
+// `s`, as parseNumber reads it: its length, or 0 when there is none.
+size_t readDecimalPrefix(std::string_view s, double& out);
 bool parseInteger(std::string_view s, int& out);
 
 // Shortest text with at most 6 decimals, "." as separator, no exponent: what
