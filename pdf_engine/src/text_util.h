@@ -6,7 +6,18 @@
 namespace pdfe {
 
 std::string toLower(std::string_view s);
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// ASCII letters compared without case: option keys are looked up by it all the time.
+inline bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
+            return false;
+    }
+    return true;
+}
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::string_view trim(std::string_view s);
 

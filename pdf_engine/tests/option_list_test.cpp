@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdio>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace pdfe;
@@ -169,6 +170,15 @@ TEST(NumberText, ShortestFormWithSixDecimalsAtMost)
         {1.0 / 3, "0.333333"}, {-5.5, "-5.5"}, {1e-9, "0"}, {123456789, "123456789"}, {14.1732283464567, "14.173228"}};
     for (auto [v, text] : cases)
         EXPECT_EQ(formatNumber(v), text) << v;
+}
+
+TEST(KeyText, CaseIsIgnoredForAsciiLettersOnly)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"FontName", "fontname", true}, {"abc", "abd", false}, {"a", "ab", false}, {"@", "`", false},
+        {"[", "{", false}, {"^", "~", false}, {"\xC1", "\xE1", false}, {"", "", true}, {"Z9_", "z9_", true}};
+    for (auto [a, b, same] : cases)
+        EXPECT_EQ(equalsIgnoreCase(a, b), same) << a << " " << b;
 }
 
 // Reading numbers gives the correctly rounded value of the general conversion,
