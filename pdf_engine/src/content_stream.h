@@ -5,10 +5,13 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pdfe {
 
 // Builds page content: numbers in the shortest form, independent of the locale.
+// q and Q go through op(), never raw(): a pair that closes right where its
+// enclosing pair closes saves nothing the outer one does not, and is left out.
 class ContentStream {
 public:
     // Operands then operator, e.g. op({1, 0, 0, 1, 5, 5}, "cm").
@@ -25,6 +28,8 @@ public:
 
 private:
     std::string data_;
+    std::vector<size_t> saves_;           // where each open q is
+    size_t closedFrom_ = 0, closedTo_ = 0; // the pair the latest Q closed
 };
 
 } // namespace pdfe

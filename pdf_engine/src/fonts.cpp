@@ -239,7 +239,9 @@ void Instance::showXY(std::string_view text, double x, double y) {
         cs.op({1, 0, 0, 1, x, y}, "cm");
     cs.op("BT");
     cs.raw("/" + name + " " + formatNumber(size) + " Tf\n");
-    cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\nET\nQ\n");
+    cs.raw(Font::hexGlyphs(glyphs, 0, glyphs.size()) + " Tj\n");
+    cs.op("ET");
+    cs.op("Q");
 }
 
 }  // namespace pdfe

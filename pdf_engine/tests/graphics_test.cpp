@@ -73,6 +73,44 @@ TEST_F(GraphicsTest, FilledRectanglesAreWrittenAsReAndKeepTheirTurn)
     EXPECT_GT(grey(100, 50), 192); // the hole
 }
 
+// A save/restore pair that ends where the pair around it ends is left out: the
+// outer restore undoes its changes as well.
+TEST_F(GraphicsTest, NestedSavesEndingTogetherAreOnePair)
+{
+    begin();
+    api->PDF_save(p); // an SVG placement: translate, then the engine's own q ... Q
+    api->PDF_translate(p, 10, 20);
+    api->PDF_save(p);
+    api->PDF_save(p);
+    api->PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0);
+    rect(0, 0, 20, 20);
+    api->PDF_fill(p);
+    api->PDF_restore(p);
+    api->PDF_restore(p);
+    api->PDF_restore(p);
+    api->PDF_save(p); // something between the inner and the outer restore keeps both
+    api->PDF_save(p);
+    api->PDF_setlinewidth(p, 3);
+    api->PDF_restore(p);
+    api->PDF_translate(p, 50, 0);
+    rect(0, 0, 20, 20);
+    api->PDF_fill(p);
+    api->PDF_restore(p);
+    rect(100, 0, 120, 20); // in the page's black: the red did not outlive its pair
+    api->PDF_fill(p);
+    std::string pdf = finish();
+    std::smatch m;
+    std::string qdf = qdfText(pdf);
+    ASSERT_TRUE(std::regex_search(qdf, m, std::regex(R"(Contents for page 1\n[^]*?stream\n([^]*?)endstream)")));
+    EXPECT_EQ(m[1].str(), "q\n1 0 0 1 10 20 cm\n1 0 0 rg\n20 0 -20 20 re\nf\nQ\n"
+                          "q\nq\n3 w\nQ\n1 0 0 1 50 0 cm\n20 0 -20 20 re\nf\nQ\n"
+                          "120 0 -20 20 re\nf\n");
+    Raster r = render(pdf, 1, 72, tmp);
+    auto rgbless = [&](int x, int y) { return r.pixels[static_cast<size_t>((r.height - 1 - y) * r.width + x)]; };
+    EXPECT_GT(rgbless(20, 30), 40);  // red, as grey
+    EXPECT_LT(rgbless(110, 10), 20); // black
+}
+
 TEST_F(GraphicsTest, StateOperatorsAndSharedGraphicsStates)
 {
     begin();
