@@ -83,7 +83,8 @@ void Instance::setGraphicsOption(std::string_view optlist)
         opts.badValue(*item);
     };
     for (const auto& item : opts.items()) {
-        std::string key = toLower(item.key);
+        const std::string lowerKey = toLower(item.key);
+        const std::string_view key = lowerKey; // compared by length first
         if (key == "linecap")
             setState(cs, st.lineCap, capOrJoin(item.key, {"butt", "round", "projecting"}), "J");
         else if (key == "linejoin")

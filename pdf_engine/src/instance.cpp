@@ -71,7 +71,8 @@ void Instance::setOption(std::string_view optlist)
     opts.allowOnly({"filenamehandling", "stringformat", "textformat", "errorpolicy", "searchpath",
                     "fontoutline", "logging"});
     for (const auto& item : opts.items()) {
-        std::string key = toLower(item.key);
+        const std::string lowerKey = toLower(item.key);
+        const std::string_view key = lowerKey; // compared by length first
         if (key == "filenamehandling") {
             opts.getKeyword(item.key, "", {"unicode"});
         } else if (key == "stringformat") {

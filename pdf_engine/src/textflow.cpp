@@ -30,7 +30,8 @@ public:
     // `flowOptions`: the list given to create_textflow itself.
     void applyOptions(const OptionList& opts, int depth = 0, bool flowOptions = false) {
         for (const auto& item : opts.items()) {
-            std::string key = toLower(item.key);
+            const std::string lowerKey = toLower(item.key);
+            const std::string_view key = lowerKey;  // compared by length first
             if (flowOptions &&
                 (key == "begoptlistchar" || key == "errorpolicy" || key == "textlen"))
                 continue;
