@@ -793,11 +793,11 @@ void dropGlyphsOutside(Line& line, const Textflow& tf, double scale, double x0, 
 
 const OptionList& FlowOptionCache::get(std::string_view text, std::string_view function) {
     if (last_ && text == lastText_ && function == lastFunction_) return *last_;
-    std::string key(function);
-    key += '\n';
-    key += text;
-    auto it = lists_.find(key);
-    if (it == lists_.end()) it = lists_.emplace(std::move(key), OptionList::parse(text, function)).first;
+    auto byText = lists_.find(function);
+    if (byText == lists_.end()) byText = lists_.try_emplace(std::string(function)).first;
+    auto it = byText->second.find(text);
+    if (it == byText->second.end())
+        it = byText->second.emplace(std::string(text), OptionList::parse(text, function)).first;
     if (text.size() > longList) {
         lastText_ = text;
         lastFunction_ = function;

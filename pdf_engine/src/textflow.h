@@ -35,7 +35,8 @@ public:
     static constexpr size_t longList = 64;
 
 private:
-    std::map<std::string, OptionList, std::less<>> lists_;
+    // By function, then by text: looked up without building a key.
+    std::map<std::string, std::map<std::string, OptionList, std::less<>>, std::less<>> lists_;
     std::string lastText_, lastFunction_;
     const OptionList* last_ = nullptr;
     std::string scanned_;
