@@ -29,6 +29,7 @@ public:
 
     // `flowOptions`: the list given to create_textflow itself.
     void applyOptions(const OptionList& opts, int depth = 0, bool flowOptions = false) {
+        styleChecked_ = false;
         for (const auto& item : opts.items()) {
             const std::string lowerKey = toLower(item.key);
             const std::string_view key = lowerKey;  // compared by length first
@@ -248,7 +249,10 @@ private:
 
     int styleIndex() {
         auto& styles = tf_.styles;
+        // Only option lists change the style: between them every character has the last one.
+        if (styleChecked_ && !styles.empty()) return static_cast<int>(styles.size() - 1);
         if (styles.empty() || !sameStyle(styles.back(), current)) styles.push_back(current);
+        styleChecked_ = true;
         return static_cast<int>(styles.size() - 1);
     }
     static bool sameStyle(const TextStyle& a, const TextStyle& b) {
@@ -268,6 +272,7 @@ private:
     std::string encoding_ = "unicode";
     bool wordOpen_ = false;
     bool afterBreak_ = false;
+    bool styleChecked_ = false;  // the last style is `current`
     int pendingMark_ = -1;
     std::vector<std::pair<int, std::u32string>> runs_;
 };
