@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <pkg_core/parallel_for.h>
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
 #include <pkg_spreadsheet/spreadsheet.h>
@@ -21,7 +21,6 @@
 #include <tp_barcode/barcode_ean13.h>
 
 #include "constants/day_colors.h"
-#include "process/stacks_ahead.h"
 #include "services/text_util.h"
 
 namespace fs = std::filesystem;
@@ -55,18 +54,6 @@ void removeBarcodeText(std::string& svg) {
     const std::size_t end = svg.find("/text>", start);
     if (end == std::string::npos) return;
     svg.erase(start, end + 6 - start);
-}
-
-// Runs work(0) ... work(count - 1) on a few threads, waiting for all.
-void inParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
-    StacksAhead ahead(
-        count,
-        [&](std::size_t index) {
-            work(index);
-            return std::function<void()>();
-        },
-        std::clamp(std::thread::hardware_concurrency(), 1u, 4u), count);
-    for (std::size_t i = 0; i < count; ++i) ahead.take(i);
 }
 
 constexpr double kLeft = 15.590551181102363;         // 5.5 mm
@@ -143,7 +130,7 @@ void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::pa
     };
     constexpr std::array<std::size_t, 3> kColumns = {F, J, D};
     std::vector<File> files(3 * rows.size());
-    inParallel(rows.size(), [&](std::size_t r) {
+    parallelFor(rows.size(), parallelThreads(), [&](std::size_t r) {
         for (std::size_t k = 0; k < kColumns.size(); ++k) {
             File& file = files[3 * r + k];
             try {
@@ -243,7 +230,10 @@ std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& ro
         Stylesheet::make({.children = {Cdata::make({.text = sMacro()})}}),
     };
     const std::string week = StringExtension::escapeMarkup(weekNumber);
-    for (const Row& row : rows) {
+    // The pages are independent: made on a few threads, kept in row order.
+    std::vector<TokenPtr> pages(rows.size());
+    parallelFor(rows.size(), parallelThreads(), [&](std::size_t r) {
+        const Row& row = rows[r];
         const std::string& store = cell(row, A);
         const std::string color = dayColor(cell(row, B));
         const std::string& pick = cell(row, F);
@@ -293,14 +283,15 @@ std::shared_ptr<Pdflib> EtikettenPdfBuider::buildTree(const std::vector<Row>& ro
                                34.01574803149607, "fitmethod=slice position={center bottom}"));
         }
         page.push_back(band(14.173228346456694, 38.267716535433074, color));
-        children.push_back(Page::make(
+        pages[r] = Page::make(
             {.width = 232.44094488188978,
              .height = 507.4015748031497,
              .options = "topdown=false trimbox={23.504031496062996 23.504031496062996 207.75600000000003 "
                         "484.1339527559055} bleedbox={9.3308031496063 9.3308031496063 221.92922834645674 "
                         "498.3071811023622}",
-             .children = std::move(page)}));
-    }
+             .children = std::move(page)});
+    });
+    children.insert(children.end(), std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
     auto root = Pdflib::make({.gridsize = 28.34645669291339,
                               .comment = "Just a basic pdf generator",
                               .children = {Document::make({.filename = labelFile.string(), .children = std::move(children)})}});

@@ -106,6 +106,40 @@ TEST(MapFormTest, ChildrenKeepTheirOrderAndEntriesThatAreNotMapsAreSkipped) {
     EXPECT_TRUE(ModelTokenFactory::readTree(mapOf(R"({"type": "Page"})"))->children().empty());
 }
 
+TEST(MapFormTest, ALongListOfChildrenKeepsItsOrderBothWays) {
+    // Long enough to be converted on several threads.
+    std::string children;
+    for (int i = 0; i < 300; ++i) {
+        if (i) children += ", ";
+        children += i % 7 == 3 ? "null" : R"({"type": "Page", "width": )" + std::to_string(i) + "}";
+    }
+    const TokenPtr document = ModelTokenFactory::readTree(mapOf(R"({"type": "Document", "children": [)" + children + "]}"));
+    ASSERT_EQ(document->children().size(), 300u - 43u);
+    const ValueMap written = document->toJson();
+    std::vector<double> widths;
+    for (const MapValue& page : written.at("children").asList()) {
+        widths.push_back(page.asMap().at("width").asNumber());
+    }
+    std::vector<double> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 7 != 3) expected.push_back(i);
+    }
+    EXPECT_EQ(widths, expected);
+
+    // Of several children that cannot be read, the first in order is reported.
+    std::string bad;
+    for (int i = 0; i < 200; ++i) {
+        if (i) bad += ", ";
+        bad += i == 150 ? R"({"type": "Late"})" : i == 120 ? R"({"type": "Early"})" : R"({"type": "Page"})";
+    }
+    try {
+        ModelTokenFactory::readTree(mapOf(R"({"type": "Document", "children": [)" + bad + "]}"));
+        ADD_FAILURE() << "read";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "No enum value with that name: \"Early\"");
+    }
+}
+
 TEST(MapFormTest, AJobTreeSurvivesWritingAndReadingBack) {
     using namespace tokens;
     auto root = Pdflib::make(

@@ -1,28 +1,48 @@
 #include <pkg_pdflib_interfaces/i_token.h>
 #include <pkg_pdflib_interfaces/i_token_factory.h>
 
+#include <pkg_core/parallel_for.h>
+
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
 namespace {
 std::atomic<ITokenFactory*> g_currentFactory{nullptr};
+
+// Children lists this long (the pages of a big document) are converted on several
+// threads; each child is converted on its own, and the list keeps its order.
+constexpr std::size_t kManyChildren = 64;
+
+void eachChild(std::size_t count, const std::function<void(std::size_t)>& convert) {
+    if (count >= kManyChildren) {
+        parallelFor(count, parallelThreads(), convert);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) convert(i);
+    }
 }
 
+}  // namespace
+
 ValueList IToken::childrenToJson(const TokenList& tokens) {
-    ValueList list;
-    list.reserve(tokens.size());
-    for (const TokenPtr& token : tokens) list.emplace_back(token->toJson());
+    ValueList list(tokens.size());
+    eachChild(tokens.size(), [&](std::size_t i) { list[i] = tokens[i]->toJson(); });
     return list;
 }
 
 TokenList IToken::childrenFromJson(const ValueList& list) {
-    TokenList tokens;
-    for (const MapValue& entry : list) {
-        if (!entry.isMap()) continue;
+    TokenList read(list.size());
+    eachChild(list.size(), [&](std::size_t i) {
+        if (!list[i].isMap()) return;
         ITokenFactory* factory = currentFactory();
         if (!factory)
             throw std::logic_error("No token factory: children are read only during a conversion");
-        tokens.push_back(factory->fromJson(entry.asMap()));
+        read[i] = factory->fromJson(list[i].asMap());
+    });
+    TokenList tokens;
+    tokens.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (list[i].isMap()) tokens.push_back(std::move(read[i]));
     }
     return tokens;
 }
