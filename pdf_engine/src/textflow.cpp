@@ -1160,6 +1160,13 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         }
         std::erase_if(e.parts, [](const TextFragment& f) { return f.glyphs.empty(); });
     }
+    if (tf.next >= tf.elements.size()) {
+        // All placed: what is left to ask about is in `info`, and the words and
+        // their glyphs would otherwise be held until the document ends.
+        tf.elements = {};
+        tf.styles = {};
+        tf.next = 0;
+    }
     if (nothingPlaced && !best.pageBreak) return finishWith("_boxempty");
     if (shrinkFailed) return finishWith("_boxfull");
     if (best.pageBreak) return finishWith("_nextpage");

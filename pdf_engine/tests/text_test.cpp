@@ -645,6 +645,11 @@ TEST_F(TextTest, ARestGoesOnInTheNextBox) {
     EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 150, 250, 250, 282, ""), "_stop");
     int reason = static_cast<int>(api->PDF_info_textflow(p, tf, "returnreason"));
     EXPECT_EQ(std::string(api->PDF_get_string(p, reason, "")), "_stop");
+    // What the last fit placed can still be asked once the flow is done.
+    EXPECT_EQ(api->PDF_info_textflow(p, tf, "boxlinecount"), 2);
+    EXPECT_EQ(api->PDF_info_textflow(p, tf, "used"), 1);
+    fitted = static_cast<int>(api->PDF_info_textflow(p, tf, "fittext"));
+    EXPECT_EQ(std::string(api->PDF_get_string(p, fitted, "")), "vier\nvijf");
     EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 150, 150, 250, 182, ""), "_stop");
     std::string pdf = finish();
     EXPECT_EQ(rawText(pdf), "een\ntwee\ndrie\nvier\nvijf\n\f");
