@@ -168,6 +168,25 @@ bool notEndsWith(std::string_view text, std::string_view suffix) { return !text.
 std::string trimMid(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    // Option lists and names are ASCII: each byte is a character of its own.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t end = i;
+            while (end < text.size() && qv_text::isSpace(static_cast<unsigned char>(text[end]))) ++end;
+            if (end == i) {
+                out += text[i++];
+                continue;
+            }
+            // A run of white space: two or more become one blank, one stays as is.
+            if (end - i >= 2) {
+                out += ' ';
+            } else {
+                out += text[i];
+            }
+            i = end;
+        }
+        return out;
+    }
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
