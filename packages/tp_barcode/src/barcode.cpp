@@ -2,6 +2,7 @@
 
 #include <pkg_core/string_extension.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -61,10 +62,10 @@ void appendNumber(std::string& out, double value) {
         out += printedNumber(value);
         return;
     }
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent;
+    // A normal double (zero aside): its 53-bit mantissa and binary exponent.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t mantissa = magnitude == 0 ? 0 : (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = magnitude == 0 ? 1 : 1075 - static_cast<int>(bits >> 52);
     const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * 100000u;
     const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
     // Below 2^40 the hundred-thousandths fit in 64 bits.
