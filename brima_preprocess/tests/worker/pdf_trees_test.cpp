@@ -121,6 +121,13 @@ std::string withoutText(std::string svg) {
     return svg.erase(start, svg.find("</text>", start) + 7 - start);
 }
 
+// The empty barcodes folder of a label step.
+std::filesystem::path barcodesFolder(const TempDir& dir) {
+    const auto folder = dir / "barcodes";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 std::vector<std::string> folderNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -132,8 +139,7 @@ std::vector<std::string> folderNames(const std::filesystem::path& folder) {
 
 TEST(EtikettenPdfBuider, BarcodesAndTreeForOneStore) {
     TempDir dir;
-    const auto barcodes = dir / "barcodes";
-    std::filesystem::create_directories(barcodes);
+    const auto barcodes = barcodesFolder(dir);
     const std::vector<EtikettenPdfBuider::Row> rows = {
         {"1001", "MON", "n", "870000000001", "", "A-01-01", "Street 1", "1000 AB", "Gouda", "WMS1"},
         {"1002", "TUE", "n", "8700000000025", "", "", "Street 2", "2000 AB", "Delft", ""}};
@@ -166,8 +172,7 @@ TEST(EtikettenPdfBuider, BarcodesAndTreeForOneStore) {
 
 TEST(EtikettenPdfBuider, BarcodesStopAtTheFirstFailureInRowOrder) {
     TempDir dir;
-    const auto barcodes = dir / "barcodes";
-    std::filesystem::create_directories(barcodes);
+    const auto barcodes = barcodesFolder(dir);
     std::vector<EtikettenPdfBuider::Row> rows;
     for (int store = 1; store <= 40; ++store) {
         const std::string n = std::to_string(store);
@@ -191,8 +196,7 @@ TEST(EtikettenPdfBuider, BarcodesStopAtTheFirstFailureInRowOrder) {
 
 TEST(EtikettenPdfBuider, BarcodeNamesMetTwiceEndWithTheLastDrawing) {
     TempDir dir;
-    const auto barcodes = dir / "barcodes";
-    std::filesystem::create_directories(barcodes);
+    const auto barcodes = barcodesFolder(dir);
     // Store 5 twice (pick "X" and WMS "X" share a name), and store 6's pick equal to its EAN code.
     const std::vector<EtikettenPdfBuider::Row> rows = {
         {"5", "MON", "n", "870000000001", "", "X", "a", "b", "c", "X"},
@@ -208,8 +212,7 @@ TEST(EtikettenPdfBuider, BarcodeNamesMetTwiceEndWithTheLastDrawing) {
 
 TEST(EtikettenPdfBuider, BarcodesRunAgainLeaveRightFilesUntouched) {
     TempDir dir;
-    const auto barcodes = dir / "barcodes";
-    std::filesystem::create_directories(barcodes);
+    const auto barcodes = barcodesFolder(dir);
     const std::vector<EtikettenPdfBuider::Row> rows = {
         {"7", "MON", "n", "870000000001", "", "P", "a", "b", "c", "W"}};
     BarcodesBuilder::makeBarcodes(rows, barcodes);
