@@ -306,9 +306,11 @@ void EtikettenPdfBuider::run(const fs::path& workbook, const fs::path& labelsFol
     const std::vector<Row> rows = sortedRows(spreadsheet.getFirstSheet()->data);
     const fs::path barcodes(labelsFolder.string() + "/barcodes");
     // The barcode files are written while the tree is built and the engine gets
-    // ready; the pages wait for them before the first one begins.
+    // ready; the pages wait for them before the first one begins. With no thread
+    // to be had, they are written when first waited for.
     const std::shared_future<void> written =
-        std::async(std::launch::async, [&] { BarcodesBuilder::makeBarcodes(rows, barcodes); }).share();
+        std::async(std::launch::async | std::launch::deferred, [&] { BarcodesBuilder::makeBarcodes(rows, barcodes); })
+            .share();
     const fs::path file = labelFile(labelsFolder, weekNumber);
     try {
         play(

@@ -28,8 +28,10 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
     steps.labels = [parameters](const std::filesystem::path& workbook,
                                 const std::filesystem::path& labelsFolder,
                                 const std::string& weekNumber) {
-        // The engine library loads while the workbook is read and the tree is built.
-        std::future<std::optional<SharedLibrary>> engineLibrary = std::async(std::launch::async, PdflibLoader::openAhead);
+        // The engine library loads while the workbook is read and the tree is built
+        // (not at all when no thread is to be had: the engine instance loads it).
+        const std::future<std::optional<SharedLibrary>> engineLibrary =
+            std::async(std::launch::async | std::launch::deferred, PdflibLoader::openAhead);
         CheckedGeneratorRunner runner;
         EtikettenPdfBuider::run(workbook, labelsFolder, weekNumber,
                                 [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree,

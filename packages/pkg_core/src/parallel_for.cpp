@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,7 +21,11 @@ void parallelFor(std::size_t count, unsigned threads, const std::function<void(s
     };
     std::vector<std::thread> helpers;
     const std::size_t extra = std::min<std::size_t>(std::max(threads, 1u) - 1, count > 0 ? count - 1 : 0);
-    for (std::size_t i = 0; i < extra; ++i) helpers.emplace_back(run);
+    try {
+        for (std::size_t i = 0; i < extra; ++i) helpers.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started and this one share the work.
+    }
     run();
     for (std::thread& helper : helpers) helper.join();
     for (const std::exception_ptr& failure : failures) {
