@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <exception>
 #include <future>
@@ -104,23 +105,12 @@ TokenPtr svg(const std::string& value, const fs::path& file, double y, double he
                       .options = options});
 }
 
-}  // namespace
-
-namespace BarcodesBuilder {
-
-namespace {
-
 std::string barcodeName(const std::string& store, const std::string& value) {
     return safeFileName(store + "_" + value + ".svg");
 }
 
-}  // namespace
-
-fs::path barcodeFile(const fs::path& barcodesFolder, const std::string& store, const std::string& value) {
-    return fs::path(barcodesFolder.string() + "/" + barcodeName(store, value));
-}
-
-void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::path& barcodesFolder) {
+void writeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::path& barcodesFolder,
+                   BarcodesBuilder::Written* progress) {
     // The files F, J, D of each row, in the order one by one would write them. Each
     // is drawn on its own first; only the files before the first failure are written.
     struct File {
@@ -156,8 +146,22 @@ void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::pa
         }
     }
     std::vector<std::size_t> written;
+    std::vector<std::size_t> writtenAt(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (last[files[i].name] == i) written.push_back(i);
+        if (last[files[i].name] != i) continue;
+        writtenAt[i] = written.size();
+        written.push_back(i);
+    }
+    if (progress) {
+        // A label can be placed once its three files are written (as last named);
+        // the labels of rows that failed never can.
+        std::vector<std::size_t> writesBefore(rows.size(), static_cast<std::size_t>(-1));
+        for (std::size_t r = 0; 3 * r + 2 < count; ++r) {
+            std::size_t needed = 0;
+            for (std::size_t k = 0; k < 3; ++k) needed = std::max(needed, writtenAt[last[files[3 * r + k].name]] + 1);
+            writesBefore[r] = needed;
+        }
+        progress->start(std::move(writesBefore));
     }
     const int folder = ::open(barcodesFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 && count > 0) {
@@ -169,6 +173,7 @@ void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::pa
         // time, so more threads would only wait for each other.
         for (const std::size_t i : written) {
             replaceFileIfChangedIn(folder, files[i].name, files[i].svg, barcodesFolder.string() + "/" + files[i].name);
+            if (progress) progress->advance();
         }
     } catch (...) {
         if (folder >= 0) ::close(folder);
@@ -178,7 +183,62 @@ void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::pa
     if (count < files.size()) std::rethrow_exception(files[count].failure);
 }
 
+
+}  // namespace
+
+namespace BarcodesBuilder {
+
+fs::path barcodeFile(const fs::path& barcodesFolder, const std::string& store, const std::string& value) {
+    return fs::path(barcodesFolder.string() + "/" + barcodeName(store, value));
+}
+
+void Written::start(std::vector<std::size_t> writesBefore) {
+    std::lock_guard lock(mutex_);
+    writesBefore_ = std::move(writesBefore);
+    started_ = true;
+    changed_.notify_all();
+}
+
+void Written::advance() {
+    std::lock_guard lock(mutex_);
+    ++done_;
+    changed_.notify_all();
+}
+
+void Written::finish(std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    failure_ = std::move(failure);
+    changed_.notify_all();
+}
+
+void Written::waitForRow(std::size_t row) {
+    std::unique_lock lock(mutex_);
+    const auto ready = [&] { return started_ && row < writesBefore_.size() && done_ >= writesBefore_[row]; };
+    changed_.wait(lock, [&] { return ready() || finished_; });
+    if (ready()) return;
+    if (failure_) std::rethrow_exception(failure_);
+    throw std::logic_error("No barcode files were written for label " + std::to_string(row + 1));
+}
+
+void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::path& barcodesFolder) {
+    makeBarcodes(rows, barcodesFolder, nullptr);
+}
+
+void makeBarcodes(const std::vector<EtikettenPdfBuider::Row>& rows, const fs::path& barcodesFolder,
+                  Written* written) {
+    if (!written) return writeBarcodes(rows, barcodesFolder, nullptr);
+    try {
+        writeBarcodes(rows, barcodesFolder, written);
+    } catch (...) {
+        written->finish(std::current_exception());
+        throw;
+    }
+    written->finish(nullptr);
+}
+
 }  // namespace BarcodesBuilder
+
 
 std::string EtikettenPdfBuider::sMacro() {
     const std::array<const char*, 11> styles = {
@@ -305,17 +365,22 @@ void EtikettenPdfBuider::run(const fs::path& workbook, const fs::path& labelsFol
     spreadsheet.readSync();
     const std::vector<Row> rows = sortedRows(spreadsheet.getFirstSheet()->data);
     const fs::path barcodes(labelsFolder.string() + "/barcodes");
-    // The barcode files are written while the tree is built and the engine gets
-    // ready; the pages wait for them before the first one begins. With no thread
-    // to be had, they are written when first waited for.
+    // The barcode files are written while the tree is built, the engine gets ready
+    // and the pages are played; each page waits for its own files. With no thread
+    // to be had, they are all written when first waited for.
+    BarcodesBuilder::Written progress;
     const std::shared_future<void> written =
-        std::async(std::launch::async | std::launch::deferred, [&] { BarcodesBuilder::makeBarcodes(rows, barcodes); })
+        std::async(std::launch::async | std::launch::deferred,
+                   [&] { BarcodesBuilder::makeBarcodes(rows, barcodes, &progress); })
             .share();
     const fs::path file = labelFile(labelsFolder, weekNumber);
     try {
         play(
             file, [&](const fs::path& writeTo) { return buildTree(rows, barcodes, writeTo, weekNumber); },
-            [&] { written.get(); });
+            [&](std::size_t page) {
+                if (written.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) written.get();
+                progress.waitForRow(page);
+            });
     } catch (...) {
         // A barcode that failed fails the step, as it did before anything of the PDF was made.
         written.get();

@@ -1,7 +1,6 @@
 #include "process/my_generator_runner.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include <pkg_core/file_extension.h>
 #include <pkg_pdflib/pdflib_wrapper.h>
@@ -11,8 +10,8 @@
 namespace fs = std::filesystem;
 
 void CheckedGeneratorRunner::onControllerStartPage() {
+    if (pageBegins_) pageBegins_(static_cast<std::size_t>(page_));
     ++page_;
-    if (beforePages_) std::exchange(beforePages_, nullptr)();
 }
 
 void CheckedGeneratorRunner::onControllerWarning(const std::string& message) {
@@ -26,11 +25,11 @@ CheckedGeneratorRunner::Played::~Played() {
 }
 
 CheckedGeneratorRunner::Played CheckedGeneratorRunner::playAside(const fs::path& file, const TreeFor& tree,
-                                                                 const std::function<void()>& beforePages) {
+                                                                 const std::function<void(std::size_t)>& pageBegins) {
     errors_.clear();
     warnings_.clear();
     file_ = file;
-    beforePages_ = beforePages;
+    pageBegins_ = pageBegins;
     fs::create_directories(file.has_parent_path() ? file.parent_path() : fs::path("."));
     Played played(makeFileBeside(file), file);
     // The name is reserved; the document wants to make the file itself.
@@ -41,9 +40,11 @@ CheckedGeneratorRunner::Played CheckedGeneratorRunner::playAside(const fs::path&
         try {
             run(wrapper, *root);
         } catch (...) {
+            pageBegins_ = nullptr;
             wrapper.delete_();
             throw;
         }
+        pageBegins_ = nullptr;
         wrapper.delete_();
     }
     if (!errors_.empty()) {
@@ -62,8 +63,9 @@ void CheckedGeneratorRunner::putInPlace(Played& played) {
     onFileReplaced(played.file_);
 }
 
-void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree, const std::function<void()>& beforePages) {
-    Played played = playAside(file, tree, beforePages);
+void CheckedGeneratorRunner::play(const fs::path& file, const TreeFor& tree,
+                                  const std::function<void(std::size_t)>& pageBegins) {
+    Played played = playAside(file, tree, pageBegins);
     putInPlace(played);
 }
 

@@ -47,14 +47,14 @@ public:
     // instance (released whatever happens), then puts it in the place of
     // `file`. A failure or a reported error fails the call and removes only
     // what this play wrote, so an earlier `file` stays as it was.
-    // `beforePages`, when given, is called as the first page begins: what the
-    // pages need that is made meanwhile is waited for there; what it throws
-    // fails the play.
+    // `pageBegins`, when given, is called as each page begins, with its number
+    // from 0: what a page needs that is made meanwhile is waited for there; what
+    // it throws fails the play.
     void play(const std::filesystem::path& file, const TreeFor& tree,
-              const std::function<void()>& beforePages = {});
+              const std::function<void(std::size_t)>& pageBegins = {});
     // The two halves of play: the document written aside, then put in place.
     Played playAside(const std::filesystem::path& file, const TreeFor& tree,
-                     const std::function<void()>& beforePages = {});
+                     const std::function<void(std::size_t)>& pageBegins = {});
     void putInPlace(Played& played);
 
     // What the latest play could not print as asked (text that does not fit),
@@ -70,7 +70,7 @@ private:
     std::vector<std::string> warnings_;
     std::filesystem::path file_;
     int page_ = 0;
-    std::function<void()> beforePages_;
+    std::function<void(std::size_t)> pageBegins_;
 };
 
 // The job's runner: tells the window the name of every finished stack PDF.

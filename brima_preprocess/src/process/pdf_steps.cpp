@@ -35,8 +35,8 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
         CheckedGeneratorRunner runner;
         EtikettenPdfBuider::run(workbook, labelsFolder, weekNumber,
                                 [&](const std::filesystem::path& file, const CheckedGeneratorRunner::TreeFor& tree,
-                                    const std::function<void()>& beforePages) {
-                                    runner.play(file, tree, beforePages);
+                                    const std::function<void(std::size_t)>& pageBegins) {
+                                    runner.play(file, tree, pageBegins);
                                     sendWarnings(*parameters, runner);
                                 });
     };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 #include <system_error>
 
 #include <tp_barcode/barcode_code128.h>
@@ -180,7 +181,13 @@ TEST(EtikettenPdfBuider, BarcodesStopAtTheFirstFailureInRowOrder) {
     }
     rows[20][3] = "8700000000026";  // wrong check digit
     rows[30][3] = "x";
-    EXPECT_THROW(BarcodesBuilder::makeBarcodes(rows, barcodes), tp_barcode::BarcodeException);
+    BarcodesBuilder::Written written;
+    EXPECT_THROW(BarcodesBuilder::makeBarcodes(rows, barcodes, &written), tp_barcode::BarcodeException);
+    // The labels before the failing row may be placed; from it on they fail the same way.
+    EXPECT_NO_THROW(written.waitForRow(0));
+    EXPECT_NO_THROW(written.waitForRow(19));
+    EXPECT_THROW(written.waitForRow(20), tp_barcode::BarcodeException);
+    EXPECT_THROW(written.waitForRow(39), tp_barcode::BarcodeException);
     std::vector<std::string> expected;
     for (int store = 1; store <= 21; ++store) {
         const std::string n = std::to_string(store);
@@ -202,8 +209,12 @@ TEST(EtikettenPdfBuider, BarcodeNamesMetTwiceEndWithTheLastDrawing) {
         {"5", "MON", "n", "870000000001", "", "X", "a", "b", "c", "X"},
         {"5", "MON", "n", "870000000001", "", "X", "a", "b", "c", "Y"},
         {"6", "MON", "n", "870000000001", "", "870000000001", "a", "b", "c", ""}};
-    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    BarcodesBuilder::Written written;
+    auto making = std::async(std::launch::async, [&] { BarcodesBuilder::makeBarcodes(rows, barcodes, &written); });
+    // The first label's file is written last by the second row: the label waits for that.
+    written.waitForRow(0);
     EXPECT_EQ(readText(barcodes / "5_X.svg"), withoutText(tp_barcode::BarcodeCode128().toSvg("X")));
+    making.get();
     EXPECT_EQ(readText(barcodes / "5_Y.svg"), tp_barcode::BarcodeCode128().toSvg("Y"));
     // The EAN drawing written last, then cut like a pick location's file.
     EXPECT_EQ(readText(barcodes / "6_870000000001.svg"),
