@@ -55,12 +55,15 @@ std::atomic<unsigned> nextBeside{0};
 std::string openFileBeside(int folder, const std::string& name, const std::string& shown, int& fd) {
     const std::size_t slash = name.rfind('/');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    const std::string prefix = name.substr(0, base) + "." + name.substr(base) + "." + std::to_string(::getpid()) + ".";
+    const std::string prefix =
+        name.substr(0, base) + "." + name.substr(base) + "." + std::to_string(::getpid()) + ".";
     for (;;) {
         std::string temp = prefix + std::to_string(nextBeside++);
         fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return temp;
-        if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "Cannot write " + shown);
+        if (errno != EEXIST) {
+            throw std::system_error(errno, std::generic_category(), "Cannot write " + shown);
+        }
     }
 }
 
@@ -70,8 +73,9 @@ bool holdsAlready(int folder, const std::string& name, std::string_view bytes) {
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat status {};
-    bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 07777) == 0644 &&
-                status.st_nlink == 1 && static_cast<std::size_t>(status.st_size) == bytes.size();
+    bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                (status.st_mode & 07777) == 0644 && status.st_nlink == 1 &&
+                static_cast<std::size_t>(status.st_size) == bytes.size();
     std::string held(same ? bytes.size() + 1 : 0, '\0');
     std::size_t done = 0;
     while (same && done < held.size()) {
@@ -93,7 +97,8 @@ std::filesystem::path makeFileBeside(const std::filesystem::path& target) {
     return file;
 }
 
-void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes, const std::string& shown) {
+void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes,
+                           const std::string& shown) {
     int fd = -1;
     const std::string temp = openFileBeside(folder, name, shown, fd);
     // Written through the descriptor the exclusive create gave: opening the file
@@ -118,7 +123,8 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     writeFileAtomicallyIn(AT_FDCWD, path, bytes, path);
 }
 
-bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes, const std::string& shown) {
+bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes,
+                            const std::string& shown) {
     if (holdsAlready(folder, name, bytes)) return false;
     writeFileAtomicallyIn(folder, name, bytes, shown);
     return true;

@@ -21,7 +21,9 @@ std::filesystem::path makeFileBeside(const std::filesystem::path& target);
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 // The same for the file `name` of the folder open as descriptor `folder`
 // (AT_FDCWD: the working folder); failures name the file as `shown`.
-void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes, const std::string& shown);
+void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes,
+                           const std::string& shown);
 // Leaves the file untouched when it already holds exactly these bytes (and would
 // be left as writing it leaves it); otherwise writes it as above. True when written.
-bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes, const std::string& shown);
+bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes,
+                            const std::string& shown);

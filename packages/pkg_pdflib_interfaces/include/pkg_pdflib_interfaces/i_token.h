@@ -44,6 +44,10 @@ public:
     // same parent as this token. Playing classes refuse it ("not allowed").
     virtual TokenPtr copyWith() const = 0;
 
+    // Children lists this long (the pages of a big document) are converted on several
+    // threads; each child is converted on its own, and the list keeps its order.
+    static constexpr std::size_t kManyChildren = 64;
+
     // The maps of the tokens, in order.
     static ValueList childrenToJson(const TokenList& tokens);
     // Rebuilds tokens from the map entries of the list through currentFactory(); entries

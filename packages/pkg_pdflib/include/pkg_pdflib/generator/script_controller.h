@@ -10,6 +10,7 @@
 #include <pkg_pdflib/generator/token_factory.h>
 #include <pkg_pdflib_interfaces/map_value.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -113,6 +114,8 @@ private:
     std::vector<IAbortStatus*> abortProviders_;
     std::vector<ITaskListener*> taskListeners_;
     TokenFactory tokenFactory_;
+    // Frees the map form of the converted tree; waited for when the controller goes.
+    std::future<void> mapFreed_;
 };
 
 // The search paths the engine reports, numbered from 1, in its order with repeats.

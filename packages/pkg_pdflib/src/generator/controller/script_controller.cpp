@@ -34,9 +34,20 @@ ScriptController::~ScriptController() = default;
 std::shared_ptr<players::Pdflib> ScriptController::convert() {
     std::lock_guard guard(IToken::lock());
     IToken::FactoryScope scope(tokenFactory_);
-    const ValueMap map = root_.toJson();
+    ValueMap map = root_.toJson();
     auto playing = players::Pdflib::fromJson(*this, map);
     playing->doValidate();
+    // The map form of a big document takes a while to free: that goes on beside the play.
+    bool big = false;
+    for (const TokenPtr& document : root_.children()) {
+        big = big || document->children().size() >= IToken::kManyChildren;
+    }
+    if (big) {
+        mapFreed_ = std::async(std::launch::async | std::launch::deferred,
+                               [freed = std::move(map)]() mutable {
+                                   const ValueMap gone(std::move(freed));
+                               });
+    }
     return playing;
 }
 

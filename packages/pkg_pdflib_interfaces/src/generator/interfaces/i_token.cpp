@@ -10,12 +10,8 @@
 namespace {
 std::atomic<ITokenFactory*> g_currentFactory{nullptr};
 
-// Children lists this long (the pages of a big document) are converted on several
-// threads; each child is converted on its own, and the list keeps its order.
-constexpr std::size_t kManyChildren = 64;
-
 void eachChild(std::size_t count, const std::function<void(std::size_t)>& convert) {
-    if (count >= kManyChildren) {
+    if (count >= IToken::kManyChildren) {
         parallelFor(count, parallelThreads(), convert);
     } else {
         for (std::size_t i = 0; i < count; ++i) convert(i);
