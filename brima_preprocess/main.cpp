@@ -1,4 +1,5 @@
 // BRIMA pre-process: reads the command line and hands over to the runner.
+#include <pkg_core/parallel_for.h>
 #include <pkg_local_services/local_service.h>
 #include <pkg_simple_runner/simple_runner.h>
 #include <pkg_simple_runner/worker.h>
@@ -14,6 +15,7 @@
 #include "widgets/brima_preprocess_form.h"
 
 int main(int argc, char** argv) {
+    growHeapsInLargeSteps();
     ParsedArguments parsed;
     try {
         parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));

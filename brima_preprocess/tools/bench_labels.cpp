@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <pkg_core/parallel_for.h>
+
 #include "process/brima_preprocess_worker.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <workbook.xlsx> <labels-folder> <week-number>\n", argv[0]);
         return 2;
     }
+    growHeapsInLargeSteps();  // as the program does at its start
     try {
         const std::filesystem::path labels(argv[2]);
         std::filesystem::create_directories(labels / "barcodes");

@@ -88,6 +88,16 @@ bool holdsAlready(int folder, const std::string& name, std::string_view bytes) {
     return same && done == bytes.size() && std::string_view(held.data(), done) == bytes;
 }
 
+bool writeAll(int fd, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path makeFileBeside(const std::filesystem::path& target) {
@@ -103,15 +113,8 @@ void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view
     const std::string temp = openFileBeside(folder, name, shown, fd);
     // Written through the descriptor the exclusive create gave: opening the file
     // again with truncation would make the file system flush it to disk on close.
-    bool written = true;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += static_cast<std::size_t>(n);
-    }
     // Made private; the result is an ordinary output file.
-    written = written && ::fchmod(fd, 0644) == 0;
+    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0;
     written = ::close(fd) == 0 && written;
     if (written && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0) return;
     const int error = errno;
@@ -125,7 +128,23 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 
 bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes,
                             const std::string& shown) {
-    if (holdsAlready(folder, name, bytes)) return false;
-    writeFileAtomicallyIn(folder, name, bytes, shown);
-    return true;
+    // A name that is free is taken directly: there is no earlier file to keep whole,
+    // and a failed write removes what it made. This saves a rename per new file.
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), "Cannot write " + shown);
+        if (holdsAlready(folder, name, bytes)) return false;
+        writeFileAtomicallyIn(folder, name, bytes, shown);
+        return true;
+    }
+    // The mode is set again: the create's mode passes through the umask.
+    bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written) return true;
+    ::unlinkat(folder, name.c_str(), 0);
+    throw std::system_error(error, std::generic_category(), "Cannot write " + shown);
 }

@@ -24,6 +24,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes);
 void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes,
                            const std::string& shown);
 // Leaves the file untouched when it already holds exactly these bytes (and would
-// be left as writing it leaves it); otherwise writes it as above. True when written.
+// be left as writing it leaves it); otherwise replaces it as above. A new file is
+// written under its own name, and removed again if the write fails. True when written.
 bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes,
                             const std::string& shown);

@@ -250,3 +250,20 @@ TEST(EtikettenPdfBuider, BarcodesRunAgainLeaveRightFilesUntouched) {
         EXPECT_NE(std::string(e.what()).find((dir / "missing" / "7_P.svg").string()), std::string::npos) << e.what();
     }
 }
+
+TEST(EtikettenPdfBuider, NewBarcodeFilesAreOrdinaryFilesWhateverTheUmask) {
+    TempDir dir;
+    const auto barcodes = barcodesFolder(dir);
+    const std::vector<EtikettenPdfBuider::Row> rows = {
+        {"7", "MON", "n", "870000000001", "", "P", "a", "b", "c", "W"}};
+    const mode_t before = ::umask(077);
+    BarcodesBuilder::makeBarcodes(rows, barcodes);
+    ::umask(before);
+    for (const std::string& name : folderNames(barcodes)) {
+        struct stat status {};
+        ASSERT_EQ(::stat((barcodes / name).c_str(), &status), 0) << name;
+        EXPECT_EQ(status.st_mode & 07777, 0644u) << name;
+    }
+    EXPECT_EQ(readText(barcodes / "7_W.svg"), tp_barcode::BarcodeCode128().toSvg("W"));
+    EXPECT_EQ(folderNames(barcodes).size(), 3u) << "nothing left beside them";
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <malloc.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -36,4 +37,10 @@ void parallelFor(std::size_t count, unsigned threads, const std::function<void(s
 unsigned parallelThreads() {
     // A few: the machine is shared with the rest of the run and other programs.
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+void growHeapsInLargeSteps() {
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
 }
