@@ -16,6 +16,8 @@ PACKAGES=(
   libxlsxwriter-dev libzxing-dev
   # fonts shipped in the bundle
   fonts-liberation2 fontconfig
+  # CJK text in the tests of font fallback
+  fonts-wqy-microhei
   # tools the program requires at run time, and test oracles
   qpdf poppler-utils libreoffice-calc-nogui
   python3 python3-openpyxl python3-reportlab zxing-cpp-tools linux-perf

@@ -43,19 +43,30 @@ void traceArg(std::string& out, std::string_view s)
 void traceArg(std::string& out, double v) { out += pdfe::formatNumber(v); }
 void traceArg(std::string& out, int v) { out += std::to_string(v); }
 
+// The largest magnitude a number may have in PDF: the integer limit of the
+// readers, which whole numbers written without a decimal point must keep to.
+constexpr double kPdfNumberLimit = 2147483647.0;
+
 // A NaN or infinite argument would be written as 0 and the call would look
-// successful, so it is refused before anything is done with it.
+// successful, and one beyond what readers take would be written as it comes, so
+// both are refused before anything is done with them.
 template <class... Args>
 void checkFinite(const char* fn, const Args&... args)
 {
     [[maybe_unused]] int position = 0;
     [[maybe_unused]] auto check = [&](const auto& v) {
         ++position;
-        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>) {
             if (!std::isfinite(v))
                 throw pdfe::EngineError("Argument " + std::to_string(position) + " of " + fn +
                                         " is not a finite number (" + (std::isnan(v) ? "NaN" : "infinity") +
                                         ")");
+            if (std::fabs(v) > kPdfNumberLimit)
+                throw pdfe::EngineError("Argument " + std::to_string(position) + " of " + fn +
+                                        " (" + pdfe::formatNumber(v) +
+                                        ") is beyond the PDF limit of " +
+                                        pdfe::formatNumber(kPdfNumberLimit));
+        }
     };
     (check(args), ...);
 }

@@ -389,6 +389,11 @@ std::vector<ShapedGlyph> Font::shapeText(std::u32string_view text, int* missing)
     return out;
 }
 
+bool Font::hasGlyph(char32_t c) const {
+    hb_codepoint_t g = 0;
+    return hb_font_get_nominal_glyph(font_, c, &g);
+}
+
 double Font::textWidth(std::u32string_view text) const {
     double w = 0;
     for (const auto& g : shape(text)) w += g.advance;

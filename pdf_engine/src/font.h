@@ -56,6 +56,7 @@ public:
     // become '?' (or .notdef); `missing` counts them.
     std::vector<ShapedGlyph> shape(std::u32string_view text, int* missing = nullptr) const;
     double textWidth(std::u32string_view text) const;  // per 1 pt
+    bool hasGlyph(char32_t c) const;
 
     // Metrics per 1 pt of font size; descender is negative.
     double ascender() const { return ascender_; }

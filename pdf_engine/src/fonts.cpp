@@ -147,6 +147,46 @@ int Instance::findOrLoadFont(const std::string& name, const std::string& encodin
     return handle;
 }
 
+int Instance::fallbackFont(int font, char32_t c) {
+    int found = -1;
+    fonts_.forEach([&](int handle, const Font& f) {
+        if (found < 0 && handle != font && f.hasGlyph(c)) found = handle;
+    });
+    if (found >= 0) return found;
+    if (auto known = fallbackFonts_.find(c); known != fallbackFonts_.end()) return known->second;
+    std::string file;
+    if (FcConfig* config = FcConfigGetCurrent()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* chars = FcCharSetCreate();
+        FcCharSetAddChar(chars, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcCharSet* has = nullptr;
+            FcChar8* value = nullptr;
+            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                FcCharSetHasChar(has, static_cast<FcChar32>(c)) &&
+                FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+                file = reinterpret_cast<const char*>(value);
+            FcPatternDestroy(match);
+        }
+        FcCharSetDestroy(chars);
+        FcPatternDestroy(pattern);
+    }
+    if (!file.empty()) {
+        try {
+            found = findOrLoadFont(file, "unicode");
+            if (!fonts_.get(found).hasGlyph(c)) found = -1;
+        } catch (const EngineError&) {
+            found = -1;
+        }
+    }
+    fallbackFonts_[c] = found;
+    return found;
+}
+
 void Instance::finishFonts(OutputDocument& doc) {
     doc.forEachUsedFont([&](const UsedFont& used) { used.font->finish(doc, used); });
 }

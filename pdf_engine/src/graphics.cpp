@@ -351,9 +351,36 @@ void Instance::emitPathSegments(const PathObject& path, double dx, double dy, bo
         cs.op("h");
 }
 
+void Instance::appendPathSegments(const PathObject& path, double dx, double dy, bool close)
+{
+    bool open = false;
+    for (const auto& s : path.segments) {
+        switch (s.op) {
+        case 'm':
+            if (close && open)
+                closePath();
+            moveTo(s.v[0] + dx, s.v[1] + dy);
+            open = true;
+            break;
+        case 'l':
+            lineTo(s.v[0] + dx, s.v[1] + dy);
+            break;
+        case 'c':
+            curveTo(s.v[0] + dx, s.v[1] + dy, s.v[2] + dx, s.v[3] + dy, s.v[4] + dx, s.v[5] + dy);
+            break;
+        case 'h':
+            closePath();
+            open = false;
+            break;
+        }
+    }
+    if (close && open)
+        closePath();
+}
+
 void Instance::drawPath(int path, double x, double y, std::string_view optlist)
 {
-    requireScope(InPage);
+    requireScope(InPage | InPath);
     PathObject& obj = paths_.get(path);
     auto opts = parseOptions(optlist);
     opts.allowOnly({"clip", "close", "fill", "stroke", "fillcolor", "strokecolor", "linewidth"});
@@ -361,6 +388,13 @@ void Instance::drawPath(int path, double x, double y, std::string_view optlist)
     bool fill = opts.getBool("fill", false);
     bool stroke = opts.getBool("stroke", !fill && !clip);
     bool close = opts.getBool("close", false);
+    if (!clip && !fill && !stroke) {
+        // Neither painted nor a clip: the outline joins the current path, which the
+        // caller paints (a shape among others painted at once).
+        appendPathSegments(obj, x, y, close);
+        return;
+    }
+    requireScope(InPage);
     if (obj.segments.empty())
         return;
     auto& cs = page().content();

@@ -177,12 +177,16 @@ public:
     // Font by the resolution order: loaded, fontoutline, file on the search
     // paths, fontconfig. Throws (returnable) when nothing matches.
     int findOrLoadFont(const std::string& name, const std::string& encoding);
+    // A font that has `c` when `font` lacks it: a loaded one, else one fontconfig
+    // finds; -1 when there is none.
+    int fallbackFont(int font, char32_t c);
     Font& font(int handle) { return fonts_.get(handle); }
     // Fonts used in `doc` get their subsets before it is written.
     void finishFonts(OutputDocument& doc);
     // The font an SVG drawing's text names, found the way the full SVG renderer
     // finds it (a document embeds each font file once, whoever uses it).
     Font& svgFont(const std::string& family);
+    bool plainTextDrawable(const SvgDrawing& drawing);
 
     // The option lists inside text flows (style macros and their uses) repeat from
     // flow to flow: each is read once per document.
@@ -221,6 +225,7 @@ private:
     QPDFObjectHandle drawingForm(const SvgDrawing& drawing);
     static void emitPath(ContentStream& cs, const std::vector<PathSegment>& segments);
     void emitPathSegments(const PathObject& path, double dx, double dy, bool close);
+    void appendPathSegments(const PathObject& path, double dx, double dy, bool close);
 
     const char* function_ = "";
     std::string errmsg_;
@@ -248,6 +253,7 @@ private:
     HandleTable<PocaContainer> pocas_{"poca container"};
     HandleTable<Font> fonts_{"font"};
     std::map<std::pair<std::string, std::string>, int> fontsByName_;
+    std::map<char32_t, int> fallbackFonts_;                    // fontconfig's answer by character
     std::map<std::string, std::string> svgFontFiles_;          // by family
     std::map<std::string, std::unique_ptr<Font>> svgFonts_;    // by file
     HandleTable<Textflow> textflows_{"textflow"};

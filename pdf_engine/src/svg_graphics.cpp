@@ -266,6 +266,22 @@ void Instance::emitPath(ContentStream& cs, const std::vector<PathSegment>& segme
     }
 }
 
+// Text the named family cannot show (CJK in a Latin font) is left to the full
+// renderer, which falls back through fontconfig to a font that has it.
+bool Instance::plainTextDrawable(const SvgDrawing& drawing) {
+    for (const SvgItem& item : drawing.items) {
+        if (!item.text) continue;
+        try {
+            int missing = 0;
+            svgFont(item.text->family).shape(decodeUtf8(item.text->text), &missing);
+            if (missing > 0) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Instance::loadGraphics(std::string_view type, std::string_view filename,
                            std::string_view optlist) {
     checkLoadCall(type, optlist, {"auto", "svg"}, "graphics");
@@ -274,7 +290,9 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
         failReturnable("Couldn't load graphics file '" + std::string(filename) + "': " + why);
     };
     if (!looksLikeSvg(path, data)) failFile("not an SVG file");
-    if (auto drawing = readPlainSvg(data)) {
+    auto drawing = readPlainSvg(data);
+    if (drawing && !plainTextDrawable(*drawing)) drawing.reset();
+    if (drawing) {
         auto g = std::make_unique<Graphics>();
         g->path = path;
         g->width = drawing->width;

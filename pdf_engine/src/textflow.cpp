@@ -192,15 +192,19 @@ public:
     void closeWord() {
         if (!wordOpen_) return;
         auto& word = tf_.elements.back();
+        std::vector<std::pair<int, std::u32string>> pieces;
         for (auto& [style, text] : runs_) {
-            TextFragment frag;
-            frag.style = style;
-            const TextStyle& st = tf_.styles[static_cast<size_t>(style)];
-            Font& font = in_.font(st.font);
             // A soft hyphen is only a break point; it is not drawn.
             std::u32string visible;
             for (char32_t c : text)
                 if (c != 0xAD) visible += c;
+            splitByFont(style, visible, pieces);
+        }
+        for (auto& [style, visible] : pieces) {
+            TextFragment frag;
+            frag.style = style;
+            const TextStyle& st = tf_.styles[static_cast<size_t>(style)];
+            Font& font = in_.font(st.font);
             int missing = 0;
             frag.glyphs = font.shape(visible, &missing);
             if (missing)
@@ -241,6 +245,39 @@ public:
     }
 
 private:
+    // The run in pieces by the font that shows them: characters the style's font lacks
+    // go to a fallback font that has them, in a copy of the style; those no font has
+    // stay with the style's font (shown as its stand-in) and are recorded.
+    void splitByFont(int style, const std::u32string& text,
+                     std::vector<std::pair<int, std::u32string>>& out) {
+        const int primary = tf_.styles[static_cast<size_t>(style)].font;
+        Font& font = in_.font(primary);
+        for (char32_t c : text) {
+            int pieceStyle = style;
+            if (!font.hasGlyph(c) && c >= 0x20) {
+                const int other = in_.fallbackFont(primary, c);
+                if (other < 0) {
+                    if (tf_.missingChars.find(c) == std::u32string::npos) tf_.missingChars += c;
+                } else {
+                    pieceStyle = styleWithFont(style, other);
+                }
+            }
+            if (out.empty() || out.back().first != pieceStyle)
+                out.emplace_back(pieceStyle, std::u32string());
+            out.back().second += c;
+        }
+    }
+
+    int styleWithFont(int style, int font) {
+        TextStyle copy = tf_.styles[static_cast<size_t>(style)];
+        copy.font = font;
+        for (size_t i = 0; i < tf_.styles.size(); ++i)
+            if (sameStyle(tf_.styles[i], copy)) return static_cast<int>(i);
+        tf_.styles.push_back(copy);
+        styleChecked_ = false;  // the last style is no longer the one in effect
+        return static_cast<int>(tf_.styles.size() - 1);
+    }
+
     void pushElement(TextElement e) {
         e.mark = pendingMark_;
         pendingMark_ = -1;
@@ -1207,6 +1244,9 @@ double Instance::infoTextflow(int handle, std::string_view keyword) {
         return k[0] == 'x' ? i.x[k[1] - '1'] : i.y[k[1] - '1'];
     if (k == "fittext") return makeString(encodeUtf8(i.fitText));
     if (k == "returnreason") return makeString(i.result);
+    // Characters of the text that no font at hand could show.
+    if (k == "missingchars")
+        return tf.missingChars.empty() ? -1 : makeString(encodeUtf8(tf.missingChars));
     fail("Unknown keyword '" + std::string(keyword) + "' in " + function_);
 }
 

@@ -108,6 +108,7 @@ struct Textflow {
     size_t totalChars = 0;
     int endMark = -1;   // a mark after the last element
     int lastMark = -1;  // the latest mark reached by the fits so far
+    std::u32string missingChars;  // characters no font at hand has, each once
     TextflowInfo info;
 };
 

@@ -30,6 +30,9 @@ public:
     void onControllerError(const std::string& message) override {
         std::cout << "ControllerError " << message << "\n";
     }
+    void onControllerWarning(const std::string& message) override {
+        std::cout << "ControllerWarning " << message << "\n";
+    }
     void onTaskError(const std::string& message) override {
         std::cout << "TaskError " << message << "\n";
     }

@@ -29,6 +29,19 @@ Calls concat(std::initializer_list<Calls> parts) {
     return all;
 }
 
+// The path calls of a painted shape: those after its paint settings (the last
+// set_graphics_option or setcolor) and before its painting call.
+Calls pathOf(const Calls& calls) {
+    auto from = calls.begin();
+    for (auto it = calls.begin(); it != calls.end(); ++it) {
+        if (it->starts_with("PDF_setcolor") || it->starts_with("PDF_set_graphics_option"))
+            from = it + 1;
+    }
+    auto to = from;
+    while (to != calls.end() && *to != "PDF_fill()" && *to != "PDF_stroke()") ++to;
+    return Calls(from, to);
+}
+
 using ShapePlayers = DrawingPlayerTest;
 
 TEST_F(ShapePlayers, FilledRectangleSavesPaintsAndRestores) {
@@ -58,19 +71,17 @@ TEST_F(ShapePlayers, StrokedLineWithDefaultsOfTheStroke) {
 
 TEST_F(ShapePlayers, RoundedRectangleCornersAreTheSameOnEveryPage) {
     // The engine takes arc angles in user space, so top-down pages need no other order.
-    const Calls corners = {"PDF_arc(105, 55, 5, 0, 90)",
-                           "PDF_arc(15, 55, 5, 90, 180)",
-                           "PDF_arc(15, 15, 5, 180, 270)",
-                           "PDF_arc(105, 15, 5, 270, 360)",
-                           "PDF_closepath()",
-                           "PDF_restore()"};
+    const Calls corners = {"PDF_arc(105, 55, 5, 0, 90)", "PDF_arc(15, 55, 5, 90, 180)",
+                           "PDF_arc(15, 15, 5, 180, 270)", "PDF_arc(105, 15, 5, 270, 360)",
+                           "PDF_closepath()"};
     for (const bool topdown : {true, false}) {
         for (const auto& [llx, urx] : {std::pair{10, 110}, std::pair{110, 10}}) {
             controller().topdown = topdown;
             engine().clear();
             play(shape("Rectangle",
-                       {{"llx", llx}, {"lly", 10}, {"urx", urx}, {"ury", 60}, {"radius", 5}}));
-            EXPECT_EQ(calls(), concat({kSave, corners})) << topdown << " " << llx;
+                       {{"llx", llx}, {"lly", 10}, {"urx", urx}, {"ury", 60}, {"radius", 5}},
+                       {stroke("#000000")}));
+            EXPECT_EQ(pathOf(calls()), corners) << topdown << " " << llx;
         }
     }
 }
@@ -107,12 +118,61 @@ TEST_F(ShapePlayers, PathsOfEachShape) {
          {"PDF_add_path_point(-1, 0, 0, \"addpath\", \"svgpath={M 0 0 L 10 10} close\")",
           "PDF_draw_path(0, 0, 0, \"stroke\")", "PDF_delete_path(0)"}},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         engine().clear();
+        const bool path = c.token.at("type").toString() == "Path";
+        if (path) {
+            // A path paints itself through its path object, with its own options.
+            play(c.token);
+            EXPECT_EQ(calls(), concat({kSave, c.path, {"PDF_restore()"}}));
+            continue;
+        }
+        c.token.set("children", ValueList{fill("#000000")});
         play(c.token);
-        EXPECT_EQ(calls(), concat({kSave, c.path, {"PDF_restore()"}}))
-            << c.token.at("type").toString();
+        EXPECT_EQ(pathOf(calls()), c.path) << c.token.at("type").toString();
+        EXPECT_EQ(calls().back(), "PDF_restore()");
+        EXPECT_EQ(calls()[calls().size() - 2], "PDF_fill()");
     }
+}
+
+// A shape that nothing paints leaves no open path behind: it builds none, and the
+// saved state is restored.
+TEST_F(ShapePlayers, UnpaintedShapeBuildsNoPath) {
+    play(shape("Rectangle", {{"llx", 10}, {"lly", 10}, {"urx", 110}, {"ury", 60}}));
+    EXPECT_EQ(calls(), concat({kSave, {"PDF_restore()"}}));
+    EXPECT_EQ(controller().graphicsDepth, 0);
+}
+
+// Inside a Strokefillcontext the outlines are built when the context paints, so a shape
+// with a Fill of its own sets it and paints in a saved state of its own, with no path open.
+TEST_F(ShapePlayers, ShapeWithItsOwnFillInAContextPaintsOnItsOwn) {
+    play(shape(
+        "Strokefillcontext", {},
+        {fill("#0000FF"), shape("Rectangle", {{"llx", 0}, {"lly", 0}, {"urx", 1}, {"ury", 1}}),
+         shape("Rectangle", {{"llx", 2}, {"lly", 2}, {"urx", 3}, {"ury", 3}}, {fill("#FF0000")})}));
+    EXPECT_EQ(calls(), concat({kSave,
+                               {"PDF_create_gstate(\"opacityfill=1.0\")",
+                                "PDF_set_gstate(0)",
+                                "PDF_setcolor(\"fill\", \"rgb\", 0, 0, 1, 0)",
+                                "PDF_save()",
+                                "PDF_create_gstate(\"opacityfill=1.0\")",
+                                "PDF_set_gstate(1)",
+                                "PDF_setcolor(\"fill\", \"rgb\", 1, 0, 0, 0)",
+                                "PDF_moveto(2, 2)",
+                                "PDF_lineto(2, 3)",
+                                "PDF_lineto(3, 3)",
+                                "PDF_lineto(3, 2)",
+                                "PDF_closepath()",
+                                "PDF_fill()",
+                                "PDF_restore()",
+                                "PDF_moveto(0, 0)",
+                                "PDF_lineto(0, 1)",
+                                "PDF_lineto(1, 1)",
+                                "PDF_lineto(1, 0)",
+                                "PDF_closepath()",
+                                "PDF_fill()",
+                                "PDF_restore()"}}));
+    EXPECT_EQ(controller().graphicsDepth, 0);
 }
 
 TEST_F(ShapePlayers, ClippingShapesNeitherSaveNorRestore) {

@@ -1,5 +1,6 @@
-// Style sheet entries in CSS form (text-align, color, sizes in px) become engine options:
-// the text is justified, coloured and sized as the entries say.
+// Style sheet entries in CSS form (text-align, color, sizes in px), alone or mixed with
+// engine options, become engine options: the text is justified, coloured and sized as
+// the entries say.
 
 #include <map>
 
@@ -40,7 +41,10 @@ TEST_P(CssStyles, EntriesJustifyColourAndSizeTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Played, CssStyles,
                          ::testing::Values("css_styles/justify_colour_px.json",
-                                           "css_styles/textflow_justify_colour_px.json"));
+                                           "css_styles/textflow_justify_colour_px.json",
+                                           // engine options and CSS items in one entry
+                                           "css_styles/mixed_entry.json",
+                                           "css_styles/textflow_mixed_entry.json"));
 
 }  // namespace
 }  // namespace played_script

@@ -92,6 +92,18 @@ inline void writePdf(const fs::path& file, const std::vector<std::string>& pageE
     player_test::writeFile(file, pdfFromObjects(objects));
 }
 
+// Artwork for the placement and template fixtures: art.pdf, a page that is one blue
+// square; blue.png, the same page rendered by pdftoppm; red.svg, a red square.
+inline void writeArtwork(const fs::path& dir) {
+    writePdf(dir / "art.pdf", {"/MediaBox [10 10 30 30]"});
+    runCommand("pdftoppm -png -r 72 -singlefile " + quoted(dir / "art.pdf") + " " +
+               quoted(dir / "blue"));
+    player_test::writeFile(dir / "red.svg",
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" "
+                           "viewBox=\"0 0 40 40\"><rect x=\"0\" y=\"0\" width=\"40\" height=\"40\" "
+                           "fill=\"#FF0000\"/></svg>");
+}
+
 enum class Colour { white, black, red, blue };
 
 inline bool looksLike(const std::array<int, 3>& p, Colour colour) {

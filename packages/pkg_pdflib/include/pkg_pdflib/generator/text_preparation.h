@@ -51,4 +51,8 @@ void warnWhenLeftOver(ScriptController& controller, const std::string& result,
                       const std::string& name, const std::string& text,
                       const std::string& flowtype);
 
+// Characters of the fitted text that no font at hand could show are drawn as the
+// font's stand-in; the listeners are told which, and in which frame.
+void warnMissingCharacters(ScriptController& controller, int textflow, const std::string& name);
+
 }  // namespace text_preparation

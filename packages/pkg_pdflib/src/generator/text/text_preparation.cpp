@@ -3,31 +3,34 @@
 #include <pkg_pdflib/generator/scriptable_variable.h>
 #include <pkg_pdflib/generator/text_preparation.h>
 #include <pkg_pdflib/generator/xhtml_handler.h>
+#include <pkg_pdflib/pdflib_wrapper.h>
 #include <pkg_pdflib_interfaces/i_token.h>
 #include <pkg_pdflib_tokens/cdata.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace text_preparation {
 
 namespace {
 
-// The first UTF-16 code unit of a UTF-8 character.
-unsigned firstCodeUnit(const std::string& character) {
+// The code point of a UTF-8 character.
+unsigned codePoint(const std::string& character) {
     const auto byte = [&](std::size_t i) {
         return i < character.size() ? static_cast<unsigned char>(character[i]) & 0x3Fu : 0u;
     };
     const auto lead = static_cast<unsigned char>(character[0]);
-    unsigned code = lead;
-    if ((lead & 0xE0) == 0xC0) {
-        code = ((lead & 0x1Fu) << 6) | byte(1);
-    } else if ((lead & 0xF0) == 0xE0) {
-        code = ((lead & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
-    } else if ((lead & 0xF8) == 0xF0) {
-        code = ((lead & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
-    }
-    if (code > 0xFFFF) code = 0xD800 + ((code - 0x10000) >> 10);
-    return code;
+    if ((lead & 0xE0) == 0xC0) return ((lead & 0x1Fu) << 6) | byte(1);
+    if ((lead & 0xF0) == 0xE0) return ((lead & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
+    if ((lead & 0xF8) == 0xF0)
+        return ((lead & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+    return lead;
+}
+
+// The first UTF-16 code unit of a UTF-8 character.
+unsigned firstCodeUnit(const std::string& character) {
+    const unsigned code = codePoint(character);
+    return code > 0xFFFF ? 0xD800 + ((code - 0x10000) >> 10) : code;
 }
 
 std::size_t characterLength(unsigned char lead) {
@@ -88,6 +91,27 @@ void warnWhenLeftOver(ScriptController& controller, const std::string& result,
     const std::string where = name.empty() ? "" : " in frame \"" + name + "\"";
     controller.dispatchControllerWarning("Text does not fit" + where + ": " +
                                          XhtmlHandler::plainText(text, flowtype));
+}
+
+void warnMissingCharacters(ScriptController& controller, int textflow, const std::string& name) {
+    PdflibWrapper& wrapper = controller.wrapper();
+    const double index = wrapper.info_textflow(textflow, "missingchars");
+    if (!(index >= 8)) return;  // no such text (the indexes below 8 name scopes)
+    const std::string characters = wrapper.get_string(static_cast<int>(index));
+    if (characters.empty()) return;
+    std::string listed;
+    for (std::size_t at = 0; at < characters.size();) {
+        const std::size_t length = std::min(
+            characterLength(static_cast<unsigned char>(characters[at])), characters.size() - at);
+        const std::string character = characters.substr(at, length);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", codePoint(character));
+        listed += (listed.empty() ? "" : ", ") + character + " (" + code + ")";
+        at += length;
+    }
+    const std::string where = name.empty() ? "" : " in frame \"" + name + "\"";
+    controller.dispatchControllerWarning("Text has characters no font can show" + where + ": " +
+                                         listed);
 }
 
 PreparedText prepareText(const IToken& token, ScriptController& controller, ScriptableVariable& values,

@@ -53,6 +53,29 @@ void collectPlainText(const pugi::xml_node& node, std::string& output, std::size
     }
 }
 
+// The items of a style entry that are engine options (key=value or bare keys): items
+// split at blanks and ";" outside braces, those with ":" but no "=" dropped.
+std::string engineOptionsOnly(std::string_view body) {
+    std::string kept, item;
+    int depth = 0;
+    const auto flush = [&] {
+        const bool css = item.find(':') != std::string::npos && item.find('=') == std::string::npos;
+        if (!item.empty() && !css) kept += (kept.empty() ? "" : " ") + item;
+        item.clear();
+    };
+    for (const char c : body) {
+        if (c == '{') ++depth;
+        if (c == '}' && depth > 0) --depth;
+        if (depth == 0 && (c == ' ' || c == ';' || c == '\t' || c == '\n' || c == '\r')) {
+            flush();
+        } else {
+            item += c;
+        }
+    }
+    flush();
+    return kept;
+}
+
 }  // namespace
 
 std::string XhtmlHandler::_StyleObject::toString() const {
@@ -152,6 +175,15 @@ std::string XhtmlHandler::engineStyleSheet() {
                 out.resize(bodyStart);
                 out += StringExtension::trim(_resolveStyle("p", style, base.back()));
                 rewritten = true;
+            } else if (body.find(':') != std::string::npos) {
+                // Engine options mixed with CSS items: the markup writes what it reads
+                // from the CSS items itself, the engine gets the options alone.
+                std::string options = engineOptionsOnly(body);
+                if (options != body) {
+                    out.resize(bodyStart);
+                    out += options;
+                    rewritten = true;
+                }
             }
         }
         out += c;

@@ -97,21 +97,23 @@ void Mergepdf::onBegin() {
                 }
             }
         }
-        const std::string key = item + ":" + path + ":" + mergeOptions;
+        std::string openPage;
+        if (StringExtension::trim(orientate).empty()) {
+            static const std::regex cloneFalse("cloneboxes=false");
+            static const std::regex cloneTrue("cloneboxes(?:=true)?");
+            if (std::regex_search(mergeOptions, cloneFalse)) {
+                openPage = "cloneboxes=false";
+            } else if (std::regex_search(mergeOptions, cloneTrue)) {
+                openPage = "cloneboxes=true";
+            }
+        }
+        // A page opened with other options is another page: the same token gives the
+        // same page whatever was merged before.
+        const std::string key = item + ":" + path + ":" + mergeOptions + ":" + openPage;
         int pageHandle;
         if (auto cached = dict.pdiPages.find(key); cached != dict.pdiPages.end()) {
             pageHandle = cached->second;
         } else {
-            std::string openPage;
-            if (StringExtension::trim(orientate).empty()) {
-                static const std::regex cloneFalse("cloneboxes=false");
-                static const std::regex cloneTrue("cloneboxes(?:=true)?");
-                if (std::regex_search(mergeOptions, cloneFalse)) {
-                    openPage = "cloneboxes=false";
-                } else if (std::regex_search(mergeOptions, cloneTrue)) {
-                    openPage = "cloneboxes=true";
-                }
-            }
             pageHandle = engine.open_pdi_page(document, wholeNumber(item), openPage);
             dict.pdiPages[key] = pageHandle;
         }

@@ -1,6 +1,7 @@
 #include <pkg_core/logger.h>
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib/generator/tokens/shape_players.h>
+#include <pkg_pdflib_interfaces/i_token_graphics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,17 +43,63 @@ void pointsPath(TokenPlayer& player, ScriptableVariable& values, std::string poi
     polygonPath(player.wrapper(), std::move(numbers));
 }
 
+bool isPaint(const IToken& token) {
+    return token.type() == TokenType::Fill || token.type() == TokenType::Stroke;
+}
+
+// Paint tokens that mark the shape: its children, or the children of a child that is
+// no shape (a Graphicsstate in a Strokefillcontext).
+bool hasOwnPaint(const IToken& shape) {
+    for (const TokenPtr& child : shape.children()) {
+        if (isPaint(*child)) return true;
+        if (dynamic_cast<const ITokenGraphics*>(child.get()) != nullptr) continue;
+        for (const TokenPtr& grandchild : child->children()) {
+            if (isPaint(*grandchild)) return true;
+        }
+    }
+    return false;
+}
+
+Strokefillcontext* enclosingContext(const IToken& shape) {
+    for (IToken* parent = shape.parent(); parent != nullptr; parent = parent->parent()) {
+        if (auto* context = dynamic_cast<Strokefillcontext*>(parent)) return context;
+        if (parent->type() != TokenType::Graphicsstate) return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void ShapePlayerBase::beginShape(TokenPlayer& player, bool clip) {
     ScriptController& controller = player.controller();
+    context_ = enclosingContext(player.token());
+    ownPaint_ = hasOwnPaint(player.token());
+    PdflibWrapper& wrapper = player.wrapper();
     if (controller.graphicsDepth == 0 && !clip) {
-        PdflibWrapper& wrapper = player.wrapper();
         wrapper.save();
         wrapper.setlinecap(0);
         wrapper.setlinejoin(0);
+    } else if (context_ != nullptr && ownPaint_ && !clip) {
+        wrapper.save();
     }
     ++controller.graphicsDepth;
+}
+
+void ShapePlayerBase::endShape(TokenPlayer& player) {
+    ScriptController& controller = player.controller();
+    if (context_ != nullptr && !ownPaint_) {
+        context_->addMember(*this);
+        --controller.graphicsDepth;
+        return;
+    }
+    ScriptableVariable values(controller);
+    // A path that nothing paints would be left open: it is not built.
+    if (mustFill || mustStroke) {
+        buildPath(values);
+    } else {
+        drawUnmarked(values);
+    }
+    paintAndClose(player);
 }
 
 void ShapePlayerBase::paintAndClose(TokenPlayer& player, bool restoreAtZero) {
@@ -66,7 +113,12 @@ void ShapePlayerBase::paintAndClose(TokenPlayer& player, bool restoreAtZero) {
     } else if (mustStroke) {
         wrapper.stroke();
     }
-    if (restoreAtZero && controller.graphicsDepth == 0) wrapper.restore();
+    if (!restoreAtZero) return;
+    if (context_ != nullptr) {
+        if (ownPaint_) wrapper.restore();
+    } else if (controller.graphicsDepth == 0) {
+        wrapper.restore();
+    }
 }
 
 // A clipping circle or rectangle: the path becomes the clip, nothing is painted or
@@ -74,7 +126,7 @@ void ShapePlayerBase::paintAndClose(TokenPlayer& player, bool restoreAtZero) {
 #define QV_CLIPPING_END(Class)                   \
     void Class::onEnd() {                        \
         if (!clip()) {                           \
-            ShapePlayer::onEnd();                \
+            endShape(*this);                     \
             return;                              \
         }                                        \
         ScriptableVariable values(controller()); \
@@ -87,9 +139,13 @@ QV_CLIPPING_END(Rectangle)
 #undef QV_CLIPPING_END
 
 void Ellipse::onEnd() {
+    if (!clip()) {
+        endShape(*this);
+        return;
+    }
     ScriptableVariable values(controller());
     buildPath(values);
-    paintAndClose(*this, !clip());
+    paintAndClose(*this, false);
 }
 
 void Arc::buildPath(ScriptableVariable& values) {
@@ -143,14 +199,18 @@ void Line::buildPath(ScriptableVariable& values) {
     wrapper().lineto(x2, y2);
 }
 
-void Path::buildPath(ScriptableVariable& values) {
-    const std::string optionList = values.getOptions(options());
+void Path::draw(const std::string& optionList) {
     const int handle =
         wrapper().add_path_point(-1, 0, 0, "addpath", "svgpath={" + path() + "} close");
     // Drawn at the origin, so the path's own coordinates are where it lands.
     wrapper().draw_path(handle, 0, 0, optionList);
     wrapper().delete_path(handle);
 }
+
+void Path::buildPath(ScriptableVariable& values) { draw(values.getOptions(options())); }
+
+// Neither filled nor stroked by the engine: the outline joins the current path.
+void Path::joinContextPath(ScriptableVariable&) { draw("fill=false stroke=false"); }
 
 void Polygon::buildPath(ScriptableVariable& values) { pointsPath(*this, values, points()); }
 
@@ -211,8 +271,23 @@ void Rectangle::buildPath(ScriptableVariable& values) {
 
 void Strokefillcontext::onEnd() {
     ScriptController& c = controller();
-    --c.graphicsDepth;
     PdflibWrapper& w = wrapper();
+    const bool marked = mustFill || mustStroke;
+    if (!marked && context_ != nullptr) {
+        // Nothing to paint with of its own: the enclosing context paints the outlines.
+        for (ShapePlayerBase* member : members_) context_->addMember(*member);
+        --c.graphicsDepth;
+        return;
+    }
+    ScriptableVariable values(c);
+    for (ShapePlayerBase* member : members_) {
+        if (marked) {
+            member->joinContextPath(values);
+        } else {
+            member->drawUnmarked(values);
+        }
+    }
+    --c.graphicsDepth;
     if (mustFill && mustStroke) {
         w.fill_stroke();
     } else if (mustFill) {
@@ -221,10 +296,12 @@ void Strokefillcontext::onEnd() {
         w.stroke();
     }
     if (c.graphicsDepth == 0) {
-        if (!mustFill && !mustStroke) {
+        if (!marked) {
             logging::Logger::get("Strokefillcontext")
                 .log(logging::Level::SEVERE, "strokefill has nothing to do");
         }
+        w.restore();
+    } else if (ownPaint_) {
         w.restore();
     }
 }

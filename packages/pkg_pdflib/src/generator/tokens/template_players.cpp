@@ -189,6 +189,7 @@ void Templatetext::onBegin() {
         throw std::runtime_error("Textframe without dimensions (or frame too small?)");
     }
     tp::warnWhenLeftOver(controller(), result, name(), source, flowtype());
+    tp::warnMissingCharacters(controller(), handle, name());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 

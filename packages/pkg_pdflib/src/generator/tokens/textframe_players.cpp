@@ -72,9 +72,13 @@ void Textframe::onBegin() {
         urx = r6(w0 - indentRight());
         ury = r6(h0 - indentBottom());
     }
+    // A frame with no room (a negative width or height, or indents and borders that
+    // take it all) cannot hold its text: the engine would take the corners either way.
+    if (!(urx > llx) || !(ury > lly)) throw std::runtime_error(kBoxEmpty);
     const std::string result = w.fit_textflow(handle, llx, lly, urx, ury, fitOptions);
     if (result == "_boxempty") throw std::runtime_error(kBoxEmpty);
     tp::warnWhenLeftOver(controller(), result, name(), source, flowtype());
+    tp::warnMissingCharacters(controller(), handle, name());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 
@@ -117,6 +121,7 @@ void Textflow::onBegin() {
     const std::string result = w.fit_textflow(handle, 0, 0, boxWidth, boxHeight, fitOptions);
     if (result == "_boxempty" && w.get_majorversion() > 8) throw std::runtime_error(kBoxEmpty);
     tp::warnWhenLeftOver(controller(), result, name(), source, flowtype());
+    tp::warnMissingCharacters(controller(), handle, name());
     if (!name().empty()) dictData().textflows[name()] = handle;
 }
 
