@@ -5,6 +5,7 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <type_traits>
@@ -47,9 +48,25 @@ void traceArg(std::string& out, int v) { out += std::to_string(v); }
 // readers, which whole numbers written without a decimal point must keep to.
 constexpr double kPdfNumberLimit = 2147483647.0;
 
+// Angles and scale factors never reach the output as they are (whole turns are
+// dropped, and the transformation they make is checked itself).
+bool writtenAsGiven(std::string_view fn, int position)
+{
+    if (fn == "PDF_rotate" || fn == "PDF_scale" || fn == "PDF_skew")
+        return false;
+    return !((fn == "PDF_arc" || fn == "PDF_arcn") && position >= 4);
+}
+
+std::string plainDecimal(double v)
+{
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
 // A NaN or infinite argument would be written as 0 and the call would look
-// successful, and one beyond what readers take would be written as it comes, so
-// both are refused before anything is done with them.
+// successful, and a coordinate beyond what readers take would be written as it
+// comes, so both are refused before anything is done with them.
 template <class... Args>
 void checkFinite(const char* fn, const Args&... args)
 {
@@ -61,11 +78,9 @@ void checkFinite(const char* fn, const Args&... args)
                 throw pdfe::EngineError("Argument " + std::to_string(position) + " of " + fn +
                                         " is not a finite number (" + (std::isnan(v) ? "NaN" : "infinity") +
                                         ")");
-            if (std::fabs(v) > kPdfNumberLimit)
-                throw pdfe::EngineError("Argument " + std::to_string(position) + " of " + fn +
-                                        " (" + pdfe::formatNumber(v) +
-                                        ") is beyond the PDF limit of " +
-                                        pdfe::formatNumber(kPdfNumberLimit));
+            if (std::fabs(v) > kPdfNumberLimit && writtenAsGiven(fn, position))
+                throw pdfe::EngineError("Argument " + std::to_string(position) + " of " + fn + " (" +
+                                        plainDecimal(v) + ") is beyond the PDF limit (a magnitude of at most 2147483647)");
         }
     };
     (check(args), ...);

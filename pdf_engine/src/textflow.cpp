@@ -254,7 +254,8 @@ private:
         Font& font = in_.font(primary);
         for (char32_t c : text) {
             int pieceStyle = style;
-            if (!font.hasGlyph(c) && c >= 0x20) {
+            // U+FFFD stands for malformed input: it keeps the font's stand-in.
+            if (!font.hasGlyph(c) && c >= 0x20 && c != 0xFFFD) {
                 const int other = in_.fallbackFont(primary, c);
                 if (other < 0) {
                     if (tf_.missingChars.find(c) == std::u32string::npos) tf_.missingChars += c;

@@ -285,6 +285,31 @@ TEST_F(GraphicsTest, ShapesRenderWhereTheyWereDrawn)
     EXPECT_GT(at(25, 36), 200);
 }
 
+// A path object drawn with neither fill nor stroke joins the current path, which
+// one painting operator then paints with the rest.
+TEST_F(GraphicsTest, PathObjectWithoutPaintJoinsTheCurrentPath)
+{
+    begin(100, 100);
+    api->PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+    rect(10, 10, 20, 20);
+    int path = api->PDF_add_path_point(p, -1, 0, 0, "addpath", "svgpath={M 0 0 h 20 v 20 h -20} close");
+    api->PDF_draw_path(p, path, 60, 60, "fill=false stroke=false");
+    api->PDF_delete_path(p, path);
+    EXPECT_EQ(api->PDF_get_option(p, "scope", ""), 3); // still building the path
+    api->PDF_fill(p);
+    std::string pdf = finish();
+    std::string qdf = qdfText(pdf);
+    // Both outlines, one fill, no stroke of its own.
+    EXPECT_NE(qdf.find("60 60 20 20 re\nf\n"), std::string::npos) << qdf;
+    EXPECT_EQ(qdf.find("\nS\n"), std::string::npos) << qdf;
+    Raster r = render(pdf, 1, 72, tmp);
+    ASSERT_EQ(r.width, 100);
+    auto at = [&](int x, int y) { return int(r.pixels[size_t((99 - y) * 100 + x)]); };
+    EXPECT_LT(at(15, 15), 50);
+    EXPECT_LT(at(70, 70), 50);
+    EXPECT_GT(at(45, 45), 200);
+}
+
 TEST_F(GraphicsTest, TopdownPutsTheOriginTopLeft)
 {
     begin(100, 100, "topdown=true");

@@ -73,6 +73,10 @@ TEST_F(InputCheckTest, NonFiniteNumbersAreRefusedAndNothingIsWritten)
          "Argument 3 of PDF_create_annotation"},
         {"graphics option", true, [&] { api->PDF_set_graphics_option(p, "miterlimit=1e999"); },
          "Bad value '1e999' for option 'miterlimit'"},
+        {"coordinate beyond the PDF limit", true, [&] { api->PDF_moveto(p, 1e12, 0); },
+         "Argument 1 of PDF_moveto (1000000000000) is beyond the PDF limit"},
+        {"size beyond the PDF limit", true, [&] { api->PDF_translate(p, 0, -3e9); },
+         "Argument 2 of PDF_translate (-3000000000) is beyond the PDF limit"},
         {"scaling that overflows", true,
          [&] {
              api->PDF_scale(p, 1e200, 1e200);

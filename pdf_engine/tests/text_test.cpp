@@ -660,7 +660,7 @@ TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs) {
     begin(300, 300);
     int tf = api->PDF_create_textflow(p,
                                       "<fontname=ArialRegular encoding=unicode fontsize=10>a\tb\x13"
-                                      "c <underline=true>onder<underline=false> d\xE4\xB8\xAD"
+                                      "c <underline=true>onder<underline=false> d\xF4\x8F\xBF\xBD"
                                       "e",
                                       0, "");
     EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 20, 100, 280, 280, ""), "_stop");
@@ -679,8 +679,29 @@ TEST_F(TextTest, TabsForcedBreaksUnderlinesAndMissingGlyphs) {
     EXPECT_NEAR(std::stod(m[3]), list[3].x1 - list[3].x0, 0.05);
 }
 
-// A word shaped before is taken as shaped then: its stand-ins for missing
-// characters and their warning come again with every use.
+// Characters the flow's font lacks are drawn with a font that has them (the CJK
+// font the install script brings); those no font has keep the stand-in and are
+// answered by info_textflow "missingchars".
+TEST_F(TextTest, CharactersTheFontLacksComeFromAFontThatHasThem) {
+    loadArial();
+    begin(300, 300);
+    int tf = api->PDF_create_textflow(
+        p, "<fontname=ArialRegular encoding=unicode fontsize=10>Prijs \xE4\xB8\xAD\xE6\x96\x87 ok", 0, "");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 20, 200, 280, 250, ""), "_stop");
+    EXPECT_EQ(api->PDF_info_textflow(p, tf, "missingchars"), -1);
+    int none = api->PDF_create_textflow(
+        p, "<fontname=ArialRegular encoding=unicode fontsize=10>x\xF4\x8F\xBF\xBDy\xF4\x8F\xBF\xBD", 0, "");
+    EXPECT_STREQ(api->PDF_fit_textflow(p, none, 20, 100, 280, 150, ""), "_stop");
+    const int missing = static_cast<int>(api->PDF_info_textflow(p, none, "missingchars"));
+    ASSERT_GE(missing, 8);
+    EXPECT_STREQ(api->PDF_get_string(p, missing, ""), "\xF4\x8F\xBF\xBD");
+    std::string pdf = finish();
+    EXPECT_EQ(rawText(pdf), "Prijs \xE4\xB8\xAD\xE6\x96\x87 ok\nx?y?\n\f");
+    expectAllFontsSubset(pdf, 2);
+}
+
+// A word shaped before is taken as shaped then: its stand-ins for characters no
+// font has (U+10FFFD, private use) and their warning come again with every use.
 TEST_F(TextTest, RepeatedWordsKeepTheirMissingCharacterWarning) {
     std::string log = tmp.file("engine.log");
     api->PDF_set_option(p, ("logging={filename=" + log + " remove}").c_str());
@@ -688,7 +709,7 @@ TEST_F(TextTest, RepeatedWordsKeepTheirMissingCharacterWarning) {
     begin(300, 300);
     for (double y : {200, 100}) {
         int tf = api->PDF_create_textflow(
-            p, "<fontname=ArialRegular encoding=unicode fontsize=10>d\xE4\xB8\xAD" "e d\xE4\xB8\xAD" "e", 0, "");
+            p, "<fontname=ArialRegular encoding=unicode fontsize=10>d\xF4\x8F\xBF\xBD" "e d\xF4\x8F\xBF\xBD" "e", 0, "");
         EXPECT_STREQ(api->PDF_fit_textflow(p, tf, 20, y, 280, y + 50, ""), "_stop");
     }
     std::string pdf = finish();
