@@ -22,7 +22,24 @@ PACKAGES=(
   qpdf poppler-utils libreoffice-calc-nogui
   python3 python3-openpyxl python3-reportlab zxing-cpp-tools linux-perf
   xvfb xauth openssl time
+  # the locales the number tests run under
+  locales
 )
+
+# Dutch and German locales write a decimal comma; the tests run the program
+# under both and must not skip when they are absent.
+ensure_locales() {
+  local want
+  for want in nl_NL de_DE; do
+    if ! locale -a 2>/dev/null | grep -qx "$want\.utf8"; then
+      echo "install-deps: generating $want.UTF-8"
+      $SUDO localedef -i "$want" -f UTF-8 "$want.UTF-8"
+    fi
+  done
+}
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -32,12 +49,12 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locales
   exit 0
 fi
 
 echo "install-deps: installing ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_locales
