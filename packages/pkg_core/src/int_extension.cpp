@@ -1,3 +1,4 @@
+#include <pkg_core/double_extension.h>
 #include <pkg_core/int_extension.h>
 #include <pkg_core/string_extension.h>
 
@@ -52,9 +53,9 @@ std::optional<std::int64_t> tryParseBytes(std::string_view text) {
     const auto found = firstNumber(trimmed);
     if (!found) return std::nullopt;
     const std::string& number = *found;
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size()) return std::nullopt;
+    const auto parsed = DoubleExtension::parseDouble(number);
+    if (!parsed) return std::nullopt;
+    const double value = *parsed;
 
     const auto at = text.find(number);
     if (at == std::string_view::npos) return std::nullopt;

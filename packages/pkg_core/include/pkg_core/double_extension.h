@@ -16,6 +16,17 @@ double toPrecisionV1(double value);
 // Throws std::domain_error for values that are not finite.
 int toInt8(double value);
 
+// The one way numbers are read from text, whatever the process locale (a Dutch
+// locale makes the C library read "0.55" as 0). Reads the number at the start
+// of `text` as strtod does in the "C" locale: white space, sign, decimal or
+// "0x" hexadecimal digits with fraction and exponent, "inf", "nan". Too large
+// gives +-HUGE_VAL, too small +-0. Returns the characters read, 0 for none.
+std::size_t readDouble(std::string_view text, double& out);
+// The whole text (white space before it allowed) as readDouble reads it.
+std::optional<double> parseDouble(std::string_view text);
+// Fixed notation with exactly `decimals` decimals and "." as the separator.
+std::string toFixed(double value, int decimals);
+
 }  // namespace DoubleExtension
 
 // The one way numbers become text in option lists, colour texts and logs:
