@@ -23,7 +23,7 @@ bool isOneOf(const std::string& key, std::initializer_list<std::string_view> key
 // A block property as option-list text: numbers, names, strings, [n unit] pairs
 // and number lists; anything else gives "".
 std::string propertyText(QPDFObjectHandle v) {
-    if (v.isNumber()) return formatNumber(v.getNumericValue());
+    if (v.isNumber()) return formatNumber(numericValue(v));
     if (v.isName()) return v.getName().substr(1);
     if (v.isString()) return "{" + v.getUTF8Value() + "}";
     if (v.isBool()) return v.getBoolValue() ? "true" : "false";
@@ -31,11 +31,11 @@ std::string propertyText(QPDFObjectHandle v) {
         auto items = v.getArrayAsVector();
         if (items.size() == 2 && items[0].isNumber() && items[1].isString() &&
             items[1].getUTF8Value() == "%")
-            return formatNumber(items[0].getNumericValue()) + "%";
+            return formatNumber(numericValue(items[0])) + "%";
         std::string out = "{";
         for (auto& item : items) {
             if (!item.isNumber()) return {};
-            out += formatNumber(item.getNumericValue()) + " ";
+            out += formatNumber(numericValue(item)) + " ";
         }
         if (out.size() > 1) out.pop_back();
         return out + "}";
@@ -81,7 +81,7 @@ Instance::PlacedBlock Instance::findBlock(int page, std::string_view name,
         auto item = rect.getArrayItem(i);
         if (!item.isNumber())
             failReturnable("Block '" + std::string(name) + "' " + where + " has no rectangle");
-        v[i] = item.getNumericValue();
+        v[i] = numericValue(item);
     }
     PageBuilder& out = this->page();
     auto placed = out.pdiPlacements.find(page);

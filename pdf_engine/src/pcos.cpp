@@ -51,7 +51,7 @@ double mediaSide(QPDFObjectHandle page, bool width)
     double v[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i)
         if (box.getArrayItem(i).isNumber())
-            v[i] = box.getArrayItem(i).getNumericValue();
+            v[i] = numericValue(box.getArrayItem(i));
     return width ? std::abs(v[2] - v[0]) : std::abs(v[3] - v[1]);
 }
 
@@ -284,7 +284,7 @@ double pcosNumber(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages, const s
         return v.number;
     QPDFObjectHandle o = v.obj;
     if (v.kind == Value::Kind::Object && o.isNumber())
-        return o.getNumericValue();
+        return numericValue(o);
     if (v.kind == Value::Kind::Object && o.isBool())
         return o.getBoolValue() ? 1 : 0;
     fail("pCOS path '" + path + "' is not a number (type " + typeName(v) + ")");
@@ -309,7 +309,7 @@ std::string pcosString(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages, co
         if (o.isBool())
             return o.getBoolValue() ? "true" : "false";
         if (o.isNumber())
-            return formatNumber(o.getNumericValue());
+            return formatNumber(numericValue(o));
     }
     fail("pCOS path '" + path + "' is not a text (type " + typeName(v) + ")");
 }

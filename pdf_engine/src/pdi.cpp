@@ -3,6 +3,7 @@
 #include "engine_error.h"
 #include "output_document.h"
 #include "page_builder.h"
+#include "text_util.h"
 
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/InputSource.hh>
@@ -31,7 +32,7 @@ std::optional<Rect> readRect(QPDFObjectHandle obj)
         auto item = obj.getArrayItem(i);
         if (!item.isNumber())
             return std::nullopt;
-        v[i] = item.getNumericValue();
+        v[i] = numericValue(item);
     }
     return Rect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
@@ -191,8 +192,8 @@ PageBoxes readPageBoxes(QPDFObjectHandle page)
     auto rotate = inheritedKey(page, "/Rotate");
     // Reduced before rounding, so that a huge value from a hostile file cannot overflow;
     // a value that is no number at all is ignored.
-    if (rotate.isNumber() && std::isfinite(rotate.getNumericValue())) {
-        long long r = std::llround(std::fmod(rotate.getNumericValue(), 360.0) / 90.0) * 90;
+    if (rotate.isNumber() && std::isfinite(numericValue(rotate))) {
+        long long r = std::llround(std::fmod(numericValue(rotate), 360.0) / 90.0) * 90;
         boxes.rotate = static_cast<int>(((r % 360) + 360) % 360);
     }
     return boxes;

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <clocale>
+
 #include <filesystem>
 #include <fstream>
 
@@ -230,6 +232,28 @@ TEST_F(PdiTest, PcosPageCountAndTexts)
     EXPECT_THROW(api->PDF_pcos_get_string(p, d, "pages[0]/MediaBox"), std::runtime_error);
     EXPECT_THROW(api->PDF_pcos_get_number(p, d, "pages[0/width"), std::runtime_error);
     EXPECT_THROW(api->PDF_pcos_get_number(p, d, "nosuchroot/x"), std::runtime_error);
+}
+
+// qpdf reads reals with atof: under a Dutch or German locale 596.25 would read as 596.
+TEST_F(PdiTest, RealNumbersReadTheSameUnderADecimalCommaLocale)
+{
+    std::string art = makeArtwork("r.pdf", 1, 595.5, 841.25, 0.75, 0);
+    struct Restore {
+        std::string locale = std::setlocale(LC_ALL, nullptr);
+        ~Restore() { std::setlocale(LC_ALL, locale.c_str()); }
+    } restore;
+    for (const char* locale : {"nl_NL.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << "run scripts/install-deps.sh";
+        int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+        EXPECT_DOUBLE_EQ(api->PDF_pcos_get_number(p, d, "pages[0]/MediaBox[2]"), 596.25);
+        EXPECT_DOUBLE_EQ(api->PDF_pcos_get_number(p, d, "pages[0]/width"), 595.5);
+        EXPECT_STREQ(api->PDF_pcos_get_string(p, d, "pages[0]/TrimBox[0]"), "12.75");
+        int pg = api->PDF_open_pdi_page(p, d, 1, "");
+        EXPECT_DOUBLE_EQ(api->PDF_info_pdi_page(p, pg, "width", ""), 595.5);
+        api->PDF_close_pdi_page(p, pg);
+        api->PDF_close_pdi_document(p, d);
+    }
 }
 
 TEST_F(PdiTest, BadSourcesFailWithTheFileName)
