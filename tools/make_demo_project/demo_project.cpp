@@ -1,5 +1,6 @@
 #include "demo_project.h"
 
+#include <pkg_core/double_extension.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -18,11 +19,7 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kBleedMm = 3.0;
 
-std::string num(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    return buffer;
-}
+std::string num(double value) { return DoubleExtension::toFixed(value, 4); }
 
 std::string box(double x1, double y1, double x2, double y2) {
     return "[" + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + "]";
@@ -92,7 +89,7 @@ void writeWorkbook(const fs::path& file, const std::vector<Store>& stores) {
     lxw_row_t row = 1;
     for (const Store& s : stores) {
         // Store numbers are numbers in the customer's workbook; codes are text.
-        worksheet_write_number(sheet, row, 0, std::stod(s.number), nullptr);
+        worksheet_write_number(sheet, row, 0, DoubleExtension::parseDouble(s.number).value_or(0), nullptr);
         worksheet_write_string(sheet, row, 1, s.day.c_str(), nullptr);
         worksheet_write_string(sheet, row, 2, ("Filiaal " + s.address3).c_str(), nullptr);
         worksheet_write_string(sheet, row, 3, s.ean.c_str(), nullptr);

@@ -5,6 +5,8 @@
 #include <pkg_core/string_extension.h>
 #include <pkg_pdflib_tokens/all_tokens.h>
 
+#include <cmath>
+
 #include "constants/day_colors.h"
 #include "services/text_util.h"
 
@@ -14,13 +16,9 @@ using namespace tokens;
 namespace {
 
 double sizePart(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        if (used == text.size()) return value;
-    } catch (const std::exception&) {
-    }
-    return 65;
+    // A size out of range falls back as an unreadable one: no page of infinite size.
+    const auto value = DoubleExtension::parseDouble(text);
+    return value && std::isfinite(*value) ? *value : 65;
 }
 
 std::string pt(double mm) { return doubleToString(mm * kPointsPerMm); }

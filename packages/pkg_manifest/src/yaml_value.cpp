@@ -1,6 +1,7 @@
 #include "pkg_manifest/yaml_value.h"
 
 #include <libfyaml.h>
+#include <pkg_core/double_extension.h>
 #include <pkg_core/string_extension.h>
 
 #include <cctype>
@@ -296,7 +297,7 @@ private:
         }
         if (decimal || isReal(text)) {
             v.kind_ = YamlValue::Kind::real;
-            v.real_ = std::strtod(s.c_str(), nullptr);
+            DoubleExtension::readDouble(s, v.real_);
             return v;
         }
         const std::string_view unsigned_ = text.substr(signLength(text));

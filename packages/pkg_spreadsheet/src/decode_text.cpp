@@ -1,5 +1,6 @@
 #include "decode_text.h"
 
+#include <pkg_core/double_extension.h>
 #include <pkg_core/string_extension.h>
 #include <pkg_spreadsheet/spreadsheet_exception.h>
 
@@ -63,7 +64,7 @@ std::optional<double> parseReal(std::string_view text) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Overflow and underflow read as the infinities and zero, as in most readers.
-        value = std::strtod(std::string(text).c_str(), nullptr);
+        DoubleExtension::readDouble(text, value);
     } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include <tp_barcode/barcode.h>
 
+#include <pkg_core/double_extension.h>
 #include <pkg_core/string_extension.h>
 
 #include <bit>
@@ -160,17 +161,7 @@ std::string Barcode::toSvg(const std::string& data) const {
 namespace {
 
 // Shortest text that reads back as the same number, ".0" on whole values.
-std::string diagnosticNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    std::string s(buf);
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
+std::string diagnosticNumber(double v) { return doubleToString(v); }
 
 std::string boxText(const BarcodeElement& e) {
     return diagnosticNumber(e.left) + " " + diagnosticNumber(e.top) + " " +

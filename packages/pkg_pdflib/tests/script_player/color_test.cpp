@@ -1,7 +1,11 @@
 // Colour notations into engine colours, their option-list texts and engine calls.
 
 #include <pkg_pdflib/generator/color_parser_mixin.h>
+#include <pkg_pdflib/generator/expression.h>
 #include <pkg_pdflib/generator/script_controller.h>
+#include <pkg_pdflib/generator/scriptable_variable.h>
+
+#include <clocale>
 
 #include "player_test_support.h"
 
@@ -46,6 +50,25 @@ TEST(ColorNotationTest, TextsBecomeTheRightEngineColour) {
     EXPECT_THROW(ColorParserMixin::parseRgb("cmyk 0 0 0 1", 1, 1), UnhandledColorError);
     EXPECT_THROW(ColorParserMixin::parseCmyk("#FFFFFF", 1, 1), UnhandledColorError);
     EXPECT_THROW(ColorParserMixin::parseRgb("rgb(1,2)", 1, 1), std::out_of_range);
+}
+
+// Under a locale with a decimal comma the C library reads "0.55" as 0: the orange of
+// the stack borders would turn yellow.
+TEST(ColorNotationTest, DecimalsReadTheSameUnderADecimalCommaLocale) {
+    struct Restore {
+        std::string locale = std::setlocale(LC_ALL, nullptr);
+        ~Restore() { std::setlocale(LC_ALL, locale.c_str()); }
+    } restore;
+    for (const char* locale : {"nl_NL.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << "run scripts/install-deps.sh";
+        EXPECT_EQ(ColorParserMixin::parseColor("cmyk(0, 0.55, 1, 0)", 1, 1)->toString(),
+                  "CmykColor(alpha=1.0, tint=1.0, c=0.0, m=0.55, y=1.0, k=0.0)");
+        EXPECT_EQ(ColorParserMixin::parseColor("rgba(255,0,0,0.25)", 1, 1)->toString(),
+                  "RgbColor(alpha=0.25, tint=1.0, r=1.0, g=0.0, b=0.0)");
+        EXPECT_EQ(parseDecimal(" -2.5e1 "), -25.0);
+        EXPECT_DOUBLE_EQ(Expression::parse("1.5 * 2 + .25").evaluate({}).asNumber(), 3.25);
+    }
 }
 
 class ColorEngineTest : public StubPlayerTest {};

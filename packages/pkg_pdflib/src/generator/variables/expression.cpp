@@ -1,4 +1,5 @@
 #include <pkg_pdflib/generator/expression.h>
+#include <pkg_core/double_extension.h>
 
 #include <cctype>
 #include <cmath>
@@ -17,6 +18,13 @@ struct Expression::Node {
 namespace {
 
 using Node = Expression::Node;
+
+// A literal the parser has checked; overflow gives infinity as strtod does.
+double readNumber(const std::string& literal) {
+    double value = 0;
+    DoubleExtension::readDouble(literal, value);
+    return value;
+}
 
 class Parser {
 public:
@@ -151,10 +159,10 @@ private:
         if (!fraction) {
             errno = 0;
             const long long value = std::strtoll(literal.c_str(), nullptr, 10);
-            node->number = errno == ERANGE ? MapValue(std::strtod(literal.c_str(), nullptr))
+            node->number = errno == ERANGE ? MapValue(readNumber(literal))
                                            : MapValue(static_cast<std::int64_t>(value));
         } else {
-            node->number = MapValue(std::strtod(literal.c_str(), nullptr));
+            node->number = MapValue(readNumber(literal));
         }
         return node;
     }

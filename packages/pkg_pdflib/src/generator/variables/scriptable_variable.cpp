@@ -73,7 +73,7 @@ std::optional<double> parseDecimal(std::string_view text) {
         if (exponent == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    return std::strtod(trimmed.c_str(), nullptr);
+    return DoubleExtension::parseDouble(trimmed);
 }
 
 logging::Logger& ScriptableVariable::_logger() {
