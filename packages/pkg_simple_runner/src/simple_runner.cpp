@@ -4,6 +4,7 @@
 
 #include <QVBoxLayout>
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -124,7 +125,11 @@ void installCrashHandler() {
     });
 }
 
-QVRunnerApplication::QVRunnerApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QVRunnerApplication::QVRunnerApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Qt has just set the C library's locale from LANG; a second guard for numbers
+    // read or written through it (our own never are). The window's numbers follow QLocale.
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 bool QVRunnerApplication::notify(QObject* receiver, QEvent* event) {
     try {
