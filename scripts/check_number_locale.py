@@ -21,7 +21,7 @@ SKIPPED_DIRS = {"tests", "test", "build", ".git"}
 # The one place per library allowed to do what a rule forbids.
 ALLOWED = {
     # qpdf reads reals with atof; the engine's wrapper reads its own text instead.
-    "getNumericValue": {"pdf_engine/src/text_util.cpp"},
+    "getNumericValue": {"pdf_engine/src/pdf_number.cpp"},
     # The runner puts LC_NUMERIC back to "C" once Qt has set it from LANG.
     "setlocale": {"packages/pkg_simple_runner/src/simple_runner.cpp"},
 }
@@ -213,7 +213,7 @@ def self_test():
         if got != expected:
             failed += 1
             print(f"FAIL {snippet!r}: expected {expected}, found {got}")
-    allowed = findings("pdf_engine/src/text_util.cpp", "return o.getNumericValue();")
+    allowed = findings("pdf_engine/src/pdf_number.cpp", "return o.getNumericValue();")
     if allowed:
         failed += 1
         print(f"FAIL the engine wrapper is flagged: {allowed}")

@@ -3,6 +3,7 @@
 // an image or another imported page. The block's own properties are defaults.
 #include "instance.h"
 #include "pcos.h"
+#include "pdf_number.h"
 #include "text_util.h"
 
 namespace pdfe {

@@ -2,6 +2,7 @@
 
 #include "engine_error.h"
 #include "pdi.h"
+#include "pdf_number.h"
 #include "text_util.h"
 
 #include <qpdf/QPDFObjectHandle.hh>

@@ -3,7 +3,7 @@
 #include "engine_error.h"
 #include "output_document.h"
 #include "page_builder.h"
-#include "text_util.h"
+#include "pdf_number.h"
 
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/InputSource.hh>

@@ -1,7 +1,5 @@
 #include "text_util.h"
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -103,14 +101,6 @@ bool parseInteger(std::string_view s, int& out)
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && ptr == end;
-}
-
-double numericValue(QPDFObjectHandle object)
-{
-    if (!object.isReal())
-        return object.getNumericValue();
-    double v = 0;
-    return parseNumber(trim(object.getRealValue()), v) ? v : 0;
 }
 
 namespace {

@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-class QPDFObjectHandle;
-
 namespace pdfe {
 
 std::string toLower(std::string_view s);
@@ -29,9 +27,6 @@ bool parseNumber(std::string_view s, double& out);
 // `s`, as parseNumber reads it: its length, or 0 when there is none.
 size_t readDecimalPrefix(std::string_view s, double& out);
 bool parseInteger(std::string_view s, int& out);
-// A number object's value. qpdf reads reals with atof, which follows the
-// process locale: under a Dutch locale 595.276 would read as 595.
-double numericValue(QPDFObjectHandle object);
 
 // Shortest text with at most 6 decimals, "." as separator, no exponent: what
 // content streams and object values need.

@@ -62,6 +62,8 @@ std::size_t readDouble(std::string_view text, double& out) {
     while (i < text.size() && isSpace(text[i])) ++i;
     const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || negative)) ++i;
+    // One sign only: from_chars would take a "-" after it.
+    if (i < text.size() && text[i] == '-') return 0;
     // from_chars takes neither a "+" nor the "0x" of a hexadecimal number.
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
