@@ -53,7 +53,7 @@ def lex(text):
     """The code with comments blanked and string and character literals emptied
     (positions and line breaks kept), and the literals' contents by position."""
     code = []
-    literals = []  # (start offset in code, content)
+    literals = []  # (start offset in code, content); code keeps the text's offsets
     i, n = 0, len(text)
     while i < n:
         c = text[i]
@@ -73,7 +73,7 @@ def lex(text):
             close = text.find(")" + delim + '"', i)
             end = n if close < 0 else close + len(delim) + 2
             body_start = i + 3 + len(delim)
-            literals.append((len("".join(code)), text[body_start:max(body_start, end - len(delim) - 2)]))
+            literals.append((i, text[body_start:max(body_start, end - len(delim) - 2)]))
             code.append('R"' + re.sub(r"[^\n]", " ", text[i + 2:end - 1]) + '"')
             i = end
         elif c in "\"'":
@@ -82,7 +82,7 @@ def lex(text):
                 j += 2 if text[j] == "\\" else 1
             end = min(j + 1, n)
             if c == '"':
-                literals.append((len("".join(code)), text[i + 1:end - 1]))
+                literals.append((i, text[i + 1:end - 1]))
             code.append(c + " " * (end - i - 2) + (c if end - i >= 2 else ""))
             i = end
         else:
