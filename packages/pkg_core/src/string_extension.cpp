@@ -44,6 +44,15 @@ std::string unitRange(std::string_view text, long long start, long long end) {
     return std::string(text.substr(from, byteOffset(text, end) - from));
 }
 
+// A key that orders characters as their UTF-16 code units do: below U+10000 the character
+// itself, above it its surrogate pair (D800-DBFF first); a byte that is no UTF-8 counts as
+// its own value.
+std::uint32_t utf16OrderKey(char32_t cp) {
+    if (cp & 0x80000000u) return (cp & 0xFF) << 16;
+    if (cp > 0xFFFF) return (std::uint32_t{0xD800} << 16) + (cp - 0x10000);
+    return static_cast<std::uint32_t>(cp) << 16;
+}
+
 template <class F>
 std::string mapCodePoints(std::string_view text, F f) {
     std::string out;
@@ -95,7 +104,8 @@ std::vector<std::string> split(std::string_view text, char separator) {
 
 std::string getRange(std::string_view text, long long start, std::optional<long long> end) {
     const long long n = utf16Length(text);
-    const long long e = !end ? n : std::clamp(*end, 0LL, n);
+    // An end below the start is refused like a start beyond the end.
+    const long long e = !end ? n : std::min(*end, n);
     if (start < 0 || start > e) {
         throw std::out_of_range("RangeError: start " + std::to_string(start) + " is not in the range 0.." +
                                 std::to_string(e));
@@ -153,8 +163,17 @@ bool containsIgnoreCase(std::string_view text, std::string_view other) {
 }
 
 int compareToIgnoreCase(std::string_view text, std::string_view other) {
-    const int c = toLowerCase(text).compare(toLowerCase(other));
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // UTF-16 code units, not UTF-8 bytes: a character above U+FFFF (a surrogate pair,
+    // D800-DFFF) sorts before U+E000-U+FFFF.
+    const std::string a = toLowerCase(text), b = toLowerCase(other);
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::uint32_t x = utf16OrderKey(qv_text::decode(a, i));
+        const std::uint32_t y = utf16OrderKey(qv_text::decode(b, j));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    const bool aLeft = i < a.size(), bLeft = j < b.size();
+    return aLeft == bLeft ? 0 : (aLeft ? 1 : -1);
 }
 
 bool notContains(std::string_view text, std::string_view other) {
@@ -258,20 +277,14 @@ std::string toLowerCase(std::string_view text) {
             out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
             ++i;
         } else {
-            qv_text::append(out, qv_text::lower(qv_text::decode(text, i)));
+            qv_text::appendLower(out, qv_text::decode(text, i));
         }
     }
     return out;
 }
 
 std::string toUpperCase(std::string_view text) {
-    return mapCodePoints(text, [](std::string& out, char32_t cp) {
-        if (cp == 0xDF) {
-            out += "SS";
-        } else {
-            qv_text::append(out, qv_text::upper(cp));
-        }
-    });
+    return mapCodePoints(text, [](std::string& out, char32_t cp) { qv_text::appendUpper(out, cp); });
 }
 
 bool isUpperCase(std::string_view text) { return toUpperCase(text) == text; }

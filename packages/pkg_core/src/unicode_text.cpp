@@ -2,8 +2,9 @@
 
 #include <pkg_core/string_extension.h>
 
-#include <locale.h>
-#include <wctype.h>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace qv_text {
 
@@ -83,71 +84,62 @@ bool isSpace(char32_t cp) {
 
 namespace {
 
-// The C.UTF-8 locale carries the full simple case mapping; it is opened once
-// and used only through the _l functions, so the process locale is untouched.
-locale_t unicodeLocale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    return locale;
-}
+struct CaseRange {
+    char32_t first;
+    char32_t last;
+    std::int32_t delta;
+    std::uint8_t stride;
+};
+struct CaseSpecial {
+    char32_t cp;
+    char32_t to[3];
+};
 
-bool mappable(char32_t cp) { return cp < 0x80000000u && cp <= 0x10FFFF; }
+#include "unicode_case_tables.inc"
 
-char32_t tableLower(char32_t cp);
-char32_t tableUpper(char32_t cp);
-
-}  // namespace
-
-char32_t lower(char32_t cp) {
-    if (cp < 0x80 || !mappable(cp)) return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
-    if (locale_t l = unicodeLocale())
-        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), l));
-    return tableLower(cp);
-}
-
-char32_t upper(char32_t cp) {
-    if (cp < 0x80 || !mappable(cp)) return cp >= 'a' && cp <= 'z' ? cp - 32 : cp;
-    if (locale_t l = unicodeLocale())
-        return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), l));
-    return tableUpper(cp);
-}
-
-namespace {
-
-char32_t tableLower(char32_t cp) {
-    if (cp >= 'A' && cp <= 'Z') return cp + 32;
-    if (cp < 0xC0) return cp;
-    if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 32;
-    if (cp == 0x130) return 'i';
-    if (cp == 0x131) return cp;
-    if (cp >= 0x100 && cp <= 0x137) return cp | 1;
-    if (cp >= 0x139 && cp <= 0x148) return (cp & 1) ? cp + 1 : cp;
-    if (cp >= 0x14A && cp <= 0x177) return cp | 1;
-    if (cp == 0x178) return 0xFF;
-    if (cp >= 0x179 && cp <= 0x17E) return (cp & 1) ? cp + 1 : cp;
-    if (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2) return cp + 32;
-    if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
-    if (cp >= 0x400 && cp <= 0x40F) return cp + 80;
-    return cp;
-}
-
-char32_t tableUpper(char32_t cp) {
-    if (cp >= 'a' && cp <= 'z') return cp - 32;
-    if (cp < 0xE0) return cp == 0xB5 ? 0x39C : cp;
-    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
-    if (cp == 0xFF) return 0x178;
-    if (cp == 0x131) return 'I';
-    if (cp == 0x130) return cp;
-    if (cp >= 0x100 && cp <= 0x137) return cp & ~char32_t{1};
-    if (cp >= 0x139 && cp <= 0x148) return (cp & 1) ? cp : cp - 1;
-    if (cp >= 0x14A && cp <= 0x177) return cp & ~char32_t{1};
-    if (cp >= 0x179 && cp <= 0x17E) return (cp & 1) ? cp : cp - 1;
-    if (cp == 0x3C2) return 0x3A3;
-    if (cp >= 0x3B1 && cp <= 0x3CB) return cp - 32;
-    if (cp >= 0x430 && cp <= 0x44F) return cp - 32;
-    if (cp >= 0x450 && cp <= 0x45F) return cp - 80;
-    return cp;
+template <std::size_t R, std::size_t S>
+void appendMapped(std::string& out, char32_t cp, const CaseRange (&ranges)[R],
+                  const CaseSpecial (&specials)[S]) {
+    if (cp & 0x80000000u) {
+        append(out, cp);
+        return;
+    }
+    const auto special = std::lower_bound(std::begin(specials), std::end(specials), cp,
+                                          [](const CaseSpecial& s, char32_t c) { return s.cp < c; });
+    if (special != std::end(specials) && special->cp == cp) {
+        for (char32_t m : special->to) {
+            if (m) StringExtension::appendUtf8(out, m);
+        }
+        return;
+    }
+    // The last range starting at or before cp.
+    auto range = std::upper_bound(std::begin(ranges), std::end(ranges), cp,
+                                  [](char32_t c, const CaseRange& r) { return c < r.first; });
+    if (range != std::begin(ranges)) {
+        --range;
+        if (cp <= range->last && (cp - range->first) % range->stride == 0) {
+            cp = static_cast<char32_t>(static_cast<std::int64_t>(cp) + range->delta);
+        }
+    }
+    StringExtension::appendUtf8(out, cp);
 }
 
 }  // namespace
+
+void appendLower(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp);
+        return;
+    }
+    appendMapped(out, cp, kLowerRanges, kLowerSpecials);
+}
+
+void appendUpper(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp >= 'a' && cp <= 'z' ? cp - 32 : cp);
+        return;
+    }
+    appendMapped(out, cp, kUpperRanges, kUpperSpecials);
+}
 
 }  // namespace qv_text

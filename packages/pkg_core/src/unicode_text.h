@@ -1,7 +1,7 @@
 #pragma once
 
 // Minimal UTF-8 support for the text helpers: decoding, white space as the
-// ECMAScript \s class knows it, and simple case mapping.
+// ECMAScript \s class knows it, and the full Unicode case mapping.
 
 #include <string>
 #include <string_view>
@@ -14,7 +14,9 @@ char32_t decode(std::string_view s, std::size_t& i);
 void append(std::string& out, char32_t cp);
 
 bool isSpace(char32_t cp);
-char32_t lower(char32_t cp);
-char32_t upper(char32_t cp);
+// The lower / upper case of one character appended to `out` (one to three characters:
+// "İ" lowers to "i" + U+0307, "ß" uppers to "SS"); a byte that is no UTF-8 stays as it was.
+void appendLower(std::string& out, char32_t cp);
+void appendUpper(std::string& out, char32_t cp);
 
 }  // namespace qv_text

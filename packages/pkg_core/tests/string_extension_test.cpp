@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pkg_core/string_extension.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -87,7 +88,7 @@ TEST(StringExtension, TextOperationsGiveTheDocumentedResults) {
         {"toLowerCase", [] { return se::toLowerCase("ÄÖÜ ŁÓDŹ ΣΑ ПРИВЕТ"); }, "äöü łódź σα привет"},
         {"toUpperCase sharp s", [] { return se::toUpperCase("straße"); }, "STRASSE"},
         {"toLowerCase ASCII beside others", [] { return se::toLowerCase("TopDown=TRUE \u00C4Z"); }, "topdown=true \u00E4z"},
-        {"toLowerCase beyond Latin-1", [] { return se::toLowerCase("ẠȘ ԱԲ İ"); }, "ạș աբ i"},
+        {"toLowerCase beyond Latin-1", [] { return se::toLowerCase("ẠȘ ԱԲ"); }, "ạș աբ"},
         {"toLowerCase invalid bytes",
          [] {
              return se::toLowerCase(
@@ -152,12 +153,68 @@ TEST(StringExtension, CompareToIgnoreCaseOrdersLowerCasedTexts) {
     EXPECT_GT(se::compareToIgnoreCase("b", "A"), 0);
     // Lower-casing comes first: "A" sorts after "_" only once it is lowered.
     EXPECT_GT(se::compareToIgnoreCase("A", "_"), 0);
+    EXPECT_EQ(se::compareToIgnoreCase("STRASSE", "strasse"), 0);
+}
+
+// Code units, not code points: a character above U+FFFF is a surrogate pair (D800-DFFF),
+// so it sorts before U+E000-U+FFFF and after everything below U+D800.
+TEST(StringExtension, CompareToIgnoreCaseOrdersByUtf16CodeUnits) {
+    const std::string astral = "\U0001F600";  // 😀, D83D DE00
+    const std::string privateUse = "\uE000";
+    const std::string replacement = "\uFFFD";
+    const std::string hangul = "\uD7A3";
+    EXPECT_LT(se::compareToIgnoreCase(astral, privateUse), 0);
+    EXPECT_GT(se::compareToIgnoreCase(privateUse, astral), 0);
+    EXPECT_LT(se::compareToIgnoreCase("x" + astral, "x" + replacement), 0);
+    EXPECT_GT(se::compareToIgnoreCase(astral, hangul), 0);
+    EXPECT_LT(se::compareToIgnoreCase("\U0001F600", "\U0001F601"), 0);
+    EXPECT_EQ(se::compareToIgnoreCase("A" + astral, "a" + astral), 0);
+    // A sorted list of names keeps that order.
+    std::vector<std::string> names{"b" + privateUse, "b" + astral, "B", "a"};
+    std::sort(names.begin(), names.end(), [](const std::string& l, const std::string& r) {
+        return se::compareToIgnoreCase(l, r) < 0;
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "B", "b" + astral, "b" + privateUse}));
 }
 
 TEST(StringExtension, GetRangeRejectsAStartOutsideTheText) {
     EXPECT_THROW(se::getRange("abc", 4), std::out_of_range);
     EXPECT_THROW(se::getRange("abc", -1), std::out_of_range);
     EXPECT_THROW(se::getRange("abc", 3, 2), std::out_of_range);
+    // An end below the start is refused too, a negative one included.
+    EXPECT_THROW(se::getRange("abc", 0, -1), std::out_of_range);
+    EXPECT_THROW(se::getRange("abc", 2, 1), std::out_of_range);
+    EXPECT_THROW(se::getRange("abc", 1, -5), std::out_of_range);
+    EXPECT_EQ(se::getRange("abc", 0, 0), "");
+    EXPECT_EQ(se::getRange("abc", 2, 2), "");
+}
+
+// The full mapping: one character may become two or three, in both directions.
+TEST(StringExtension, CaseMappingIsTheFullUnicodeMapping) {
+    const std::vector<TextCase> cases = {
+        {"dotted capital I lowers to i and a combining dot",
+         [] { return se::toLowerCase("\u0130stanbul"); }, "i\u0307stanbul"},
+        {"sharp s", [] { return se::toUpperCase("stra\u00DFe"); }, "STRASSE"},
+        {"ligature ffi", [] { return se::toUpperCase("\uFB03"); }, "FFI"},
+        {"n preceded by apostrophe", [] { return se::toUpperCase("\u0149"); }, "\u02BCN"},
+        {"j with caron", [] { return se::toUpperCase("\u01F0"); }, "J\u030C"},
+        {"iota with dialytika and tonos",
+         [] { return se::toUpperCase("\u0390"); }, "\u0399\u0308\u0301"},
+        {"armenian ech-yiwn", [] { return se::toUpperCase("\u0587"); }, "\u0535\u0552"},
+        {"greek with ypogegrammeni", [] { return se::toUpperCase("\u1FB3"); }, "\u0391\u0399"},
+        {"titlecase digraph", [] { return se::toLowerCase("\u01C5"); }, "\u01C6"},
+        {"kelvin sign", [] { return se::toLowerCase("\u212A"); }, "k"},
+        {"deseret above U+FFFF", [] { return se::toLowerCase("\U00010400"); }, "\U00010428"},
+        {"adlam above U+FFFF", [] { return se::toUpperCase("\U0001E922"); }, "\U0001E900"},
+        {"micro sign", [] { return se::toUpperCase("\u00B5"); }, "\u039C"},
+        {"y with diaeresis", [] { return se::toUpperCase("\u00FF"); }, "\u0178"},
+        {"georgian mtavruli", [] { return se::toLowerCase("\u1C90"); }, "\u10D0"},
+        {"unmapped stays", [] { return se::toUpperCase("\u4E2D1\u00D7"); }, "\u4E2D1\u00D7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+    // The operations built on the mapping follow it.
+    EXPECT_TRUE(se::equalsIgnoreCase("\u0130", "i\u0307"));
+    EXPECT_FALSE(se::isUpperCase("\uFB03"));
 }
 
 TEST(StringExtension, SplitKeepsEmptyPiecesAndReplaceAllDoesNotRescan) {
