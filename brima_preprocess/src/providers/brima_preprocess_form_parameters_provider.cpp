@@ -116,8 +116,6 @@ void BrimaPreprocessFormParametersProvider::fromJson(Json& map) {
 
 fs::path BrimaPreprocessFormParametersProvider::formFileFor(const fs::path& promoStoreFile) {
     const fs::path project = promoStoreFile.parent_path().parent_path();
-    std::string name = DirectoryExtension::getName(project);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return project / (name + ".md");
+    // The whole name, not only its ASCII letters: WK12 ÉTÉ gives wk12 été.
+    return project / (StringExtension::toLowerCase(DirectoryExtension::getName(project)) + ".md");
 }

@@ -78,10 +78,9 @@ BrimaPreprocessForm::BrimaPreprocessForm(QWidget* parent)
 
     connect(&model_, &QVChangeNotifier::changed, this, &BrimaPreprocessForm::rebuild);
     connect(&busy_, &QVChangeNotifier::changed, this, &BrimaPreprocessForm::rebuild);
+    // Not validated here: Start stays disabled until the first change in the form or until
+    // a run validates (the automatic start does), also for values from the command line.
     rebuild();
-    // Values given on the command line are complete before the form exists: without
-    // this the Start button would stay disabled until the operator touched a field.
-    model_.doValidate(this);
 }
 
 QVSingleFileSelector* BrimaPreprocessForm::makeSelector(int which) {

@@ -83,13 +83,58 @@ TEST(JobFormModel, MemoryKeysInOrderWithoutTheSkipFlag) {
               fs::path("/data/WK12/wk12.md"));
 }
 
-TEST(JobForm, ValuesGivenBeforeTheWindowEnableStart) {
+// The form does not validate when first shown, not even with an existing store file from
+// the command line: Start stays disabled until the first change, or until a run validates.
+TEST(JobForm, FirstShownTheFormIsNotValidatedUntilAChangeOrARun) {
     QTemporaryDir dir;
     const fs::path store = touch(fs::path(dir.path().toStdString()) / "WK12" / "runbestanden" / "store.csv");
-    JobWindow w([](std::shared_ptr<WorkerParameters>) {}, "en_US", [&](BrimaPreprocessFormParametersProvider& m) {
+    const auto given = [&](BrimaPreprocessFormParametersProvider& m) {
         m.setPromoStoreFile(store);
-    });
-    EXPECT_TRUE(w.valid());
+        m.setWeekNumber(std::string("12"));
+    };
+    {
+        bool ran = false;
+        JobWindow w([&ran](std::shared_ptr<WorkerParameters>) { ran = true; }, "en_US", given);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.valid());
+        ASSERT_TRUE(w.runner()->startButton()->isVisible());
+        EXPECT_TRUE(w.runner()->startButton()->disabled());
+        w.runner()->startButton()->face()->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(w.runner()->running());
+        EXPECT_FALSE(ran);
+        // The first change validates.
+        w.form()->descriptionInput()->editor()->setText("Demo");
+        EXPECT_TRUE(w.valid());
+        EXPECT_FALSE(w.runner()->startButton()->disabled());
+    }
+    {
+        // The automatic start validates on its own and runs.
+        bool ran = false;
+        JobWindow w([&ran](std::shared_ptr<WorkerParameters>) { ran = true; }, "en_US", given);
+        EXPECT_FALSE(w.valid());
+        w.runner()->_ON_AutoRun();
+        ASSERT_TRUE(w.runEnded());
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(w.valid());
+    }
+}
+
+// The memory is named after the whole project folder in lower case, letters beyond ASCII
+// included.
+TEST(JobFormModel, FormFileIsTheProjectFolderNameInLowerCase) {
+    struct Case {
+        const char* store;
+        const char* form;
+    } cases[] = {
+        {"/data/WK12/runbestanden/x.csv", "/data/WK12/wk12.md"},
+        {"/data/WK12 \u00C9T\u00C9/runbestanden/x.csv", "/data/WK12 \u00C9T\u00C9/wk12 \u00E9t\u00E9.md"},
+        {"/data/\u00D6RDERS \u0394\u0395\u039B\u03A4\u0391/runbestanden/x.csv",
+         "/data/\u00D6RDERS \u0394\u0395\u039B\u03A4\u0391/\u00F6rders \u03B4\u03B5\u03BB\u03C4\u03B1.md"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrimaPreprocessFormParametersProvider::formFileFor(c.store), fs::path(c.form)) << c.store;
+    }
 }
 
 TEST(JobForm, PickingTheStoreFileLoadsTheProjectsMemory) {
