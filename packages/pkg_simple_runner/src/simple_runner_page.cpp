@@ -263,6 +263,9 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
     messageTimer_ = new QTimer(this);
     messageTimer_->setSingleShot(true);
     connect(messageTimer_, &QTimer::timeout, this, &SimpleRunnerPage::clearMessages);
+    exitTimer_ = new QTimer(this);
+    exitTimer_->setSingleShot(true);
+    connect(exitTimer_, &QTimer::timeout, this, [this] { WorkerRunner::exitHook()(exitCode_); });
 
     connect(&busy, &QVChangeNotifier::changed, this, [this, &busy] { onBusy(busy.busy()); });
 
@@ -284,8 +287,8 @@ SimpleRunnerPage::SimpleRunnerPage(const QString& title, const FormBuilder& form
                         15000);
         });
         if (QVProvider<AutoRunProvider>::of(this).autoRun()) {
-            const int code = event.exitCode;
-            QTimer::singleShot(3000, this, [code] { WorkerRunner::exitHook()(code); });
+            exitCode_ = event.exitCode;
+            exitTimer_->start(3000);
         }
     }));
     subscriptions_.push_back(bus_->on<ProgressEvent>([this](const ProgressEvent& event) {

@@ -9,7 +9,11 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "pkg_core/qv_build_version.h"
@@ -289,8 +293,11 @@ bool WorkerRunner::_ON_Process() {
         if (auto main = form.mainFile()) {
             fs::path log = *main;
             log.replace_extension("log");
-            std::error_code ec;
-            fs::remove(log, ec);
+            // A previous log that cannot go would be mistaken for this run's: the run fails.
+            if (::unlink(log.c_str()) != 0 && errno != ENOENT) {
+                throw std::runtime_error("Cannot delete the previous run log " + log.string() + ": " +
+                                         std::strerror(errno));
+            }
         }
         bus_->fire(BusyEvent{});
         bus_->fire(ClearEvent{});
@@ -351,26 +358,29 @@ void WorkerRunner::endSequence(const std::shared_ptr<QueuedMessagePort>& port,
         sendWarning(*port, text.completedWithWarnings(), true);
     }
     const std::optional<fs::path> main = form.mainFile();
-    afterPortLines([this, main] {
-        printReasonsWhenUnattended();
-        if (!main) return;
-        fs::path log = *main;
-        log.replace_extension("log");
-        try {
-            WorkerRunnerModel::store().writeToFile(QString::fromStdString(log.string()));
-        } catch (const std::exception& e) {
-            showToast(QString::fromUtf8(e.what()));
-            std::cerr << e.what() << std::endl;
+    afterPortLines([this, port, &text, main] {
+        if (main) {
+            fs::path log = *main;
+            log.replace_extension("log");
+            try {
+                WorkerRunnerModel::store().writeToFile(QString::fromStdString(log.string()));
+            } catch (...) {
+                // The run log is part of a run's end: without it the run failed.
+                errorSequence(port, text, std::current_exception(), true);
+                return;
+            }
         }
+        printReasonsWhenUnattended();
+        model_->setAbortPort(nullptr);
+        model_->setAborting(false);
+        running_ = false;
+        finishPort(port);
     });
-    model_->setAbortPort(nullptr);
-    model_->setAborting(false);
-    running_ = false;
-    finishPort(port);
 }
 
 void WorkerRunner::errorSequence(const std::shared_ptr<QueuedMessagePort>& port,
-                                 const SimpleRunnerText& text, std::exception_ptr failure) {
+                                 const SimpleRunnerText& text, std::exception_ptr failure,
+                                 bool afterSummary) {
     lastExitCode_ = 1;
     bus_->fire(ReadyEvent{1});
     model_->setAborting(true);
@@ -380,6 +390,8 @@ void WorkerRunner::errorSequence(const std::shared_ptr<QueuedMessagePort>& port,
     port->send(std::string("."));
     sendError(*port, text.error());
     sendError(*port, text.processingAborted());
+    // The end already wrote its summary; the failure after it changes the outcome.
+    if (afterSummary) sendError(*port, text.completedWithErrors(), true);
     afterPortLines([this] { printReasonsWhenUnattended(); });
     running_ = false;
     finishPort(port);

@@ -265,6 +265,81 @@ TEST(RunLifecycle, FailingWorkerWritesTheFailureAndNoReadyLineOrLog) {
     EXPECT_EQ(h.runner()->lastExitCode(), 1);
 }
 
+// The run log is part of the end: when it cannot be written the failure sequence follows
+// the summary, and the run counts as failed (also for the exit of an unattended run).
+TEST(RunLifecycle, RunLogThatCannotBeWrittenFailsTheRun) {
+    for (const bool unattended : {false, true}) {
+        std::ostringstream captured;
+        std::streambuf* const original = std::cerr.rdbuf(captured.rdbuf());
+        std::filesystem::path log;
+        RunnerHarness h(
+            [&log](std::shared_ptr<WorkerParameters> p) {
+                sendWarning(*p->messagePort, "careful");
+                // Something takes the log's place during the run.
+                std::filesystem::create_directories(log / "in_the_way");
+            },
+            unattended, true, "en_US", {}, false);
+        log = h.runLog();
+        ASSERT_TRUE(waitUntil([&] { return h.runner() != nullptr; }));
+        if (!unattended) {
+            ASSERT_TRUE(h.runner()->_ON_Process());
+        }
+        const bool ended = waitUntil([&] {
+            const auto l = RunnerHarness::lines();
+            return !l.empty() && l.back() == "!Completed with errors*";
+        });
+        const bool exited = !unattended || waitUntil([&] { return !h.exitCodes.empty(); }, 15000);
+        std::cerr.rdbuf(original);
+        ASSERT_TRUE(ended) << unattended;
+        ASSERT_TRUE(exited);
+        ASSERT_TRUE(h.runEnded());
+        const auto lines = RunnerHarness::lines();
+        ASSERT_GE(lines.size(), 6u);
+        const std::vector<std::string> tail(lines.end() - 6, lines.end());
+        EXPECT_EQ(tail[0], "~Completed with warnings*");
+        EXPECT_EQ(tail[1].rfind("!Cannot write " + log.string() + ": ", 0), 0u) << tail[1];
+        EXPECT_EQ(tail[1].back(), '*');
+        EXPECT_EQ((std::vector<std::string>(tail.begin() + 2, tail.end())),
+                  (std::vector<std::string>{
+                      ".", "!Error", "!Processing is aborted, output may be incomplete (or removed)!",
+                      "!Completed with errors*"}));
+        EXPECT_EQ(RunnerHarness::crumbs().back(), "Error");
+        EXPECT_EQ(h.runner()->lastExitCode(), 1);
+        EXPECT_FALSE(h.busy().busy());
+        if (unattended) {
+            EXPECT_EQ(h.exitCodes, std::vector<int>{1});
+            EXPECT_NE(captured.str().find("Completed with errors"), std::string::npos) << captured.str();
+        }
+    }
+}
+
+// A previous run log that cannot be deleted fails the run before the worker starts.
+TEST(RunLifecycle, PreviousRunLogThatCannotBeDeletedFailsTheStart) {
+    bool ran = false;
+    RunnerHarness h([&ran](std::shared_ptr<WorkerParameters>) { ran = true; });
+    std::filesystem::create_directories(h.runLog() / "in_the_way");
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    ASSERT_TRUE(h.runEnded());
+    ASSERT_TRUE(waitUntil([] {
+        const auto l = RunnerHarness::lines();
+        return !l.empty() && l.back().rfind("!Processing is aborted", 0) == 0;
+    }));
+    const auto lines = RunnerHarness::lines();
+    ASSERT_GE(lines.size(), 4u);
+    const std::vector<std::string> tail(lines.end() - 4, lines.end());
+    EXPECT_EQ(tail[0].rfind("!Cannot delete the previous run log " + h.runLog().string() + ": ", 0), 0u)
+        << tail[0];
+    EXPECT_EQ(tail[0].back(), '*');
+    EXPECT_EQ((std::vector<std::string>(tail.begin() + 1, tail.end())),
+              (std::vector<std::string>{
+                  ".", "!Error", "!Processing is aborted, output may be incomplete (or removed)!"}));
+    EXPECT_EQ(RunnerHarness::crumbs().back(), "Error");
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(h.runner()->lastExitCode(), 1);
+    EXPECT_FALSE(h.busy().busy());
+    EXPECT_TRUE(std::filesystem::exists(h.runLog() / "in_the_way"));
+}
+
 TEST(RunLifecycle, ReadyMessageLeavesCrumbsButtonsAndNewestLinesInView) {
     // A run that fails once its worker registered keeps its (disabled) Abort button.
     RunnerHarness h([](std::shared_ptr<WorkerParameters> p) {

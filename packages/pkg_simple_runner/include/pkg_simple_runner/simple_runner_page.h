@@ -170,6 +170,10 @@ private:
     WorkerProgress* progress_;
     QLabel* messageBar_;
     QTimer* messageTimer_;
+    // The exit of an automatic run; a later ready message (a run whose end failed)
+    // replaces the code and starts the wait again.
+    QTimer* exitTimer_;
+    int exitCode_ = 0;
     QVLocalePicker* localePicker_ = nullptr;
     QWidget* footerLeft_;
     QVAbout* about_ = nullptr;

@@ -116,8 +116,9 @@ protected:
 private:
     void applyTheme();
     void endSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text);
+    // `afterSummary`: the end sequence itself failed, after its summary line.
     void errorSequence(const std::shared_ptr<QueuedMessagePort>& port, const SimpleRunnerText& text,
-                       std::exception_ptr failure);
+                       std::exception_ptr failure, bool afterSummary = false);
     void finishPort(const std::shared_ptr<QueuedMessagePort>& port);
     void printReasonsWhenUnattended();
     // Runs `then` once every line sent on `port` so far is in the store and the panel.
