@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include <pkg_core/string_extension.h>
+#include <tp_barcode/barcode_exception.h>
 
 #include "models/project_folder.h"
 #include "process/stack_pdf_builder.h"
@@ -20,6 +21,17 @@ namespace fs = std::filesystem;
 using namespace MessagePortExtension;
 
 namespace {
+
+// A failure as the log shows it: a refused barcode by its text form, which names the class.
+std::string jobFailureText(std::exception_ptr failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const tp_barcode::BarcodeException& e) {
+        return e.toString();
+    } catch (...) {
+    }
+    return failureText(failure);
+}
 
 // The folders stacks built ahead may have made. A run stopped before stack k
 // keeps only the folders the stacks before k needed, as a one-by-one build would.
@@ -117,7 +129,7 @@ void BrimaPreprocessWorker::run() {
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         try {
-            for (const std::string& line : splitLines(failureText(failure))) sendError(port, line);
+            for (const std::string& line : splitLines(jobFailureText(failure))) sendError(port, line);
         } catch (...) {
             abortPort_->close();
             throw;
@@ -190,7 +202,14 @@ std::vector<OrderEntry> BrimaPreprocessWorker::readOrders(const ProjectFolder& p
     int number = 0;
     for (const auto& [file, source] : sources) {
         say("Reading " + std::string(name(source)) + " orders from " + file.string());
-        std::vector<OrderEntry> entries = CsvOrderReader::read(file, source);
+        std::size_t skipped = 0;
+        std::vector<OrderEntry> entries = CsvOrderReader::read(file, source, skipped);
+        if (skipped > 0) {
+            // A file saved with commas would otherwise read as no orders without a word.
+            sendWarning(port, "Skipped " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") +
+                                  " in " + file.filename().string() +
+                                  " without a store and an identifier separated by \";\"");
+        }
         orders.insert(orders.end(), entries.begin(), entries.end());
         sendProgress(port, ++number, total);
     }
@@ -363,7 +382,7 @@ void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const s
             }
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
-            sendError(port, "Failed to build stack " + stack.outputFileName() + ": " + failureText(failure));
+            sendError(port, "Failed to build stack " + stack.outputFileName() + ": " + jobFailureText(failure));
         }
     }
 }

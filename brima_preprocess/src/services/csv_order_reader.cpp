@@ -11,6 +11,13 @@
 namespace CsvOrderReader {
 
 std::vector<OrderEntry> read(const std::filesystem::path& file, OrderSource source) {
+    std::size_t skipped = 0;
+    return read(file, source, skipped);
+}
+
+std::vector<OrderEntry> read(const std::filesystem::path& file, OrderSource source,
+                             std::size_t& skipped) {
+    skipped = 0;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return {};
     std::ifstream in(file, std::ios::binary);
@@ -23,13 +30,21 @@ std::vector<OrderEntry> read(const std::filesystem::path& file, OrderSource sour
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string line = StringExtension::trim(lines[i]);
         if (line.empty()) continue;
+        // An empty spreadsheet row comes out as separators only.
+        const bool onlySeparators = line.find_first_not_of("; \t") == std::string::npos;
         const std::size_t semicolon = line.find(';');
-        if (semicolon == std::string::npos) continue;
+        if (semicolon == std::string::npos) {
+            ++skipped;
+            continue;
+        }
         const std::size_t next = line.find(';', semicolon + 1);
         std::string store = StringExtension::trim(line.substr(0, semicolon));
         std::string identifier = StringExtension::trim(
             line.substr(semicolon + 1, next == std::string::npos ? std::string::npos : next - semicolon - 1));
-        if (identifier.empty()) continue;
+        if (identifier.empty()) {
+            if (!onlySeparators) ++skipped;
+            continue;
+        }
         entries.push_back({std::move(store), std::move(identifier), source});
     }
     return entries;

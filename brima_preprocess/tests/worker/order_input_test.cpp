@@ -45,6 +45,32 @@ TEST(CsvOrderReader, ReadsLatin1LinesAfterTheHeader) {
     EXPECT_EQ(entries[2].identifier, "Caf\u00e9");
 }
 
+// Lines with text that give no entry are counted; empty lines and rows of separators only
+// (an empty spreadsheet row) are not.
+TEST(CsvOrderReader, CountsSkippedLinesThatHoldText) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t entries;
+        std::size_t skipped;
+    } cases[] = {
+        {"saved with commas", "store,id\n1001,A_1.pdf\n1002,B_2.pdf\n1003,C_1.pdf\n", 0, 3},
+        {"store only, with and without separator", "h\n5678\n5678;\n1;X\n", 1, 2},
+        {"empty and separator-only rows", "h\n\n  \n;;\n ; ;\n1;X\n", 1, 0},
+        {"header only", "a,b\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t skipped = 99;
+        const auto entries = CsvOrderReader::read(dir.write("orders.csv", c.bytes), OrderSource::promoStore, skipped);
+        EXPECT_EQ(entries.size(), c.entries) << c.what;
+        EXPECT_EQ(skipped, c.skipped) << c.what;
+    }
+    std::size_t skipped = 99;
+    EXPECT_TRUE(CsvOrderReader::read(dir / "absent.csv", OrderSource::promoStore, skipped).empty());
+    EXPECT_EQ(skipped, 0u);
+}
+
 TEST(CsvOrderReader, MissingFileGivesNoLinesAndHeaderOnlyNone) {
     TempDir dir;
     EXPECT_TRUE(CsvOrderReader::read(dir / "absent.csv", OrderSource::promoStore).empty());

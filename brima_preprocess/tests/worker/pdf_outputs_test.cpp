@@ -187,7 +187,8 @@ TEST(JobPdfOutputs, BadEanFailsTheRunWithoutALabelPdf) {
     const auto errors = errorLines(run.transcript);
     ASSERT_FALSE(errors.empty());
     // The barcode's own failure, though the label PDF is under way while the barcodes are written.
-    EXPECT_NE(errors[0].find("Unable to encode"), std::string::npos) << errors[0];
+    // The failure's text form names the class, as the barcode codec's errors read.
+    EXPECT_EQ(errors[0].rfind("error: BarcodeException: Unable to encode ", 0), 0u) << errors[0];
     EXPECT_FALSE(fs::exists(run.project.folder / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf"));
     EXPECT_EQ(hiddenFiles(run.project.folder), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(run.project.folder / "output/pdfStacks"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -195,6 +196,31 @@ TEST(WorkerRun, FailingStackIsReportedAndTheLoopGoesOn) {
     EXPECT_TRUE(contains(lines, "error: Failed to build stack STACK_1001_162x65_EZ_DIGITAAL.pdf: Couldn't open PDF "
                                 "file 'x.pdf': file not found"));
     EXPECT_GT(built, 1);
+}
+
+// An order file saved with commas reads as no orders: the run says so per file, as a warning.
+TEST(WorkerRun, OrderFileWithoutSemicolonsIsWarnedAboutWithItsNameAndCount) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    std::string text = readText(project.promoOverviewFile);
+    std::size_t dataLines = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size(); at = text.find('\n', at + 1)) {
+        if (text[at + 1] != '\n' && text[at + 1] != '\r') ++dataLines;
+    }
+    ASSERT_GT(dataLines, 1u);
+    std::replace(text.begin(), text.end(), ';', ',');
+    std::ofstream(project.promoOverviewFile, std::ios::binary) << text;
+
+    JobRun run(project);
+    const auto lines = run.go();
+    EXPECT_TRUE(contains(lines, "warning: Skipped " + std::to_string(dataLines) + " lines in " +
+                                    project.promoOverviewFile.filename().string() +
+                                    " without a store and an identifier separated by \";\""));
+    // The other files read as before, without a word.
+    std::size_t warnings = 0;
+    for (const auto& l : lines) warnings += l.rfind("warning", 0) == 0;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_FALSE(run.stacksBuilt.empty());
 }
 
 // Aborts sent without pause from another thread while runs start and end: each is
