@@ -1,6 +1,5 @@
 // BRIMA pre-process: reads the command line and hands over to the runner.
 #include <pkg_core/parallel_for.h>
-#include <pkg_local_services/local_service.h>
 #include <pkg_simple_runner/simple_runner.h>
 #include <pkg_simple_runner/worker.h>
 
@@ -11,8 +10,7 @@
 #include "enums/arguments.h"
 #include "process/brima_preprocess_worker.h"
 #include "providers/brima_preprocess_form_parameters_provider.h"
-#include "providers/brima_preprocess_parameters_callback.h"
-#include "widgets/brima_preprocess_form.h"
+#include "providers/brima_preprocess_runner_options.h"
 
 int main(int argc, char** argv) {
     growHeapsInLargeSteps();
@@ -49,16 +47,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("brima_preprocess"));
     QCoreApplication::setApplicationName(QStringLiteral("brima_preprocess"));
 
-    SimpleRunnerOptions options;
-    options.requiredServices = {LocalService::pdfInfo, LocalService::spreadsheet};
-    options.setForm(model);
-    options.autoRun = parsed.wasParsed(Arguments::withAutoRun);
-    options.title = QStringLiteral("BRIMA - pre-process");
-    options.formBuilder = [](QWidget* context) -> QWidget* {
-        return new BrimaPreprocessForm(context);
-    };
-    options.worker =
-        Worker{brima_preprocessWorkerCallback, brima_preprocessWorkerParametersCallback};
+    SimpleRunnerOptions options =
+        brimaPreprocessRunnerOptions(model, parsed.wasParsed(Arguments::withAutoRun));
 
     SimpleRunnerResult started = simpleRunner(std::move(options));
     if (started.exitCode) return *started.exitCode;

@@ -17,6 +17,7 @@
 
 #include "providers/brima_preprocess_form_parameters_provider.h"
 #include "providers/brima_preprocess_parameters_callback.h"
+#include "providers/brima_preprocess_runner_options.h"
 #include "widgets/brima_preprocess_form.h"
 
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
@@ -40,15 +41,11 @@ public:
         if (prepare) prepare(*model);
         QVPreferences::set(QStringLiteral("userlocale"), QString::fromLatin1(locale));
         WorkerRunner::exitHook() = [this](int code) { exitCodes.push_back(code); };
-        SimpleRunnerOptions options;
-        options.title = QStringLiteral("BRIMA - pre-process");
-        options.setForm(model);
+        // What the program hands to the runner, with the test's worker callback.
+        SimpleRunnerOptions options = brimaPreprocessRunnerOptions(model, false);
         options.buildVersion.packageName = "brima_preprocess";
         options.buildVersion.version = "Version 0.0.19";
-        options.formBuilder = [](QWidget* context) -> QWidget* {
-            return new BrimaPreprocessForm(context);
-        };
-        options.worker = Worker{std::move(callback), brima_preprocessWorkerParametersCallback};
+        options.worker.workerCallback = std::move(callback);
         window = std::make_unique<RunnerWindow>(options.title);
         window->layout()->addWidget(buildRunnerRoot(std::move(options), window.get()));
         window->show();

@@ -246,7 +246,7 @@ QWidget* buildRunnerRoot(SimpleRunnerOptions options, QWidget* parent) {
         return table;
     }));
 
-    auto* app = new SimpleRunnerApp(title, QStringLiteral("/runner"));
+    auto* app = new SimpleRunnerApp(title, options.localizations, QStringLiteral("/runner"));
     // The feedback overlay wraps the whole application, inside the providers so it follows
     // the dark-mode model.
     auto* feedback = new BetterFeedback(app, lightFeedbackTheme(QVThemeModel().light()),

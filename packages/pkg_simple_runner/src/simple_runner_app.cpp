@@ -23,7 +23,8 @@
 #include "pkg_themes/qv_theme_data.h"
 #include "pkg_themes/qv_theme_model.h"
 
-SimpleRunnerApp::SimpleRunnerApp(QString title, QString initialRoute, QWidget* parent)
+SimpleRunnerApp::SimpleRunnerApp(QString title, Localizations localizations, QString initialRoute,
+                                 QWidget* parent)
     : QWidget(parent), title_(std::move(title)), initialRoute_(std::move(initialRoute)) {
     setObjectName("SimpleRunnerApp");
     auto* pages = new QWidget;
@@ -32,9 +33,17 @@ SimpleRunnerApp::SimpleRunnerApp(QString title, QString initialRoute, QWidget* p
     kitTexts_ = new QVProvider<PkgWidgetsText>(
         [](QWidget*) { return std::shared_ptr<PkgWidgetsText>(lookupPkgWidgetsText("en_US")); },
         pages);
+    // The application's own catalogues outermost, in the order given.
+    QWidget* content = kitTexts_;
+    for (auto it = localizations.rbegin(); it != localizations.rend(); ++it) {
+        if (!*it) continue;
+        QVProviderBase* provider = (*it)->makeProvider(content);
+        catalogues_.insert(catalogues_.begin(), Catalogue{*it, provider, QString()});
+        content = provider;
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(kitTexts_);
+    layout->addWidget(content);
 }
 
 SimpleRunnerApp::~SimpleRunnerApp() {
@@ -52,6 +61,12 @@ QString SimpleRunnerApp::activeLocale() const {
 void SimpleRunnerApp::applyLocale() {
     const QString locale = activeLocale();
     kitTexts_->setValue(lookupPkgWidgetsText(locale));
+    for (Catalogue& catalogue : catalogues_) {
+        // Loaded once per language: the pages keep the same catalogue until it changes.
+        if (catalogue.locale == locale) continue;
+        catalogue.delegate->loadInto(*catalogue.provider, locale);
+        catalogue.locale = locale;
+    }
     if (locale == translatedLocale_) return;
     translatedLocale_ = locale;
     if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());

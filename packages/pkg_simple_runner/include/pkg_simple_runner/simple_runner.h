@@ -13,6 +13,7 @@
 #include "pkg_local_services/local_service.h"
 #include "pkg_simple_runner/feedback_data.h"
 #include "pkg_simple_runner/form_parameters_provider.h"
+#include "pkg_simple_runner/localizations_delegate.h"
 #include "pkg_simple_runner/simple_runner_page.h"
 #include "pkg_simple_runner/worker.h"
 #include "pkg_state_management/qv_provider.h"
@@ -41,6 +42,9 @@ struct SimpleRunnerOptions {
     std::function<QWidget*(QWidget* root)> applicationWrapper;
     // The tool check; throws LocalServiceNotPresentException with the install hints.
     std::function<void(const std::vector<LocalService>&)> checkServices;
+    // The application's own text catalogues, added to the application's localisation
+    // resources beside the runner's and the kit's.
+    std::vector<std::shared_ptr<const QVLocalizationsDelegate>> localizations;
 
     // The form model, provided under its own type and as the framework's base.
     std::shared_ptr<FormParametersProvider> form;

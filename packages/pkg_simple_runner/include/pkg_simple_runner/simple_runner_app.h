@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
+#include "pkg_simple_runner/localizations_delegate.h"
 #include "pkg_state_management/qv_provider.h"
 #include "pkg_widgets/pkg_widgets_text.h"
 
@@ -17,7 +19,12 @@ class QTranslator;
 class SimpleRunnerApp : public QWidget {
     Q_OBJECT
 public:
-    SimpleRunnerApp(QString title, QString initialRoute, QWidget* parent = nullptr);
+    using Localizations = std::vector<std::shared_ptr<const QVLocalizationsDelegate>>;
+
+    // `localizations`: the application's own catalogues, provided to the pages beside the
+    // runner's and the kit's.
+    SimpleRunnerApp(QString title, Localizations localizations, QString initialRoute,
+                    QWidget* parent = nullptr);
     ~SimpleRunnerApp() override;
 
     // Shows the waiting page and schedules the runner page; call once the app sits in the
@@ -51,6 +58,13 @@ private:
     QStackedLayout* stack_;
     // The kit's catalogue for the pages; Qt's own texts follow through the translators.
     QVProvider<PkgWidgetsText>* kitTexts_;
+    // The application's catalogues, each with its provider and the locale it holds.
+    struct Catalogue {
+        std::shared_ptr<const QVLocalizationsDelegate> delegate;
+        QVProviderBase* provider;
+        QString locale;
+    };
+    std::vector<Catalogue> catalogues_;
     std::unique_ptr<QTranslator> qtTranslator_;
     QString translatedLocale_;
     QPointer<QWidget> page_;
