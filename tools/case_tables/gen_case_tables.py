@@ -16,6 +16,14 @@ Layout of the output, per direction:
   (c - first) % stride == 0 maps to the one character c + delta;
 - specials {c, {m0, m1, m2}}: characters that map to two or three characters (unused slots 0).
 Both lists are sorted by their first character, so lookups can bisect.
+
+For the one context-dependent rule of the full mapping (a capital sigma at the end of a
+word lowers to the final form U+03C2), two lists of ranges {first, last} tell the context:
+- kCaseIgnorable: characters skipped when looking for the neighbours (combining marks,
+  apostrophes and the like);
+- kCased: the other characters that count as cased letters.
+They are read off python's own lowering of a sigma next to each character, so they agree
+with str.lower().
 """
 
 import os
@@ -63,6 +71,40 @@ def ranges(singles):
     return out
 
 
+def sigma_context():
+    """Case-ignorable and cased characters as python's sigma rule sees them."""
+    ignorable, cased = [], []
+    for cp in range(0x110000):
+        if 0xD800 <= cp <= 0xDFFF:
+            continue
+        ch = chr(cp)
+        # Before a sigma: an ignorable character is skipped, so the letter before it decides.
+        after_letter = ("A" + ch + "\u03A3").lower()[-1] == "\u03C2"
+        alone = (ch + "\u03A3").lower()[-1] == "\u03C2"
+        if alone:
+            cased.append(cp)
+        elif after_letter:
+            ignorable.append(cp)
+    return ignorable, cased
+
+
+def runs(points):
+    out = []
+    for cp in points:
+        if out and out[-1][1] == cp - 1:
+            out[-1][1] = cp
+        else:
+            out.append([cp, cp])
+    return out
+
+
+def emit_runs(lines, name, points):
+    lines.append(f"constexpr CharRange k{name}[] = {{")
+    for first, last in runs(points):
+        lines.append(f"    {{0x{first:X}, 0x{last:X}}},")
+    lines.append("};")
+
+
 def emit(lines, name, singles, specials):
     lines.append(f"constexpr CaseRange k{name}Ranges[] = {{")
     for first, last, delta, stride in ranges(singles):
@@ -91,6 +133,10 @@ def main():
     emit(lines, "Lower", lower_singles, lower_specials)
     lines.append("")
     emit(lines, "Upper", upper_singles, upper_specials)
+    ignorable, cased = sigma_context()
+    lines.append("")
+    emit_runs(lines, "CaseIgnorable", ignorable)
+    emit_runs(lines, "Cased", cased)
     with open(OUT, "w", encoding="ascii", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -1,6 +1,7 @@
 #include <pkg_core/string_extension.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -267,18 +268,59 @@ bool isInteger(std::string_view text) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
+namespace {
+
+// 0: neither, 1: cased, 2: case-ignorable; for the ASCII fast path of toLowerCase.
+int caseClass(char32_t cp) {
+    if (qv_text::isCaseIgnorable(cp)) return 2;
+    return qv_text::isCased(cp) ? 1 : 0;
+}
+
+const std::array<std::int8_t, 128>& asciiCaseClass() {
+    static const std::array<std::int8_t, 128> classes = [] {
+        std::array<std::int8_t, 128> out{};
+        for (char32_t c = 0; c < 128; ++c) out[c] = static_cast<std::int8_t>(caseClass(c));
+        return out;
+    }();
+    return classes;
+}
+
+// A cased letter follows from `i` on, looking through case-ignorable characters.
+bool casedFollows(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        const int kind = caseClass(qv_text::decode(text, i));
+        if (kind != 2) return kind == 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string toLowerCase(std::string_view text) {
     // ASCII (option lists, keywords) directly; other characters by their code points.
+    const auto& ascii = asciiCaseClass();
     std::string out;
     out.reserve(text.size());
+    // Whether the last character that is not case-ignorable was cased: a capital sigma
+    // after a cased letter and before none lowers to the final form.
+    bool afterCased = false;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (static_cast<unsigned char>(c) < 0x80) {
             out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+            const int kind = ascii[static_cast<unsigned char>(c)];
+            if (kind != 2) afterCased = kind == 1;
             ++i;
-        } else {
-            qv_text::appendLower(out, qv_text::decode(text, i));
+            continue;
         }
+        const char32_t cp = qv_text::decode(text, i);
+        if (cp == 0x3A3) {
+            appendUtf8(out, afterCased && !casedFollows(text, i) ? 0x3C2 : 0x3C3);
+        } else {
+            qv_text::appendLower(out, cp);
+        }
+        const int kind = caseClass(cp);
+        if (kind != 2) afterCased = kind == 1;
     }
     return out;
 }

@@ -95,7 +95,19 @@ struct CaseSpecial {
     char32_t to[3];
 };
 
+struct CharRange {
+    char32_t first;
+    char32_t last;
+};
+
 #include "unicode_case_tables.inc"
+
+template <std::size_t N>
+bool inRanges(char32_t cp, const CharRange (&ranges)[N]) {
+    auto range = std::upper_bound(std::begin(ranges), std::end(ranges), cp,
+                                  [](char32_t c, const CharRange& r) { return c < r.first; });
+    return range != std::begin(ranges) && cp <= (--range)->last;
+}
 
 template <std::size_t R, std::size_t S>
 void appendMapped(std::string& out, char32_t cp, const CaseRange (&ranges)[R],
@@ -125,6 +137,10 @@ void appendMapped(std::string& out, char32_t cp, const CaseRange (&ranges)[R],
 }
 
 }  // namespace
+
+bool isCaseIgnorable(char32_t cp) { return !(cp & 0x80000000u) && inRanges(cp, kCaseIgnorable); }
+
+bool isCased(char32_t cp) { return !(cp & 0x80000000u) && inRanges(cp, kCased); }
 
 void appendLower(std::string& out, char32_t cp) {
     if (cp < 0x80) {

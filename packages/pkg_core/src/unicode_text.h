@@ -17,6 +17,10 @@ bool isSpace(char32_t cp);
 // The lower / upper case of one character appended to `out` (one to three characters:
 // "İ" lowers to "i" + U+0307, "ß" uppers to "SS"); a byte that is no UTF-8 stays as it was.
 void appendLower(std::string& out, char32_t cp);
+// The neighbours that decide whether a capital sigma is word-final: case-ignorable
+// characters are looked through, then a cased one counts (isCased excludes the ignorable).
+bool isCaseIgnorable(char32_t cp);
+bool isCased(char32_t cp);
 void appendUpper(std::string& out, char32_t cp);
 
 }  // namespace qv_text

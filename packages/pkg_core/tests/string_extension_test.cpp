@@ -212,6 +212,24 @@ TEST(StringExtension, CaseMappingIsTheFullUnicodeMapping) {
         {"unmapped stays", [] { return se::toUpperCase("\u4E2D1\u00D7"); }, "\u4E2D1\u00D7"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
+    // A capital sigma ending a word takes the final form; the neighbours are found looking
+    // through case-ignorable characters (marks, apostrophes, full stops).
+    struct Sigma {
+        const char* upper;
+        const char* lower;
+    } sigmas[] = {
+        {"\u039F\u0394\u039F\u03A3 \u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2 \u03BF\u03B4\u03BF\u03C2"},
+        {"\u03A3", "\u03C3"},
+        {"\u0391\u03A3\u0391", "\u03B1\u03C3\u03B1"},
+        {"\u0391\u03A3.", "\u03B1\u03C2."},
+        {"\u0391\u03A3\u0301", "\u03B1\u03C2\u0301"},
+        {"\u0391\u03A3\u0301\u0391", "\u03B1\u03C3\u0301\u03B1"},
+        {"\u0391\u03A3:\u0392", "\u03B1\u03C3:\u03B2"},
+        {"A'\u03A3", "a'\u03C2"},
+        {"1\u03A3", "1\u03C3"},
+        {"\u0391\u03A31", "\u03B1\u03C21"},
+    };
+    for (const Sigma& c : sigmas) EXPECT_EQ(se::toLowerCase(c.upper), c.lower) << c.upper;
     // The operations built on the mapping follow it.
     EXPECT_TRUE(se::equalsIgnoreCase("\u0130", "i\u0307"));
     EXPECT_FALSE(se::isUpperCase("\uFB03"));
