@@ -160,6 +160,74 @@ TEST(QVTooltipTest, BoxIsFilledWithTheSchemesColourAndItsTextReads) {
     EXPECT_EQ(tooltip.popup()->text(), deep);
 }
 
+// Rows of `image` holding a pixel that stands out from `ground` (text ink).
+std::pair<int, int> inkRows(const QImage& image, const QColor& ground) {
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (strongestContrast(image, QRect(0, y, image.width(), 1), ground) < 3.0) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    return {first, last};
+}
+
+TEST(QVTooltipTest, BoxGrowsWithTheLinesOfItsText) {
+    QVThemeModel model;
+    QVThemeData::applyToApplication(model.light());
+    QWidget host;
+    QString message = "/x";
+    QVTooltip tooltip([&message] { return message; }, &host);
+    host.show();
+    auto open = [&] {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&host, &leave);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&host, &enter);
+        runEventLoopFor(QVTooltip::kWaitMs + 150);
+    };
+    open();
+    ASSERT_NE(tooltip.popup(), nullptr);
+    const QFontMetrics fm = tooltip.popup()->fontMetrics();
+    const int screen = host.screen()->availableGeometry().width();
+    // A deep folder's path of about `share` of the screen's width.
+    auto pathOf = [&](double share) {
+        QString path = "/data/WK12";
+        while (fm.horizontalAdvance(path) < share * screen) path += "/promotie_archief";
+        return path + "/promo-store.csv";
+    };
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const Case cases[] = {
+        {"short", "/data/WK12/runbestanden/promo-store.csv"},
+        // Wider than two thirds of the screen, narrower than the screen.
+        {"nearly the screen", pathOf(0.75)},
+        {"two screens", pathOf(1.8)},
+    };
+    for (const Case& c : cases) {
+        message = c.text;
+        open();
+        QVTooltipBox* box = tooltip.popup();
+        ASSERT_TRUE(box->isVisible()) << c.what;
+        ASSERT_EQ(box->text(), c.text) << c.what;
+        EXPECT_LE(box->width(), screen) << c.what;
+        // The text wraps anywhere within the box's inner width.
+        const int inner = box->width() - 24;
+        const int lines = (fm.horizontalAdvance(c.text) + inner - 1) / inner;
+        EXPECT_GE(box->height(), lines * fm.height() + 16) << c.what << " lines " << lines;
+        // Every line is drawn whole, inside the padding.
+        const QImage image = box->grab().toImage();
+        const auto [first, last] = inkRows(image, box->fill());
+        ASSERT_GE(first, 0) << c.what;
+        EXPECT_GE(first, 8 - 1) << c.what;
+        EXPECT_LE(last, image.height() - 8) << c.what;
+        EXPECT_GE(last - first + 1, (lines - 1) * fm.lineSpacing() + fm.ascent() / 2)
+            << c.what << " lines " << lines;
+    }
+    QVThemeData::applyToApplication(QVThemeData::materialLight());
+}
+
 TEST(QVFilledButtonTest, IconShownPerTheButtonExtension) {
     QVThemeModel model;
     QVThemeData::applyToApplication(model.light());

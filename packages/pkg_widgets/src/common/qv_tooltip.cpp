@@ -78,7 +78,9 @@ void QVTooltip::showPopup(const QString& text) {
     if (const QScreen* screen = child_->screen()) {
         popup_->setMaximumTextWidth(screen->availableGeometry().width() - 2 * 12 - 20);
     }
-    popup_->adjustSize();
+    // Sized here, not by adjustSize(): that cuts a window to two thirds of the screen's
+    // width and keeps the one-line height, so a text that then wraps would be cut.
+    popup_->resize(popup_->sizeHint());
     QPoint at = QCursor::pos() + QPoint(0, 20);
     if (const QScreen* screen = child_->screen()) {
         const QRect area = screen->availableGeometry();
