@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "pkg_core_ui/qv_preferences.h"
 #include "pkg_dark_mode/qv_dark_mode_model.h"
@@ -77,4 +81,32 @@ TEST(QVDarkModeToggleButtonTest, IconShowsTheModeATapSwitchesTo) {
     EXPECT_EQ(model->themeMode(), ThemeMode::dark);
     settle();
     EXPECT_EQ(toggle->shownIcon(), QVIcons::lightMode);
+}
+
+TEST(QVDarkModeToggleButtonTest, TabShowsAMarkAndTheKeyboardSwitches) {
+    store("light");
+    auto model = std::make_shared<QVDarkModeModel>();
+    auto provider = qvProvideValue(model);
+    auto* host = new QWidget;
+    auto* layout = new QVBoxLayout(host);
+    auto* input = new QLineEdit;
+    auto* toggle = new QVDarkModeToggleButton(24, QMargins(0, 0, 12, 0));
+    layout->addWidget(input);
+    layout->addWidget(toggle);
+    provider->setChild(host);
+    provider->show();
+    QApplication::setActiveWindow(provider.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(provider.get()));
+    input->setFocus(Qt::TabFocusReason);
+    const QImage before = toggle->grab().toImage();
+    QTest::keyClick(input, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), toggle->button());
+    EXPECT_NE(toggle->grab().toImage(), before);
+    const ThemeMode modes[] = {ThemeMode::dark, ThemeMode::light, ThemeMode::dark};
+    const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(toggle->button(), keys[i]);
+        EXPECT_EQ(model->themeMode(), modes[i]) << "key " << keys[i];
+    }
+    settle();
 }

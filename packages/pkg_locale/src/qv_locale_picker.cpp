@@ -1,6 +1,8 @@
 #include "pkg_locale/qv_locale_picker.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QPainter>
 
 #include "pkg_core/logger.h"
@@ -22,7 +24,8 @@ QVLocalePicker::QVLocalePicker(QVLocaleModel& model, bool disabled, QString pref
       disabled_(disabled),
       preferenceKey_(std::move(preferenceKey)) {
     layout_ = new QHBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus ring around the dropdown.
+    layout_->setContentsMargins(kRingWidth + 1, kRingWidth + 1, kRingWidth + 1, kRingWidth + 1);
     connect(&model_, &QVChangeNotifier::changed, this, &QVLocalePicker::refresh);
     remake();
 }
@@ -67,18 +70,54 @@ void QVLocalePicker::remake() {
     // The flag plus its white margin.
     dropdown->setIconSize(QSize(32, 22));
     dropdown->setEnabled(!disabled_);
+    // A click opens the list without leaving a focus ring behind.
+    dropdown->setFocusPolicy(Qt::TabFocus);
+    dropdown->installEventFilter(this);
     if (disabled_) {
         dropdown->setStyleSheet(QStringLiteral("QComboBox { color: #DCDCDC; }"));
     }
     if (dropdown_) {
+        // A pick from the keyboard keeps the focus on the picker.
+        const bool hadFocus =
+            dropdown_->hasFocus() || (dropdown_->view() && dropdown_->view()->isVisible());
         delete layout_->replaceWidget(dropdown_, dropdown);  // the old item is ours to free
         dropdown_->hide();
         dropdown_->deleteLater();
+        if (hadFocus && isVisible()) {
+            dropdown->show();
+            dropdown->setFocus(Qt::OtherFocusReason);
+        }
     } else {
         layout_->addWidget(dropdown, 0, Qt::AlignCenter);
     }
     dropdown_ = dropdown;
     shownCountry_ = country;
+}
+
+bool QVLocalePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dropdown_) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !key->isAutoRepeat() && !disabled_) {
+                dropdown_->showPopup();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QVLocalePicker::paintEvent(QPaintEvent*) {
+    if (!dropdown_ || !dropdown_->hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), kRingWidth));
+    const QRectF ring = QRectF(dropdown_->geometry())
+                            .adjusted(-kRingWidth / 2.0 - 1, -kRingWidth / 2.0 - 1,
+                                      kRingWidth / 2.0 + 1, kRingWidth / 2.0 + 1);
+    painter.drawRoundedRect(ring, 5, 5);
 }
 
 void QVLocalePicker::_ON_ValuePicked(const QString& countryCode) {

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <map>
 
 #include "pkg_core_ui/i_application.h"
@@ -153,6 +157,51 @@ TEST_F(LocaleFixture, PickerShowsTheFlagsWithTheLanguageNames) {
     model.setLocale("nl_NL");
     settle();
     EXPECT_EQ(picker.combo()->currentText(), "Nederlands");
+}
+
+TEST_F(LocaleFixture, PickerTakesTabFocusWithARingAndOpensFromTheKeyboard) {
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        FakeApplication app;
+        QVLocaleModel model(&app);
+        model.setLocale("en_US");
+        settle();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* input = new QLineEdit;
+        auto* picker = new QVLocalePicker(model, false, QStringLiteral("userlocale"));
+        layout->addWidget(input);
+        layout->addWidget(picker);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        input->setFocus(Qt::TabFocusReason);
+        const QImage before = picker->grab().toImage();
+        QTest::keyClick(input, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), picker->combo());
+        const QImage focused = picker->grab().toImage();
+        EXPECT_NE(before, focused);
+        // The ring lies outside the dropdown, in the highlight colour.
+        const QPoint corner = picker->combo()->geometry().topLeft();
+        const QPoint above(picker->combo()->geometry().center().x(), corner.y() - 2);
+        EXPECT_EQ(focused.pixelColor(above).rgb(), picker->palette().color(QPalette::Highlight).rgb());
+        EXPECT_NE(before.pixelColor(above).rgb(), focused.pixelColor(above).rgb());
+
+        QTest::keyClick(picker->combo(), key);
+        EXPECT_TRUE(picker->combo()->view()->isVisible()) << "key " << key;
+        picker->combo()->hidePopup();
+        settle();
+    }
+}
+
+TEST_F(LocaleFixture, PickerDisabledDoesNotOpenFromTheKeyboard) {
+    FakeApplication app;
+    QVLocaleModel model(&app);
+    model.setLocale("en_US");
+    settle();
+    QVLocalePicker picker(model, true, QStringLiteral("userlocale"));
+    picker.show();
+    QTest::keyClick(picker.combo(), Qt::Key_Return);
+    EXPECT_FALSE(picker.combo()->view()->isVisible());
 }
 
 TEST(LocaleText, OnlyEnglishAndDutch) {

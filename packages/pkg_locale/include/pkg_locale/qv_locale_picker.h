@@ -10,7 +10,8 @@ class QVLocaleModel;
 class CountryPickerDropdown;
 
 // The flag dropdown in the window's header that switches between Dutch and English; the
-// choice goes to the locale model and to the preference under `preferenceKey`.
+// choice goes to the locale model and to the preference under `preferenceKey`. Reached by
+// Tab, it shows a ring in the highlight colour; Space, Enter or Return open its list.
 class QVLocalePicker : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,12 @@ public:
     static QPixmap flag(const QString& countryCode);
     // "Nederlands" for NL, "English" for US, whatever the active language.
     static QString languageName(const QString& countryCode);
+
+    static constexpr int kRingWidth = 2;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // A new dropdown that opens on the model's country.

@@ -19,12 +19,17 @@ public:
     bool dims() const { return dims_; }
     // The opacity a dimmed ancestor gives (0.5), or 1 when none above dims.
     double inheritedOpacity() const;
+    // True when a disabled wrapper above `widget` locks it: it then takes neither pointer
+    // nor keyboard input.
+    static bool locks(const QWidget* widget);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
+    // Locked controls leave the Tab chain and come back to it with their own policy.
+    void refreshFocus();
 
     bool disabled_;
     bool dims_ = false;

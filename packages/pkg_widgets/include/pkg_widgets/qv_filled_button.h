@@ -36,13 +36,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool hovered_ = false;
 };
 
 // A filled button (background: `color`, else the theme's primary; content in the contrast
-// colour). Disabled, it is drawn at half opacity and ignores input. A tooltip is added only
+// colour). Disabled, it is drawn at half opacity and ignores input. Tab reaches it while it
+// is enabled; focused, it shows a ring in the contrast colour inside its edge, and Space,
+// Enter or Return press it. A tooltip is added only
 // when it says something other than the label.
 class QVFilledButton : public QVDisabled {
     Q_OBJECT

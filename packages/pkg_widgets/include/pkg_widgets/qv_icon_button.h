@@ -7,7 +7,9 @@
 
 #include "pkg_icons/qv_icons.h"
 
-// A round, transparent icon button with a light hover circle in the button colour.
+// A round, transparent icon button with a light hover circle in the button colour. Tab
+// reaches it (a click does not take the focus); focused, it shows a ring in the theme's
+// primary colour around a light circle, and Space, Enter or Return press it.
 class QVIconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::function<void()> onPressed_;

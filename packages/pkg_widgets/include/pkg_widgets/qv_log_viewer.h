@@ -102,4 +102,7 @@ private:
     QVScrollContainer* scroll_;
     QTimer scrollDelay_;
     std::vector<QVActionSubscription> subscriptions_;
+    // Whether the view was at its end when it last scrolled, and with how many rows.
+    bool atEnd_ = true;
+    int rowsAtEnd_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "pkg_widgets/qv_filled_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -69,6 +70,29 @@ void QVFilledButtonFace::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void QVFilledButtonFace::keyPressEvent(QKeyEvent* event) {
+    if (QVDisabled::locks(this)) {
+        event->ignore();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void QVFilledButtonFace::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void QVFilledButtonFace::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
 void QVFilledButtonFace::paintEvent(QPaintEvent*) {
     const QVThemeData& theme = QVThemeData::of(this);
     const auto& style = theme.filledButtonTheme;
@@ -84,6 +108,16 @@ void QVFilledButtonFace::paintEvent(QPaintEvent*) {
         if (overlay) p.fillPath(shape, *overlay);
     }
     const QColor fg = foreground();
+    if (hasFocus()) {
+        QColor veil = fg;
+        veil.setAlphaF(0.1f);
+        p.fillPath(shape, veil);
+        const QRectF ring = box.adjusted(3, 3, -3, -3);
+        const double ringRadius = std::max(0.0, radius - 3);
+        p.setPen(QPen(fg, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(ring, ringRadius, ringRadius);
+    }
     const QFont font = labelFont(this);
     const QFontMetrics fm(font);
     const bool hasIcon = showsIcon();
@@ -115,6 +149,7 @@ QVFilledButton::QVFilledButton(Options options, QWidget* parent)
     face_->iconSize = options_.iconSize;
     face_->padding = options_.padding;
     face_->setCursor(options_.disabled ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    face_->setFocusPolicy(Qt::TabFocus);
     connect(face_, &QAbstractButton::clicked, this, [this] {
         if (!disabled() && options_.onPressed) options_.onPressed();
     });

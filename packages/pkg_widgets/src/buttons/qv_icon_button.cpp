@@ -1,14 +1,17 @@
 #include "pkg_widgets/qv_icon_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "pkg_icons/qv_icon.h"
 #include "pkg_themes/qv_theme_data.h"
+#include "pkg_widgets/qv_disabled.h"
 
 QVIconButton::QVIconButton(std::function<void()> onPressed, QVIcons icon,
                            std::optional<QColor> color, QWidget* parent)
     : QAbstractButton(parent), onPressed_(std::move(onPressed)), icon_(icon), color_(color) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onPressed_) onPressed_();
     });
@@ -40,10 +43,39 @@ void QVIconButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void QVIconButton::keyPressEvent(QKeyEvent* event) {
+    if (QVDisabled::locks(this)) {
+        event->ignore();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void QVIconButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void QVIconButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
 void QVIconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (hovered_ || isDown()) {
+    if (hasFocus()) {
+        QColor ink = buttonColor();
+        ink.setAlphaF(0.12f);
+        p.setBrush(ink);
+        p.setPen(QPen(QVThemeData::of(this).colorScheme.primary, 2));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    } else if (hovered_ || isDown()) {
         QColor ink = buttonColor();
         ink.setAlphaF(isDown() ? 0.01f : 0.08f);
         p.setBrush(ink);

@@ -36,6 +36,28 @@ double QVDisabled::inheritedOpacity() const {
     return 1.0;
 }
 
+bool QVDisabled::locks(const QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* d = qobject_cast<QVDisabled*>(w); d && d->disabled()) return true;
+    }
+    return false;
+}
+
+void QVDisabled::refreshFocus() {
+    static const char* kOwnPolicy = "qvOwnFocusPolicy";
+    for (QWidget* w : findChildren<QWidget*>()) {
+        QVariant own = w->property(kOwnPolicy);
+        if (!own.isValid()) {
+            if (w->focusPolicy() == Qt::NoFocus) continue;
+            own = static_cast<int>(w->focusPolicy());
+            w->setProperty(kOwnPolicy, own);
+        }
+        const bool locked = locks(w);
+        w->setFocusPolicy(locked ? Qt::NoFocus : static_cast<Qt::FocusPolicy>(own.toInt()));
+        if (locked && w->hasFocus()) w->clearFocus();
+    }
+}
+
 void QVDisabled::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ParentChange) refresh();
     QWidget::changeEvent(event);
@@ -57,4 +79,5 @@ void QVDisabled::refresh() {
     }
     setAttribute(Qt::WA_TransparentForMouseEvents, disabled_);
     setFocusPolicy(Qt::NoFocus);
+    refreshFocus();
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -177,6 +178,18 @@ QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
+
+    // A new layout of the same rows (another theme, font or style) keeps a view that was at
+    // the end of the log at its end, however the range moves meanwhile. New rows do not
+    // move the view: they scroll by the delayed scroll only.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        atEnd_ = value == bar->maximum();
+        rowsAtEnd_ = model_->rowCount();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (atEnd_ && model_->rowCount() == rowsAtEnd_) bar->setValue(maximum);
+    });
 
     scrollDelay_.setSingleShot(true);
     scrollDelay_.setInterval(kScrollDelayMs);
