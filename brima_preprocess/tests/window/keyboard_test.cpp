@@ -5,12 +5,14 @@
 #include <pkg_widgets/qv_check_box.h>
 #include <pkg_widgets/qv_filled_button.h>
 #include <pkg_widgets/qv_icon_button.h>
+#include <pkg_widgets/qv_log_viewer.h>
 #include <pkg_widgets/qv_single_file_selector.h>
 #include <pkg_widgets/qv_single_line_text_input.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QListView>
 
 #include "window_harness.h"
 
@@ -70,6 +72,8 @@ TEST(Keyboard, TabWalksFromTheTextInputsThroughEveryControlEachWithAMark) {
          form->promoActcardSelector()->button()},
         {"overview file", form->promoOverviewSelector()->button()->face(),
          form->promoOverviewSelector()->button()},
+        {"log panel", w.runner()->findChild<QVLogViewer*>()->view(),
+         w.runner()->findChild<QVLogViewer*>()},
         {"start", w.runner()->startButton()->face(), w.runner()->startButton()},
         {"language", page->localePicker()->combo(), page->localePicker()},
         {"theme", toggle->button(), toggle},

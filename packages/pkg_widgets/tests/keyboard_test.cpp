@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "pkg_widgets/qv_check_box.h"
 #include "pkg_widgets/qv_filled_button.h"
 #include "pkg_widgets/qv_icon_button.h"
+#include "pkg_widgets/qv_log_viewer.h"
 #include "pkg_widgets/qv_single_file_selector.h"
 
 namespace {
@@ -135,4 +137,27 @@ TEST(KeyboardFocus, LockedControlsLeaveTheTabChainUntilUnlocked) {
     EXPECT_NE(QApplication::focusWidget(), form.start->face());
     QTest::keyClick(form.start->face(), Qt::Key_Space);
     EXPECT_EQ(form.starts, 0);
+}
+
+TEST(KeyboardFocus, TheLogPanelShowsAMarkWhenTabReachesIt) {
+    QVLogViewerStore store;
+    store.actions().add(QVLogInfo(ErrorSeverity::info, "Start"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* input = new QLineEdit;
+    auto* viewer = new QVLogViewer(store);
+    layout->addWidget(input);
+    layout->addWidget(viewer);
+    window.resize(500, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    input->setFocus(Qt::TabFocusReason);
+    const QImage before = viewer->grab().toImage();
+    QTest::keyClick(input, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), viewer->view());
+    const QImage focused = viewer->grab().toImage();
+    EXPECT_NE(focused, before);
+    input->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(viewer->grab().toImage(), before);
 }

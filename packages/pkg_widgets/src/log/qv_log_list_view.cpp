@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "pkg_widgets/qv_log_viewer.h"
@@ -33,4 +34,25 @@ void QVLogListView::keyPressEvent(QKeyEvent* event) {
 void QVLogListView::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
     if (event->type() == QEvent::FontChange) emit fontChanged();
+}
+
+void QVLogListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!tabbedIn_ || !hasFocus()) return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 4, 4);
+}
+
+void QVLogListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    tabbedIn_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    viewport()->update();
+}
+
+void QVLogListView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    tabbedIn_ = false;
+    viewport()->update();
 }
