@@ -14,6 +14,8 @@
 #include "pkg_widgets/qv_icon_button.h"
 #include "pkg_widgets/qv_log_viewer.h"
 #include "pkg_widgets/qv_single_file_selector.h"
+#include "pkg_widgets/qv_single_line_text_input.h"
+#include "pkg_widgets/qv_border_container.h"
 
 namespace {
 
@@ -160,4 +162,39 @@ TEST(KeyboardFocus, TheLogPanelShowsAMarkWhenTabReachesIt) {
     EXPECT_NE(focused, before);
     input->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(viewer->grab().toImage(), before);
+}
+
+TEST(KeyboardFocus, FocusedTextInputTakesTheGeneralBorderOnADarkScheme) {
+    QVThemeModel themes;
+    for (const bool dark : {false, true}) {
+        QVThemeData::applyToApplication(dark ? themes.dark() : themes.light());
+        const QColor primary = (dark ? themes.dark() : themes.light()).colorScheme.primary;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QVSingleLineTextInput::Options o;
+        o.label = o.hint = "Weeknummer";
+        auto* week = new QVSingleLineTextInput(o);
+        auto* other = new QLineEdit;
+        layout->addWidget(other);
+        layout->addWidget(week);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* frame = week->findChild<QVBorderContainer*>();
+        ASSERT_NE(frame, nullptr);
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(frame->outlineColor(), primary) << "dark " << dark;
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), week->editor());
+        EXPECT_EQ(frame->outlineColor(), dark ? QColor(0xFA, 0xFA, 0xFA) : primary) << "dark " << dark;
+        // The caption keeps its colour.
+        EXPECT_EQ(frame->labelColor(), dark ? QColor(0xDC, 0xDC, 0xDC) : primary) << "dark " << dark;
+        if (dark) {
+            // Drawn: the outline's pixels change with the focus.
+            const QImage focused = frame->grab().toImage();
+            other->setFocus(Qt::TabFocusReason);
+            EXPECT_NE(frame->grab().toImage(), focused);
+        }
+    }
+    QVThemeData::applyToApplication(QVThemeData::materialLight());
 }

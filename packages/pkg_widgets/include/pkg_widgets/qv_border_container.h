@@ -20,6 +20,10 @@ public:
     QString label() const;
     void setColor(std::optional<QColor> color);
     QWidget* content() const;
+    // For a text field inside: while it has the focus or is disabled, the outline takes the
+    // general border colour (0xFFFAFAFA on a dark scheme). Off by default: a plain frame is
+    // never focused.
+    void setFollowsContentState(bool follow);
     // The outline and caption colours in force.
     QColor outlineColor() const;
     QColor labelColor() const;

@@ -1,5 +1,6 @@
 #include "pkg_widgets/qv_border_container.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -19,15 +20,36 @@ public:
     QString label_;
     QWidget* content_;
     std::optional<QColor> color_;
+    bool followsContent_ = false;
+
+    QColor baseColor() const { return color_.value_or(QVThemeData::of(this).colorScheme.primary); }
 
     QColor outlineColor() const {
-        return color_.value_or(QVThemeData::of(this).colorScheme.primary);
+        const QColor c = baseColor();
+        // A text field's focused and disabled states take the general border: near white
+        // on a dark scheme, the colour itself on a light one.
+        if (followsContent_ && content_ && (content_->hasFocus() || !content_->isEnabled()) &&
+            !QVThemeData::of(this).isLight()) {
+            return QColor(0xFA, 0xFA, 0xFA);
+        }
+        return c;
+    }
+
+    void followContent(bool follow) {
+        if (follow == followsContent_ || !content_) return;
+        followsContent_ = follow;
+        if (follow) {
+            content_->installEventFilter(this);
+        } else {
+            content_->removeEventFilter(this);
+        }
+        update();
     }
 
     QColor labelColor() const {
         const QVThemeData& theme = QVThemeData::of(this);
-        if (theme.inputDecorationLabelStyle) return outlineColor();
-        return theme.isLight() ? outlineColor() : QColor(0xDC, 0xDC, 0xDC);
+        if (theme.inputDecorationLabelStyle) return baseColor();
+        return theme.isLight() ? baseColor() : QColor(0xDC, 0xDC, 0xDC);
     }
 
     QFont labelFont() const {
@@ -46,6 +68,15 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == content_ &&
+            (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+             event->type() == QEvent::EnabledChange)) {
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -96,6 +127,8 @@ void QVBorderContainer::setColor(std::optional<QColor> color) {
     frame_->color_ = color;
     frame_->update();
 }
+
+void QVBorderContainer::setFollowsContentState(bool follow) { frame_->followContent(follow); }
 
 QWidget* QVBorderContainer::content() const { return frame_->content_; }
 QColor QVBorderContainer::outlineColor() const { return frame_->outlineColor(); }

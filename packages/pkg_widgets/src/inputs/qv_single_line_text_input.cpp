@@ -20,6 +20,7 @@ QVSingleLineTextInput::QVSingleLineTextInput(Options options, QWidget* parent)
 
     frame_ = new QVBorderContainer(QString(), editor_, options_.disabled);
     frame_->setFixedHeight(60);
+    frame_->setFollowsContentState(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 10, 0, 0);
     layout->addWidget(frame_);
