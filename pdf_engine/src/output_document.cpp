@@ -80,8 +80,10 @@ public:
     // Puts the ID in place of qpdf's static one; false when that was not seen.
     bool writeId()
     {
-        if (idOffsets_.empty() || std::fflush(file_) != 0)
+        if (idOffsets_.empty())
             return false;
+        if (std::fflush(file_) != 0)
+            throw std::runtime_error(std::strerror(errno));
         static const char digits[] = "0123456789ABCDEF";
         std::string id = "<";
         for (uint64_t h : {h1_, h2_})

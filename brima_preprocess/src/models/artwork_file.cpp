@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include <sys/stat.h>
+
 std::string_view name(ArtworkFolder folder) {
     switch (folder) {
         case ArtworkFolder::type1And2: return "type1And2";
@@ -76,4 +78,11 @@ bool ArtworkFile::matchesIdentifier(std::string_view identifier) const {
 
 std::string ArtworkFile::toString() const {
     return "ArtworkFile(" + file.filename().string() + ", " + size + ", " + ::toString(folder) + ")";
+}
+
+std::optional<FileStamp> FileStamp::of(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::uintmax_t>(status.st_size),
+                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }

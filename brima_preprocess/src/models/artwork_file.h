@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,15 @@ namespace PdfTypes {
 // The type written right before ".pdf" (or "_copyN.pdf") in a file name.
 std::optional<PdfType> fromFilename(std::string_view fileName);
 }  // namespace PdfTypes
+
+// A file's size and modification time, to tell later whether it was changed.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+    // None when the file cannot be looked at.
+    static std::optional<FileStamp> of(const std::filesystem::path& file);
+};
 
 // One scanned artwork PDF.
 struct ArtworkFile {

@@ -1,6 +1,7 @@
 #include "process/brima_preprocess_worker.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include <pkg_core/string_extension.h>
@@ -90,10 +91,12 @@ void BrimaPreprocessWorker::run() {
     const SimpleRunnerText* text = params_->text;
     // The listener holds its own share of what it needs, never the worker itself.
     abortPort_ = std::make_shared<ListenerPort>(
-        [aborted = aborted_, sendTo = params_->messagePort, text](const WorkerMessage& message) {
+        [aborted = aborted_, stopStacks = pdf_.stopStacks, sendTo = params_->messagePort,
+         text](const WorkerMessage& message) {
             if (!std::holds_alternative<AbortEvent>(message)) return;
             sendError(*sendTo, text && text->isDutch() ? "Stop verwerking" : "Abort processing");
             *aborted = true;
+            *stopStacks = true;
         });
     port.send(RegisterEvent{abortPort_});
 
@@ -138,6 +141,24 @@ void BrimaPreprocessWorker::run() {
     abortPort_->close();
 }
 
+// What a killed run left half written in the folders a run writes to.
+void BrimaPreprocessWorker::removeLeftovers(const ProjectFolder& project) {
+    const fs::path labels(project.directory().string() + "/filiaaletiketten");
+    const fs::path stacks(project.directory().string() + "/output/pdfStacks");
+    std::vector<fs::path> folders = {labels, labels / "barcodes", labels / "filiaal_stickers", project.rapportDir(),
+                                     stacks};
+    std::error_code ec;
+    for (fs::directory_iterator it(stacks, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path());
+    }
+    for (const fs::path& folder : folders) {
+        if (const std::size_t removed = removeLeftoverIntermediates(folder)) {
+            say("Removed " + std::to_string(removed) + " unfinished file" + (removed == 1 ? "" : "s") +
+                " of an interrupted run from " + folder.string());
+        }
+    }
+}
+
 void BrimaPreprocessWorker::say(std::string line) {
     params_->messagePort->send(std::move(line));
 }
@@ -165,6 +186,7 @@ ProjectFolder BrimaPreprocessWorker::scanProjectFolder() {
         sendError(port, "Project folder is not valid: " + project.directory().string());
         throw Stop{};
     }
+    removeLeftovers(project);
     sendProgress(port, 1, 1);
     checkAbort();
     return project;
@@ -223,6 +245,9 @@ std::vector<ArtworkFile> BrimaPreprocessWorker::scanArtwork(const ProjectFolder&
     sendBreadCrumb(port, "scanning artwork");
     sendProgress(port, 0, 1);
     std::vector<ArtworkFile> artwork = ArtworkScanner::scan(project.artworkDir());
+    for (const ArtworkFile& file : artwork) {
+        if (const std::optional<FileStamp> stamp = FileStamp::of(file.file)) scanned_.insert_or_assign(file.file, *stamp);
+    }
     say("Found " + std::to_string(artwork.size()) + " artwork files");
     sendProgress(port, 1, 1);
     checkAbort();
@@ -348,7 +373,8 @@ std::vector<PdfStack> BrimaPreprocessWorker::groupStacks(const std::vector<Match
     return stacks;
 }
 
-// A stack that fails is reported and the others are still built.
+// A stack that fails is reported and the others are still built; a full disk
+// ends the loop at once, said once.
 void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const std::vector<PdfStack>& stacks,
                                            const StoreList& stores) {
     MessagePort& port = *params_->messagePort;
@@ -363,13 +389,16 @@ void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const s
         ahead.emplace(
             stacks.size(),
             [&](std::size_t i) { return pdf_.prepareStack(stacks[i], stores.find(stacks[i].key), stacksFolder); },
-            threads, 2 * threads);
+            threads, 2 * threads, [stop = pdf_.stopStacks] { return stop->load(); });
     }
+    // What was built ahead is dropped, and with it the folders only later stacks needed.
+    const auto dropAhead = [&](std::size_t built) {
+        ahead.reset();
+        if (folders) folders->removeUnused(built);
+    };
+    std::set<fs::path> changedArtwork;
     for (int i = 0; i < n; ++i) {
-        if (*aborted_ && folders) {
-            ahead.reset();  // what was built ahead is dropped before the run ends
-            folders->removeUnused(static_cast<std::size_t>(i));
-        }
+        if (*aborted_) dropAhead(static_cast<std::size_t>(i));
         checkAbort();
         const PdfStack& stack = stacks[static_cast<std::size_t>(i)];
         say("Building stack " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + stack.outputFileName());
@@ -382,7 +411,27 @@ void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const s
             }
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
+            if (*aborted_) continue;  // stopped by the abort, which was said
+            if (isNoSpaceFailure(failure)) {
+                *pdf_.stopStacks = true;
+                dropAhead(static_cast<std::size_t>(i) + 1);
+                sendError(port, "Disk full: no space left in " +
+                                    StackPdfBuilder::stackFolder(stacksFolder, stack).string() +
+                                    "; stopped building stacks at " + std::to_string(i + 1) + "/" +
+                                    std::to_string(n) + ": " + stack.outputFileName());
+                throw Stop{};
+            }
             sendError(port, "Failed to build stack " + stack.outputFileName() + ": " + jobFailureText(failure));
+        }
+        // Stacks made before and after a change would hold different versions of a card.
+        for (const ArtworkFile& file : stack.files) {
+            const auto scanned = scanned_.find(file.file);
+            if (scanned == scanned_.end()) continue;
+            const std::optional<FileStamp> now = FileStamp::of(file.file);
+            if (now && *now != scanned->second && changedArtwork.insert(file.file).second) {
+                sendWarning(port, "Artwork changed after the scan: " + file.file.string() + " (stack " +
+                                      stack.outputFileName() + ")");
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct BrimaPreprocessPdfSteps {
     // and reports it (on the worker, in the stacks' order). Optional.
     std::function<std::function<void()>(const PdfStack&, const StoreInfo*, const std::filesystem::path&)>
         prepareStack;
+    // Set by the run when it wants no more stacks (an abort, a full disk): a
+    // stack under way stops at its next page and fails.
+    std::shared_ptr<std::atomic<bool>> stopStacks = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The whole job as it runs inside the worker: the week-number check, then ten
@@ -48,6 +52,7 @@ private:
     // The ten steps of a run, in order.
     void runSteps();
     ProjectFolder scanProjectFolder();
+    void removeLeftovers(const ProjectFolder& project);
     StoreList readStoreData(const std::optional<std::filesystem::path>& workbook);
     std::vector<OrderEntry> readOrders(const ProjectFolder& project);
     std::vector<ArtworkFile> scanArtwork(const ProjectFolder& project);
@@ -63,6 +68,8 @@ private:
     BrimaPreprocessPdfSteps pdf_;
     std::shared_ptr<ListenerPort> abortPort_;
     std::shared_ptr<std::atomic<bool>> aborted_ = std::make_shared<std::atomic<bool>>(false);
+    // Each artwork file as the scan found it.
+    std::map<std::filesystem::path, FileStamp> scanned_;
 };
 
 // The job's worker callback.

@@ -10,6 +10,7 @@
 namespace fs = std::filesystem;
 
 void CheckedGeneratorRunner::onControllerStartPage() {
+    if (stopped_ && stopped_()) throw Stopped();
     if (pageBegins_) pageBegins_(static_cast<std::size_t>(page_));
     ++page_;
 }

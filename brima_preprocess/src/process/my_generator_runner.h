@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ public:
                      const std::function<void(std::size_t)>& pageBegins = {});
     void putInPlace(Played& played);
 
+    // Asked as each page begins: when it answers true the play stops there and
+    // fails with Stopped, leaving nothing of its document.
+    void stopWhen(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
+    struct Stopped : std::runtime_error {
+        Stopped() : std::runtime_error("The document was stopped before it was complete") {}
+    };
+
     // What the latest play could not print as asked (text that does not fit),
     // each line naming the page and the file.
     const std::vector<std::string>& warnings() const { return warnings_; }
@@ -71,6 +79,7 @@ private:
     std::filesystem::path file_;
     int page_ = 0;
     std::function<void(std::size_t)> pageBegins_;
+    std::function<bool()> stopped_;
 };
 
 // The job's runner: tells the window the name of every finished stack PDF.

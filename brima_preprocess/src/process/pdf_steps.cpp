@@ -22,9 +22,11 @@ void sendWarnings(const BrimaPreprocessWorkerParameters& parameters,
 }  // namespace
 
 BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerParameters> parameters) {
+    BrimaPreprocessPdfSteps steps;
+    const auto stopped = [stop = steps.stopStacks] { return stop->load(); };
     // One runner serves all stacks of a run.
     auto stackRunner = std::make_shared<MyGeneratorRunner>(parameters);
-    BrimaPreprocessPdfSteps steps;
+    stackRunner->stopWhen(stopped);
     steps.labels = [parameters](const std::filesystem::path& workbook,
                                 const std::filesystem::path& labelsFolder,
                                 const std::string& weekNumber) {
@@ -49,10 +51,11 @@ BrimaPreprocessPdfSteps defaultPdfSteps(std::shared_ptr<BrimaPreprocessWorkerPar
                 sendWarnings(*parameters, *stackRunner);
             });
     };
-    steps.prepareStack = [parameters](const PdfStack& stack, const StoreInfo* store,
-                                      const std::filesystem::path& stacksFolder) {
+    steps.prepareStack = [parameters, stopped](const PdfStack& stack, const StoreInfo* store,
+                                               const std::filesystem::path& stacksFolder) {
         // A runner of its own: stacks are prepared side by side.
         auto runner = std::make_shared<MyGeneratorRunner>(parameters);
+        runner->stopWhen(stopped);
         std::shared_ptr<CheckedGeneratorRunner::Played> played;
         StackPdfBuilder::buildStack(
             parameters->description, parameters->orderNumber, stacksFolder, stack, store, parameters->weekNumber,

@@ -2,9 +2,21 @@
 
 #include <algorithm>
 
-StacksAhead::StacksAhead(std::size_t count, Prepare prepare, unsigned threads, std::size_t ahead)
-    : count_(count), prepare_(std::move(prepare)), ahead_(std::max<std::size_t>(ahead, 1)), results_(count) {
-    for (unsigned i = 0; i < std::max(threads, 1u); ++i) threads_.emplace_back([this] { work(); });
+#include <pkg_core/thread_start.h>
+
+StacksAhead::StacksAhead(std::size_t count, Prepare prepare, unsigned threads, std::size_t ahead, Stopped stopped)
+    : count_(count),
+      prepare_(std::move(prepare)),
+      ahead_(std::max<std::size_t>(ahead, 1)),
+      stopped_(std::move(stopped)),
+      results_(count) {
+    // Room first: a started thread must never be dropped unjoined.
+    threads_.reserve(std::max(threads, 1u));
+    try {
+        for (unsigned i = 0; i < std::max(threads, 1u); ++i) threads_.push_back(startThread([this] { work(); }));
+    } catch (...) {
+        // Fewer threads (or none: take prepares each stack itself).
+    }
 }
 
 StacksAhead::~StacksAhead() {
@@ -30,6 +42,7 @@ void StacksAhead::work() {
         lock.unlock();
         Result result;
         try {
+            if (stopped_ && stopped_()) throw NotBuilt();
             result.step = prepare_(index);
         } catch (...) {
             result.failure = std::current_exception();
@@ -41,6 +54,10 @@ void StacksAhead::work() {
 }
 
 std::function<void()> StacksAhead::take(std::size_t index) {
+    if (threads_.empty()) {
+        if (stopped_ && stopped_()) throw NotBuilt();
+        return prepare_(index);
+    }
     std::unique_lock lock(mutex_);
     taken_ = index;
     changed_.notify_all();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -17,8 +18,14 @@ public:
     // What prepares stack `index` and returns the step that puts it in place.
     using Prepare = std::function<std::function<void()>(std::size_t index)>;
 
-    // At most `ahead` stacks beyond the one last taken are prepared.
-    StacksAhead(std::size_t count, Prepare prepare, unsigned threads, std::size_t ahead);
+    // Tells that no more stacks are wanted (an abort, a full disk).
+    using Stopped = std::function<bool()>;
+
+    // At most `ahead` stacks beyond the one last taken are prepared. Once
+    // `stopped` answers true no preparation starts: a stack not yet begun
+    // fails with NotBuilt. With no thread to be had, each stack is prepared
+    // when taken.
+    StacksAhead(std::size_t count, Prepare prepare, unsigned threads, std::size_t ahead, Stopped stopped = {});
     // Lets the preparations under way finish and drops what was not taken
     // (a dropped preparation removes what it wrote).
     ~StacksAhead();
@@ -28,6 +35,10 @@ public:
     // Waits for stack `index` (taken in order from 0) and returns its step, or
     // throws what its preparation threw.
     std::function<void()> take(std::size_t index);
+
+    struct NotBuilt : std::runtime_error {
+        NotBuilt() : std::runtime_error("The stack was not built: the run stopped first") {}
+    };
 
     // Threads worth using on this machine.
     static unsigned defaultThreads();
@@ -42,6 +53,7 @@ private:
     const std::size_t count_;
     const Prepare prepare_;
     const std::size_t ahead_;
+    const Stopped stopped_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::optional<Result>> results_;

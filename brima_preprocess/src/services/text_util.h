@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,7 +26,16 @@ void writeFileAtomically(const std::string& path, std::string_view bytes);
 void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes,
                            const std::string& shown);
 // Leaves the file untouched when it already holds exactly these bytes (and would
-// be left as writing it leaves it); otherwise replaces it as above. A new file is
-// written under its own name, and removed again if the write fails. True when written.
+// be left as writing it leaves it); otherwise writes it whole as above, a new file
+// too. True when written.
 bool replaceFileIfChangedIn(int folder, const std::string& name, std::string_view bytes,
                             const std::string& shown);
+
+// Removes from `folder` the hidden intermediates that a killed run left: names
+// made by makeFileBeside and the writes above (also the engine's files derived
+// from them), whose process is gone. Files of a live process stay; so does
+// every other name. Returns how many were removed.
+std::size_t removeLeftoverIntermediates(const std::filesystem::path& folder);
+
+// The failure came from a write that found no space left (a full disk or quota).
+bool isNoSpaceFailure(std::exception_ptr failure);

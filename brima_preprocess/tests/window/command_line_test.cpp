@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "enums/arguments.h"
 
@@ -65,10 +66,7 @@ struct Outcome {
     bool finished;
 };
 
-Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString& path = {},
-                   const QString& workingDir = {}) {
-    QTemporaryDir home;
-    QProcess process;
+QProcessEnvironment programEnvironment(const QTemporaryDir& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
@@ -77,6 +75,14 @@ Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     env.insert("LANG", "en_US.UTF-8");
+    return env;
+}
+
+Outcome runProgram(const QStringList& args, int timeoutMs = 60000, const QString& path = {},
+                   const QString& workingDir = {}) {
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = programEnvironment(home);
     if (!path.isNull()) env.insert("PATH", path);
     process.setProcessEnvironment(env);
     if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
@@ -96,6 +102,24 @@ QStringList demoArguments(const DemoProject& demo) {
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::vector<fs::path> hiddenFilesBelow(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(".")) files.push_back(it->path());
+    }
+    return files;
+}
+
+std::size_t filesBelow(const fs::path& folder, const std::string& extension) {
+    std::size_t count = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == extension) ++count;
+    }
+    return count;
 }
 }  // namespace
 
@@ -255,4 +279,60 @@ TEST(Program, RelativePathsFromInsideTheProjectFolder) {
     EXPECT_TRUE(fs::exists(project / "output/rapport/WK12-crossCheckStoresAvailability_OK.txt"));
     EXPECT_TRUE(fs::exists(project / "filiaaletiketten/filiaal_stickers/filiaal_stickers_week_12.pdf"));
     EXPECT_TRUE(fs::exists(project / "output/pdfStacks/stacks_162x65_MON/STACK_1001_162x65_EZ_DIGITAAL.pdf"));
+}
+
+// Runs killed at several points leave hidden intermediates; the next run of the
+// project removes them, and every output is whole.
+TEST(Program, KilledRunsLeaveNothingTheNextRunKeeps) {
+    QTemporaryDir dir;
+    const fs::path project = fs::path(dir.path().toStdString()) / "WK12";
+    DemoProjectOptions options;
+    options.stores = 30;
+    options.extraArtwork = 40;
+    const DemoProject demo = writeDemoProject(project, options);
+    const fs::path stacks = project / "output/pdfStacks";
+    // Each point is met while something is being written: killed there, the run
+    // leaves that write's intermediates.
+    const std::vector<std::function<bool()>> killPoints = {
+        [&] { return !hiddenFilesBelow(project / "filiaaletiketten").empty(); },
+        [&] { return !hiddenFilesBelow(stacks).empty(); },
+        [&] { return filesBelow(stacks, ".pdf") >= 20 && !hiddenFilesBelow(stacks).empty(); },
+        [&] { return filesBelow(stacks, ".pdf") >= 60 && !hiddenFilesBelow(stacks).empty(); },
+    };
+    std::size_t leftBehind = 0;
+    for (const auto& point : killPoints) {
+        QTemporaryDir home;
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment(home));
+        process.start(QStringLiteral(QV_PROGRAM), demoArguments(demo));
+        ASSERT_TRUE(process.waitForStarted());
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!point() && std::chrono::steady_clock::now() < limit && !process.waitForFinished(1)) {
+        }
+        process.kill();
+        process.waitForFinished();
+        leftBehind += hiddenFilesBelow(project).size();
+    }
+    ASSERT_GT(leftBehind, 0u) << "no kill met a write under way";
+
+    const Outcome last = runProgram(demoArguments(demo), 180000);
+    ASSERT_TRUE(last.finished);
+    EXPECT_EQ(last.code, 0) << last.err.toStdString();
+    EXPECT_EQ(hiddenFilesBelow(project), std::vector<fs::path>{});
+    const std::string log = readBytes(project / "runbestanden" / "promo_store_wk12.log");
+    EXPECT_NE(log.find(" of an interrupted run from "), std::string::npos) << log;
+    std::size_t pdfs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(project)) {
+        const fs::path& file = entry.path();
+        if (file.extension() == ".pdf" && !file.string().starts_with((project / "artwork").string())) {
+            ++pdfs;
+            QProcess check;
+            check.start("qpdf", {"--check", QString::fromStdString(file.string())});
+            ASSERT_TRUE(check.waitForFinished(60000));
+            EXPECT_EQ(check.exitCode(), 0) << file;
+        } else if (file.extension() == ".svg") {
+            EXPECT_TRUE(readBytes(file).ends_with("</svg>")) << file;
+        }
+    }
+    EXPECT_GT(pdfs, 60u);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -8,8 +10,13 @@
 #include <set>
 #include <sstream>
 
+#include <sys/mount.h>
+
+#include <pkg_pdflib_tokens/all_tokens.h>
+
 #include "demo_project.h"
 #include "process/brima_preprocess_worker.h"
+#include "process/my_generator_runner.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -453,7 +460,9 @@ TEST(JobPdfOutputs, AbortLeavesNoStackBuiltAhead) {
     for (const auto& line : lines) {
         if (line.ends_with(".pdf") && line.find("/output/pdfStacks/") != std::string::npos) announced.push_back(line);
     }
-    ASSERT_EQ(announced.size(), 4u);
+    // The stack under way when the abort came is finished only when it was ready.
+    ASSERT_TRUE(announced.size() == 3u || announced.size() == 4u) << announced.size();
+    EXPECT_EQ(errorLines(lines), std::vector<std::string>{"error: Abort processing"});
     std::set<std::string> expectedFiles, expectedFolders;
     for (const auto& file : announced) {
         expectedFiles.insert(file);
@@ -465,4 +474,124 @@ TEST(JobPdfOutputs, AbortLeavesNoStackBuiltAhead) {
     }
     EXPECT_EQ(files, expectedFiles);
     EXPECT_EQ(folders, expectedFolders);
+}
+
+namespace {
+
+std::uintmax_t bytesBelow(const fs::path& folder) {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) bytes += entry.file_size();
+    }
+    return bytes;
+}
+
+// A small tmpfs mounted on a folder for the test's length.
+class SmallFileSystem {
+public:
+    SmallFileSystem(fs::path folder, std::uintmax_t bytes) : folder_(std::move(folder)) {
+        fs::create_directories(folder_);
+        const std::string options = "size=" + std::to_string(bytes);
+        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!mounted_) why_ = std::strerror(errno);
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// Replaces an artwork file with another valid PDF as soon as the scan is reported.
+class ReplaceAfterScan final : public MessagePort {
+public:
+    ReplaceAfterScan(fs::path file, RecordingPort& recorded) : file_(std::move(file)), recorded_(recorded) {}
+    bool send(WorkerMessage message) override {
+        const auto* line = std::get_if<std::string>(&message);
+        const bool scanned = line && line->starts_with("Found ") && line->ends_with(" artwork files");
+        const bool sent = recorded_.send(std::move(message));
+        if (scanned) writeArtworkPdf(file_, 162, 65, 3, "A100 changed");
+        return sent;
+    }
+
+private:
+    fs::path file_;
+    RecordingPort& recorded_;
+};
+
+}  // namespace
+
+// Output on a full disk: said once, naming the folder, and the stacks end there as a
+// failure; what was put in place is whole and nothing is left beside it.
+TEST(JobPdfOutputs, FullDiskIsSaidOnceAndEndsTheStacks) {
+    DemoProjectOptions options;
+    options.stores = 12;
+    std::uintmax_t stackBytes = 0;
+    {
+        const Outputs roomy(options);
+        ASSERT_TRUE(errorLines(roomy.transcript).empty());
+        stackBytes = bytesBelow(roomy.project.folder / "output/pdfStacks");
+    }
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", options);
+    const SmallFileSystem small(project.folder / "output", stackBytes / 3);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.why() << "); needs root";
+    auto port = std::make_shared<RecordingPort>();
+    BrimaPreprocessWorker(demoParameters(project, port)).run();
+    const auto errors = errorLines(port->transcript());
+    ASSERT_EQ(errors.size(), 1u) << errors.size() << " errors, the first: " << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(errors[0].starts_with("error: Disk full: no space left in " +
+                                      (project.folder / "output/pdfStacks/stacks_").string()))
+        << errors[0];
+    EXPECT_NE(errors[0].find("; stopped building stacks at "), std::string::npos) << errors[0];
+    EXPECT_EQ(hiddenFiles(project.folder / "output"), std::vector<std::string>{});
+    for (const auto& entry : fs::recursive_directory_iterator(project.folder / "output/pdfStacks")) {
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(qpdfCheck(entry.path())) << entry.path();
+        }
+    }
+}
+
+// Artwork replaced between the scan and its stacks: the first stack that finds it
+// changed says so, naming the file; the run completes with that warning.
+TEST(JobPdfOutputs, ArtworkChangedAfterTheScanIsWarnedOnce) {
+    TempDir dir;
+    const DemoProject project = writeDemoProject(dir / "WK12", {});
+    const fs::path changed = project.folder / "artwork/type_1_2/A100_1.pdf";
+    RecordingPort recorded;
+    BrimaPreprocessWorker(demoParameters(project, std::make_shared<ReplaceAfterScan>(changed, recorded))).run();
+    const auto lines = recorded.transcript();
+    EXPECT_EQ(errorLines(lines), std::vector<std::string>{});
+    std::vector<std::string> warnings;
+    for (const auto& line : lines) {
+        if (line.starts_with("warning: Artwork")) warnings.push_back(line);
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("warning: Artwork changed after the scan: " + changed.string() +
+                                        " (stack STACK_"))
+        << warnings[0];
+}
+
+// A play told to stop ends as the next page begins and leaves no file at all.
+TEST(JobPdfOutputs, StoppedPlayEndsAtTheNextPageAndLeavesNothing) {
+    TempDir dir;
+    CheckedGeneratorRunner runner;
+    std::size_t begun = 0;
+    runner.stopWhen([&] { return begun == 2; });
+    const auto tree = [](const fs::path& writeTo) {
+        TokenList pages;
+        for (int i = 0; i < 5; ++i) pages.push_back(tokens::Page::make({.width = 100.0, .height = 100.0, .options = "topdown=false"}));
+        auto root = tokens::Pdflib::make(
+            {.children = {tokens::Document::make({.filename = writeTo.string(), .children = std::move(pages)})}});
+        root->doValidate();
+        return root;
+    };
+    EXPECT_THROW(runner.play(dir / "out.pdf", tree, [&](std::size_t) { ++begun; }), CheckedGeneratorRunner::Stopped);
+    EXPECT_EQ(begun, 2u);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -266,4 +268,34 @@ TEST(EtikettenPdfBuider, NewBarcodeFilesAreOrdinaryFilesWhateverTheUmask) {
     }
     EXPECT_EQ(readText(barcodes / "7_W.svg"), tp_barcode::BarcodeCode128().toSvg("W"));
     EXPECT_EQ(folderNames(barcodes).size(), 3u) << "nothing left beside them";
+}
+
+// A barcode file shows under its own name only whole, a new one too: it is
+// written beside and renamed, so a run killed mid-write leaves no half file.
+TEST(EtikettenPdfBuider, NewBarcodeFilesAppearOnlyWhole) {
+    TempDir dir;
+    const auto barcodes = barcodesFolder(dir);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, barcodes.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+    BarcodesBuilder::makeBarcodes({{"7", "MON", "n", "870000000001", "", "P", "a", "b", "c", "W"},
+                                   {"8", "TUE", "n", "870000000002", "", "Q", "a", "b", "c", "V"}},
+                                  barcodes);
+    std::vector<std::string> arrived;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const std::string name = event->len ? event->name : "";
+            if (!name.starts_with(".")) {
+                EXPECT_TRUE(event->mask & IN_MOVED_TO) << name << " was written under its own name";
+                arrived.push_back(name);
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(arrived, folderNames(barcodes));
+    EXPECT_EQ(arrived.size(), 6u);
 }

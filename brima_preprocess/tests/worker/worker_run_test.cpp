@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -269,4 +270,68 @@ TEST(WorkerRun, AbortAtAnyMomentIsSafe) {
         over = true;
         aborter.join();
     }
+}
+
+// An abort while stacks are prepared ahead ends the loop without waiting for
+// them: the preparations under way are told to stop (here they take as long
+// as the run lets them), and the abort is the run's only error.
+TEST(WorkerRun, AbortStopsTheStacksUnderWay) {
+    TempDir dir;
+    DemoProjectOptions options;
+    options.stores = 12;
+    const DemoProject project = writeDemoProject(dir / "WK12", options);
+    JobRun run(project);
+    std::atomic<int> begun{0}, stopped{0}, waitedOut{0};
+    BrimaPreprocessPdfSteps steps;
+    steps.labels = [](const fs::path&, const fs::path&, const std::string&) {};
+    steps.stack = [](const PdfStack&, const StoreInfo*, const fs::path&) {};
+    steps.prepareStack = [&, stop = steps.stopStacks](const PdfStack&, const StoreInfo*,
+                                                      const fs::path&) -> std::function<void()> {
+        ++begun;
+        // A safety limit only, so a run that never stops them still ends.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!*stop && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!*stop) {
+            ++waitedOut;
+            return [] {};
+        }
+        ++stopped;
+        throw std::runtime_error("stopped");
+    };
+    // The abort comes once the first stack is under way.
+    class AbortAtFirstStack final : public MessagePort {
+    public:
+        AbortAtFirstStack(RecordingPort& recorded, const std::atomic<int>& begun) : recorded_(recorded), begun_(begun) {}
+        bool send(WorkerMessage message) override {
+            const auto* line = std::get_if<std::string>(&message);
+            const bool abort = line && line->starts_with("Building stack 1/");
+            if (const auto* r = std::get_if<RegisterEvent>(&message)) abortPort_ = r->messagePort;
+            const bool sent = recorded_.send(std::move(message));
+            if (abort) {
+                while (begun_ == 0) std::this_thread::yield();
+                abortPort_->send(AbortEvent{});
+            }
+            return sent;
+        }
+
+    private:
+        RecordingPort& recorded_;
+        const std::atomic<int>& begun_;
+        std::shared_ptr<MessagePort> abortPort_;
+    };
+    RecordingPort recorded;
+    run.params->messagePort = std::make_shared<AbortAtFirstStack>(recorded, begun);
+    BrimaPreprocessWorker(run.params, steps).run();
+    const auto lines = recorded.transcript();
+    EXPECT_EQ(waitedOut, 0);
+    EXPECT_GT(stopped, 0);
+    std::vector<std::string> errors;
+    for (const auto& line : lines) {
+        if (line.starts_with("error: ")) errors.push_back(line);
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"error: Abort processing"});
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.starts_with("Building stack 2/"); }));
 }

@@ -1,10 +1,10 @@
 #include <pkg_core/parallel_for.h>
+#include <pkg_core/thread_start.h>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <malloc.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,12 +20,14 @@ void parallelFor(std::size_t count, unsigned threads, const std::function<void(s
             }
         }
     };
-    std::vector<std::thread> helpers;
     const std::size_t extra = std::min<std::size_t>(std::max(threads, 1u) - 1, count > 0 ? count - 1 : 0);
+    // Room first: once a helper runs, nothing here may throw past its join.
+    std::vector<std::thread> helpers;
+    helpers.reserve(extra);
     try {
-        for (std::size_t i = 0; i < extra; ++i) helpers.emplace_back(run);
-    } catch (const std::system_error&) {
-        // No more threads to be had: those started and this one share the work.
+        for (std::size_t i = 0; i < extra; ++i) helpers.push_back(startThread(run));
+    } catch (...) {
+        // No more threads (or no memory for one): those started and this one share the work.
     }
     run();
     for (std::thread& helper : helpers) helper.join();

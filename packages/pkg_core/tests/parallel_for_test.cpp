@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <pkg_core/parallel_for.h>
+#include <pkg_core/thread_start.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -28,4 +29,20 @@ TEST(ParallelFor, ThrowsWhatTheFirstFailingIndexThrewAfterAllHaveRun) {
         EXPECT_STREQ(e.what(), "index 40");
     }
     EXPECT_EQ(ran, 300);
+}
+
+// A machine out of threads or memory gives fewer helpers, never a crash: the
+// threads started and the calling one share the work.
+TEST(ParallelFor, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+    for (const bool outOfMemory : {false, true}) {
+        for (const int allowed : {0, 1, 2}) {
+            ThreadStarts::failAfter(allowed, outOfMemory);
+            std::vector<std::atomic<int>> runs(200);
+            parallelFor(runs.size(), 8, [&](std::size_t i) { ++runs[i]; });
+            ThreadStarts::failAfter(-1);
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                ASSERT_EQ(runs[i], 1) << allowed << " threads started, out of memory " << outOfMemory;
+            }
+        }
+    }
 }
