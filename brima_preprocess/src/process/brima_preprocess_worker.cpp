@@ -89,6 +89,7 @@ void BrimaPreprocessWorker::checkAbort() {
 void BrimaPreprocessWorker::run() {
     MessagePort& port = *params_->messagePort;
     const SimpleRunnerText* text = params_->text;
+    *pdf_.stopStacks = false;
     // The listener holds its own share of what it needs, never the worker itself.
     abortPort_ = std::make_shared<ListenerPort>(
         [aborted = aborted_, stopStacks = pdf_.stopStacks, sendTo = params_->messagePort,
