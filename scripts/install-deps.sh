@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libqpdf-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   libpng-dev libjpeg-dev librsvg2-dev libcairo2-dev
-  libzip-dev zlib1g-dev libdeflate-dev libpugixml-dev nlohmann-json3-dev libfyaml-dev libfmt-dev
+  libzip-dev zlib1g-dev libdeflate-dev libxxhash-dev libpugixml-dev nlohmann-json3-dev libfyaml-dev libfmt-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libzxing-dev

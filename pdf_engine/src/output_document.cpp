@@ -1,6 +1,7 @@
 #include "output_document.h"
 
 #include "engine_error.h"
+#include "pdi.h"
 #include "text_util.h"
 
 #include <qpdf/QPDFExc.hh>
@@ -10,8 +11,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <libdeflate.h>
-
-#include <malloc.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,33 +46,36 @@ std::string directoryOf(const std::string& path)
 
 const char* producerText = "pdfe 1.0 (10.0.0-compatible)";
 
-// The file ID qpdf writes in its static-ID mode, as it appears in the file.
+// qpdf's static-ID mode writes this in place of each half of the file ID,
+// as one write right after the trailer's key.
 const std::string staticIdText = "<31415926535897932384626433832795>";
+const std::string idKeyText = " /ID [";
 
-// Writes the document to its file and makes the file's ID from what passes:
-// all of the objects' text, and of every large stream its length and ends.
-// Hashing every byte (qpdf's deterministic ID) costs as much as copying a
-// heavy stack. The ID is written where qpdf put its static one.
+// Writes the document to its file and makes the file's ID from every byte that
+// passes (XXH3: hashing a heavy stack costs a fraction of copying it). The ID
+// goes where qpdf put its static one in a trailer; a string in the document
+// that reads the same is left as it is.
 class IdentifyingFile : public Pipeline {
 public:
-    explicit IdentifyingFile(FILE* file) : Pipeline("identifying file", nullptr), file_(file) {}
+    explicit IdentifyingFile(FILE* file)
+        : Pipeline("identifying file", nullptr), file_(file), state_(XXH3_createState())
+    {
+        if (!state_ || XXH3_128bits_reset(state_.get()) != XXH_OK)
+            throw std::bad_alloc();
+    }
 
     void write(unsigned char const* data, size_t len) override
     {
         if (len > 0 && std::fwrite(data, 1, len, file_) != len)
             throw std::runtime_error(std::strerror(errno));
-        if (len == staticIdText.size() && std::memcmp(data, staticIdText.data(), len) == 0)
+        std::string_view text(reinterpret_cast<const char*>(data), len);
+        if (idHalvesDue_ > 0 && text == staticIdText) {
             idOffsets_.push_back(offset_);
-        constexpr size_t whole = 4096, ends = 512;
-        if (len <= whole) {
-            hash(data, len);
+            --idHalvesDue_;
         } else {
-            unsigned char size[sizeof len];
-            std::memcpy(size, &len, sizeof len);
-            hash(size, sizeof size);
-            hash(data, ends);
-            hash(data + len - ends, ends);
+            idHalvesDue_ = text == idKeyText ? 2 : 0;
         }
+        XXH3_128bits_update(state_.get(), data, len);
         offset_ += static_cast<long long>(len);
     }
     void finish() override {}
@@ -84,11 +87,12 @@ public:
             return false;
         if (std::fflush(file_) != 0)
             throw std::runtime_error(std::strerror(errno));
+        XXH128_hash_t h = XXH3_128bits_digest(state_.get());
         static const char digits[] = "0123456789ABCDEF";
         std::string id = "<";
-        for (uint64_t h : {h1_, h2_})
+        for (uint64_t half : {h.high64, h.low64})
             for (int shift = 60; shift >= 0; shift -= 4)
-                id += digits[(h >> shift) & 0xF];
+                id += digits[(half >> shift) & 0xF];
         id += '>';
         for (long long at : idOffsets_)
             if (::pwrite(::fileno(file_), id.data(), id.size(), at) != static_cast<ssize_t>(id.size()))
@@ -97,79 +101,15 @@ public:
     }
 
 private:
-    // Two 64-bit FNV-1a hashes with different starts: an ID needs to be
-    // unlikely to repeat, not to resist forgery.
-    void hash(unsigned char const* data, size_t len)
-    {
-        for (size_t i = 0; i < len; ++i) {
-            h1_ = (h1_ ^ data[i]) * 0x100000001b3ULL;
-            h2_ = (h2_ ^ data[i]) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
-        }
-    }
-
-    FILE* file_;
-    long long offset_ = 0;
-    std::vector<long long> idOffsets_;
-    uint64_t h1_ = 0xcbf29ce484222325ULL, h2_ = 0x84222325cbf29ce4ULL;
-};
-
-// qpdf writes the main cross-reference stream of a linearized file
-// uncompressed in its first pass, and pads the compressed one of the second
-// pass to that size so that the file length given in the linearization
-// dictionary holds: about four bytes of blanks for each object. The blanks
-// go, and the dictionary gets the new length (in the room of the old one).
-void dropXrefPadding(int fd)
-{
-    auto readAt = [fd](std::string& buf, off_t at, size_t n) {
-        buf.resize(n);
-        if (::pread(fd, buf.data(), n, at) != static_cast<ssize_t>(n))
-            throw std::runtime_error(std::strerror(errno));
+    struct FreeState {
+        void operator()(XXH3_state_t* s) const { XXH3_freeState(s); }
     };
-    struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        throw std::runtime_error(std::strerror(errno));
-    const off_t size = st.st_size;
-    std::string buf;
-    const off_t endLength = std::min<off_t>(size, 64);
-    readAt(buf, size - endLength, static_cast<size_t>(endLength));
-    size_t mark = buf.rfind("\nstartxref\n");
-    if (mark == std::string::npos)
-        return;
-    const off_t tail = size - endLength + static_cast<off_t>(mark);
-    off_t padStart = tail;
-    for (bool blanks = true; blanks && padStart > 0;) {
-        off_t from = std::max<off_t>(0, padStart - 65536);
-        readAt(buf, from, static_cast<size_t>(padStart - from));
-        size_t kept = buf.find_last_not_of(' ');
-        blanks = kept == std::string::npos;
-        padStart = blanks ? from : from + static_cast<off_t>(kept) + 1;
-    }
-    if (padStart == tail || padStart < 7)
-        return;
-    readAt(buf, padStart - 7, 7);
-    if (buf != "endobj\n")
-        return;
-    std::string head;
-    readAt(head, 0, static_cast<size_t>(std::min<off_t>(size, 1024)));
-    size_t dict = head.find("/Linearized");
-    size_t key = head.find("/L ", dict);
-    if (dict == std::string::npos || key == std::string::npos || head.find(">>", dict) < key)
-        return;
-    size_t digits = key + 3, digitsEnd = head.find_first_not_of("0123456789", digits);
-    if (digitsEnd == std::string::npos || digitsEnd == digits)
-        return;
-    const off_t newSize = size - (tail - padStart);
-    std::string length = std::to_string(newSize);
-    if (length.size() > digitsEnd - digits)
-        return;
-    length.resize(digitsEnd - digits, ' ');
-    std::string end;
-    readAt(end, tail, static_cast<size_t>(size - tail));
-    if (::pwrite(fd, end.data(), end.size(), padStart) != static_cast<ssize_t>(end.size()) ||
-        ::ftruncate(fd, newSize) != 0 ||
-        ::pwrite(fd, length.data(), length.size(), static_cast<off_t>(digits)) != static_cast<ssize_t>(length.size()))
-        throw std::runtime_error(std::strerror(errno));
-}
+    FILE* file_;
+    std::unique_ptr<XXH3_state_t, FreeState> state_;
+    long long offset_ = 0;
+    int idHalvesDue_ = 0;
+    std::vector<long long> idOffsets_;
+};
 
 } // namespace
 
@@ -184,15 +124,12 @@ std::shared_ptr<QPDFLogger> silentLogger()
 
 namespace {
 
-// Compressors are lent from a pool, not kept per thread: a thread_local with a
-// destructor would pin this library, which is loaded and unloaded at run time.
+// Compressors are lent from a pool shared by the threads that build documents
+// at once. The pool lives as long as the process (the library is never
+// unloaded, being linked with -z nodelete) and is never destroyed, so it
+// registers no exit handler.
 class CompressorPool {
 public:
-    ~CompressorPool()
-    {
-        for (libdeflate_compressor* c : free_)
-            libdeflate_free_compressor(c);
-    }
     libdeflate_compressor* take()
     {
         {
@@ -218,15 +155,16 @@ private:
 
 CompressorPool& compressors()
 {
-    static CompressorPool pool;
-    return pool;
+    alignas(CompressorPool) static unsigned char storage[sizeof(CompressorPool)];
+    static CompressorPool* pool = ::new (storage) CompressorPool();
+    return *pool;
 }
 
 } // namespace
 
 std::string flateCompress(std::string_view data)
 {
-    // libdeflate: about twice zlib's speed and a smaller result at the same level.
+    // libdeflate at level 9, above zlib's default of 6: the smaller streams are worth the time.
     struct Lease {
         libdeflate_compressor* c = compressors().take();
         ~Lease()
@@ -385,17 +323,6 @@ QPDFObjectHandle OutputDocument::addLayer(const std::string& name, bool visible,
 
 void OutputDocument::write()
 {
-    // qpdf holds each stream it writes in a buffer of its own, and a linearized
-    // write does so twice. With glibc's default, sliding thresholds a heavy stack
-    // of multi-megabyte images maps, faults in and returns fresh memory for every
-    // such buffer, which costs more than the copying itself; keeping large
-    // blocks on the heap lets them be reused.
-    static std::once_flag allocatorTuned;
-    std::call_once(allocatorTuned, [] {
-        mallopt(M_MMAP_THRESHOLD, 16 << 20);
-        mallopt(M_TRIM_THRESHOLD, 32 << 20);
-    });
-
     auto trailer = pdf_->getTrailer();
     auto root = pdf_->getRoot();
 
@@ -470,10 +397,12 @@ void OutputDocument::write()
         writer.setObjectStreamMode(options_.objectStreams ? qpdf_o_generate : qpdf_o_disable);
         writer.setLinearization(options_.linearize);
         writer.write();
+        // qpdf only warns when an imported file cannot be read.
+        for (const auto& [key, source] : sources_)
+            if (!source->readFailure().empty())
+                throw std::runtime_error(source->readFailure());
         if (!output.writeId())
             throw std::runtime_error("the file ID was not written");
-        if (options_.linearize)
-            dropXrefPadding(::fileno(file));
         if (std::fflush(file) != 0 || std::ferror(file))
             throw std::runtime_error(std::strerror(errno));
         if (std::fclose(file) != 0) {

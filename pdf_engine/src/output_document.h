@@ -20,6 +20,7 @@ struct DocumentOptions {
 };
 
 class Font;
+class PdiDocument;
 
 // A font file used in the document: one dictionary and one subset for every
 // text, drawing and font handle that uses the file.
@@ -78,11 +79,7 @@ public:
 
     // Keeps an imported document alive until the output is written; the copied
     // objects read their stream data from it at write time.
-    void keepSource(std::shared_ptr<QPDF> source)
-    {
-        if (sources_.emplace(source.get(), source).second)
-            return;
-    }
+    void keepSource(std::shared_ptr<const PdiDocument> source) { sources_.emplace(source.get(), std::move(source)); }
 
     // Writes to an intermediate file beside the target, then renames it.
     void write();
@@ -104,7 +101,7 @@ private:
     std::map<std::string, UsedFont> usedFonts_;
     std::vector<std::string> usedFontOrder_;
     std::vector<Layer> layers_;
-    std::map<const QPDF*, std::shared_ptr<QPDF>> sources_;
+    std::map<const PdiDocument*, std::shared_ptr<const PdiDocument>> sources_;
 };
 
 // Current time (or $SOURCE_DATE_EPOCH) as a PDF date in UTC.

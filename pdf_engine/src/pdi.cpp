@@ -5,13 +5,11 @@
 #include "page_builder.h"
 #include "pdf_number.h"
 
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/InputSource.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cerrno>
-#include <fstream>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -51,11 +49,16 @@ private:
     QPDFObjectHandle source_;
 };
 
+} // namespace
+
 // A file read with pread through a buffer of its own: qpdf's file sources go
 // through stdio and seek before most reads, which drops the stdio buffer, and
 // a linearized write reads every copied stream twice. Large reads (stream
 // data) go straight into the caller's buffer. Without `stayOpen` the file is
 // opened for each read, so hundreds of imported files hold no descriptors.
+// A small file is read whole at once and served from memory until released.
+// qpdf turns read errors into warnings and empty objects, so the first one is
+// also kept for the caller to ask about.
 class ReadAtInputSource : public InputSource {
 public:
     ReadAtInputSource(std::string path, qpdf_offset_t size) : path_(std::move(path)), size_(size) {}
@@ -67,6 +70,26 @@ public:
         if (!open)
             closeFile();
     }
+
+    // Reads the whole file into memory; later reads are served from there.
+    void readWhole()
+    {
+        std::vector<char> whole(static_cast<size_t>(size_));
+        if (readAt(whole.data(), whole.size(), 0) < whole.size())
+            endsEarly();
+        buf_ = std::move(whole);
+        bufStart_ = 0;
+    }
+    // Lets go of the whole file read into memory: later reads go to the file.
+    void releaseWhole()
+    {
+        if (static_cast<qpdf_offset_t>(buf_.size()) < size_)
+            return;
+        std::vector<char>().swap(buf_);
+        bufStart_ = 0;
+    }
+    // The first read error met, or "".
+    const std::string& failure() const { return failure_; }
 
     qpdf_offset_t findAndSkipNextEOL() override
     {
@@ -117,13 +140,14 @@ public:
         if (done < length) {
             size_t rest = length - done;
             if (rest >= bufferSize) {
-                readAt(buffer + done, rest, pos_ + static_cast<qpdf_offset_t>(done));
+                if (readAt(buffer + done, rest, pos_ + static_cast<qpdf_offset_t>(done)) < rest)
+                    endsEarly();
             } else {
                 buf_.resize(bufferSize);
                 bufStart_ = pos_ + static_cast<qpdf_offset_t>(done);
                 buf_.resize(readAt(buf_.data(), bufferSize, bufStart_));
                 if (buf_.size() < rest)
-                    throw std::runtime_error(path_ + ": the file ends early");
+                    endsEarly();
                 std::memcpy(buffer + done, buf_.data(), rest);
             }
         }
@@ -139,13 +163,22 @@ public:
 private:
     static constexpr size_t bufferSize = 64 << 10;
 
+    [[noreturn]] void failRead(const std::string& why)
+    {
+        if (failure_.empty())
+            failure_ = why;
+        throw std::runtime_error(why);
+    }
+    // The file is shorter than when it was opened: cut while it is read.
+    [[noreturn]] void endsEarly() { failRead(path_ + ": the file ends early"); }
+
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
     size_t readAt(char* to, size_t length, qpdf_offset_t offset)
     {
         if (fd_ < 0) {
             fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd_ < 0)
-                throw std::runtime_error(path_ + ": " + std::strerror(errno));
+                failRead(path_ + ": " + std::strerror(errno));
         }
         size_t done = 0;
         while (done < length) {
@@ -153,7 +186,7 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                throw std::runtime_error(path_ + ": " + std::strerror(errno));
+                failRead(path_ + ": " + std::strerror(errno));
             if (n == 0)
                 break;
             done += static_cast<size_t>(n);
@@ -176,9 +209,8 @@ private:
     qpdf_offset_t bufStart_ = 0;
     int fd_ = -1;
     bool stayOpen_ = true;
+    std::string failure_;
 };
-
-} // namespace
 
 PageBoxes readPageBoxes(QPDFObjectHandle page)
 {
@@ -228,19 +260,13 @@ PdiDocument::PdiDocument(const std::string& path, bool keepOpen, long long memor
     if (st.st_size == 0)
         failOpen("the file is empty");
     try {
-        std::shared_ptr<ReadAtInputSource> fileInput;
+        input_ = std::make_shared<ReadAtInputSource>(path, static_cast<qpdf_offset_t>(st.st_size));
         if (st.st_size <= memoryLimit) {
             // qpdf reads a file in many small seeks and reads; for the usual
             // artwork file one read is much cheaper.
-            std::string contents(static_cast<size_t>(st.st_size), '\0');
-            std::ifstream in(path, std::ios::binary);
-            if (!in || !in.read(contents.data(), st.st_size))
-                failOpen("the file could not be read");
-            input_ = std::make_shared<BufferInputSource>(path, contents);
+            input_->stayOpen(false);
+            input_->readWhole();
             memoryHeld_ = st.st_size;
-        } else {
-            fileInput = std::make_shared<ReadAtInputSource>(path, static_cast<qpdf_offset_t>(st.st_size));
-            input_ = fileInput;
         }
         pdf_ = std::make_shared<QPDF>();
         pdf_->setLogger(silentLogger());
@@ -248,11 +274,13 @@ PdiDocument::PdiDocument(const std::string& path, bool keepOpen, long long memor
         pdf_->processInputSource(input_, "");
         for (auto& page : QPDFPageDocumentHelper(*pdf_).getAllPages())
             pages_.push_back(page.getObjectHandle());
-        if (fileInput) {
+        if (memoryHeld_ == 0) {
             holdsFile_ = keepOpen;
             if (!keepOpen)
-                fileInput->stayOpen(false);
+                input_->stayOpen(false);
         }
+        if (!input_->failure().empty())
+            throw std::runtime_error(input_->failure());
     } catch (const EngineError&) {
         throw;
     } catch (const std::exception& e) {
@@ -267,6 +295,19 @@ PdiDocument::PdiDocument(const std::string& path, bool keepOpen, long long memor
 }
 
 PdiDocument::~PdiDocument() = default;
+
+void PdiDocument::release()
+{
+    input_->releaseWhole();
+    input_->stayOpen(false);
+    memoryHeld_ = 0;
+    holdsFile_ = false;
+}
+
+const std::string& PdiDocument::readFailure() const
+{
+    return input_->failure();
+}
 
 PdiPage::PdiPage(std::shared_ptr<PdiDocument> doc, int docHandle, int pageNumber, bool cloneBoxes,
                  const std::string& useBox)
@@ -311,6 +352,8 @@ PdiPage::PdiPage(std::shared_ptr<PdiDocument> doc, int docHandle, int pageNumber
                                         makeNumber(m.a), makeNumber(m.b), makeNumber(m.c), makeNumber(m.d),
                                         makeNumber(m.e), makeNumber(m.f)}));
     useStoredPageContent(form_, page);
+    if (!doc_->readFailure().empty())
+        throw std::runtime_error(doc_->readFailure());
 }
 
 double PdiPage::width() const
@@ -330,7 +373,7 @@ QPDFObjectHandle PdiPage::formFor(OutputDocument& out)
     if (copiedSerial_ != out.serial()) {
         copied_ = out.pdf().copyForeignObject(form_);
         copiedSerial_ = out.serial();
-        out.keepSource(doc_->pdf());
+        out.keepSource(doc_);
     }
     return copied_;
 }

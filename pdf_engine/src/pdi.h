@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-class InputSource;
-
 namespace pdfe {
+
+class ReadAtInputSource;
 
 // A page attribute looked up through the page tree (the page, then its
 // parents); null when no node sets it.
@@ -37,10 +37,17 @@ public:
     bool holdsFile() const { return holdsFile_; }
     // Bytes of the file held in memory.
     long long memoryHeld() const { return memoryHeld_; }
+    // For a document closed while an output still needs its pages: lets go of
+    // the file held in memory and of its descriptor; the rest is read from the
+    // file when the output is written.
+    void release();
+    // The first error met reading the file (one cut short while it is read),
+    // or "". qpdf only warns about such errors.
+    const std::string& readFailure() const;
 
 private:
     std::string path_;
-    std::shared_ptr<InputSource> input_;
+    std::shared_ptr<ReadAtInputSource> input_;
     bool holdsFile_ = false;
     long long memoryHeld_ = 0;
     std::shared_ptr<QPDF> pdf_;

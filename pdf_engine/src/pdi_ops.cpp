@@ -50,7 +50,11 @@ void Instance::closePdiDocument(int doc)
         if (page.docHandle() == doc)
             pdiPages_.remove(h);
     });
-    pdiMemory_ -= pdiDocs_.get(doc).doc->memoryHeld();
+    // An output not yet written may still need the document: it reads the
+    // rest from the file, so the memory cap holds for documents closed early.
+    PdiDocument& closed = *pdiDocs_.get(doc).doc;
+    pdiMemory_ -= closed.memoryHeld();
+    closed.release();
     pdiDocs_.remove(doc);
     if (static_cast<size_t>(doc) < keptOpen_.size() && keptOpen_[static_cast<size_t>(doc)])
         --openPdiFiles_;

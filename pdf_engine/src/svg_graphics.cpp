@@ -232,12 +232,14 @@ QPDFObjectHandle Instance::drawingForm(const SvgDrawing& drawing) {
 
 // Axis-parallel rectangles (every bar of a barcode) as "re", the rest as they
 // come. A rectangle keeps the turn of its corners, so fills of several
-// subpaths wind as before.
+// subpaths wind as before. Only one that a moveto or the end follows: "re"
+// may start at another corner, and a segment after "h" starts where it ends.
 void Instance::emitPath(ContentStream& cs, const std::vector<PathSegment>& segments) {
     for (size_t i = 0; i < segments.size();) {
         const PathSegment& m = segments[i];
         if (m.op == 'm' && i + 4 < segments.size() && segments[i + 1].op == 'l' && segments[i + 2].op == 'l' &&
-            segments[i + 3].op == 'l' && segments[i + 4].op == 'h') {
+            segments[i + 3].op == 'l' && segments[i + 4].op == 'h' &&
+            (i + 5 == segments.size() || segments[i + 5].op == 'm')) {
             const auto& a = m.v;
             const auto& b = segments[i + 1].v;
             const auto& c = segments[i + 2].v;

@@ -85,9 +85,43 @@ TEST_F(DocumentTest, SameCallsGiveByteIdenticalFiles)
     EXPECT_NE(qdfText(a).find("/CreationDate (D:20231114221320Z)"), std::string::npos); // dates in UTC from SOURCE_DATE_EPOCH
 }
 
-// The file ID is made from the document as written (not hashed over every byte
-// of its images): the same in both trailers of a linearized file, and another
-// for another document.
+// The ID of a file as written: the first of its two halves, checked to be the
+// same in every trailer (two in a linearized file).
+std::string fileId(const std::string& file, size_t trailers)
+{
+    std::string data = readFile(file);
+    std::regex id(R"(/ID *\[ *<([0-9A-F]{32})> *<([0-9A-F]{32})> *\])");
+    std::set<std::string> seen;
+    size_t found = 0;
+    for (auto it = std::sregex_iterator(data.begin(), data.end(), id); it != std::sregex_iterator(); ++it) {
+        ++found;
+        EXPECT_EQ((*it)[1], (*it)[2]);
+        seen.insert((*it)[1]);
+    }
+    EXPECT_EQ(found, trailers) << file;
+    EXPECT_EQ(seen.size(), 1u) << file;
+    return seen.empty() ? "" : *seen.begin();
+}
+
+// The merge player's stack: every page of `art` cloned onto a page of its own.
+void writeStack(EngineApi& api, PDF* p, const std::string& file, const std::string& art, const char* options)
+{
+    api.PDF_begin_document(p, file.c_str(), 0, options);
+    api.PDF_set_info(p, "Author", "Velmora BV");
+    int d = api.PDF_open_pdi_document(p, art.c_str(), 0, "");
+    int pg = api.PDF_open_pdi_page(p, d, 1, "cloneboxes=true");
+    api.PDF_begin_page_ext(p, 10, 10, "");
+    api.PDF_fit_pdi_page(p, pg, 0, 0, "adjustpage=true cloneboxes=true");
+    api.PDF_end_page_ext(p, "");
+    api.PDF_end_document(p, "");
+    api.PDF_close_pdi_document(p, d);
+}
+
+const char* const stackOptions[] = {"compatibility=1.7 optimize=true linearize=true objectstreams={other}",
+                                    "compatibility=1.7 objectstreams={none}"};
+
+// The file ID is made from every byte of the document: the same in both
+// trailers of a linearized file, and another for another document.
 TEST_F(DocumentTest, FileIdFollowsTheDocument)
 {
     ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
@@ -102,23 +136,94 @@ TEST_F(DocumentTest, FileIdFollowsTheDocument)
         SCOPED_TRACE(file);
         auto check = runTool({"qpdf", "--check-linearization", file});
         EXPECT_EQ(check.exitCode, 0) << check.output;
-        std::string data = readFile(file);
-        std::regex id(R"(/ID *\[ *<([0-9A-F]{32})> *<([0-9A-F]{32})> *\])");
-        size_t trailers = 0;
-        for (auto it = std::sregex_iterator(data.begin(), data.end(), id); it != std::sregex_iterator(); ++it) {
-            ++trailers;
-            EXPECT_EQ((*it)[1], (*it)[2]);
-            ids.insert((*it)[1]);
-        }
-        EXPECT_EQ(trailers, 2u) << "first-page and main trailer";
+        ids.insert(fileId(file, 2));
     }
     EXPECT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids.count("31415926535897932384626433832795"), 0u);
 }
 
-// A linearized file ends with its cross-reference stream and no blanks the
-// writer kept room with, and still gives its true length.
-TEST_F(DocumentTest, LinearizedFilesEndWithoutPaddingAndGiveTheirLength)
+// Two stacks whose JPEG artwork differs in a few bytes in the middle of its
+// image (passed through unchanged) get different IDs; the same artwork gives
+// the same file again.
+TEST_F(DocumentTest, FileIdCoversEveryByteOfImportedImages)
+{
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    unsigned seed = 12345;
+    auto noise = [&](PDF* d) {
+        for (int y = 0; y < 160; y += 2)
+            for (int x = 0; x < 160; x += 2) {
+                seed = seed * 1103515245u + 12345u;
+                api->PDF_setcolor(d, "fill", "gray", double((seed >> 16) % 256) / 255, 0, 0, 0);
+                fillRect(*api, d, x, y, x + 2, y + 2);
+            }
+    };
+    std::string jpeg = readFile(drawnRaster(*api, tmp, "noise", 160, 160, noise, "-jpeg"));
+    ASSERT_GT(jpeg.size(), 12000u);
+    ASSERT_LT(jpeg.size(), 40000u);
+    std::string artA = tmp.file("art_a.pdf"), jpegFile = tmp.file("noise.jpg");
+    std::ofstream(jpegFile, std::ios::binary) << jpeg;
+    PDF* a = api->PDF_new();
+    api->PDF_begin_document(a, artA.c_str(), 0, "");
+    api->PDF_begin_page_ext(a, 160, 160, "");
+    api->PDF_fit_image(a, api->PDF_load_image(a, "jpeg", jpegFile.c_str(), 0, ""), 0, 0, "");
+    api->PDF_end_page_ext(a, "");
+    api->PDF_end_document(a, "");
+    api->PDF_delete(a);
+
+    // Nine bytes in the middle of the entropy-coded data, changed without making a marker.
+    std::string art = readFile(artA);
+    size_t at = art.find(jpeg);
+    ASSERT_NE(at, std::string::npos) << "the JPEG data is passed through";
+    size_t mid = at + jpeg.size() / 2;
+    while (art.compare(mid - 1, 11, jpeg, mid - 1 - at, 11) == 0) {
+        bool safe = static_cast<unsigned char>(art[mid - 1]) != 0xFF;
+        for (size_t i = mid; i < mid + 9; ++i)
+            safe = safe && static_cast<unsigned char>(art[i]) < 0xFE && art[i] != 0;
+        if (safe)
+            break;
+        ++mid;
+    }
+    for (size_t i = mid; i < mid + 9; ++i)
+        art[i] = static_cast<char>(art[i] ^ 1);
+    std::string artB = tmp.file("art_b.pdf");
+    std::ofstream(artB, std::ios::binary) << art;
+    expectQpdfCheckOk(artB);
+
+    for (const char* options : stackOptions) {
+        SCOPED_TRACE(options);
+        bool linearized = std::string(options).find("linearize=true") != std::string::npos;
+        std::string sa = tmp.file("a.pdf"), sa2 = tmp.file("a2.pdf"), sb = tmp.file("b.pdf");
+        writeStack(*api, p, sa, artA, options);
+        writeStack(*api, p, sa2, artA, options);
+        writeStack(*api, p, sb, artB, options);
+        EXPECT_TRUE(readFile(sa) == readFile(sa2));
+        EXPECT_NE(fileId(sa, linearized ? 2 : 1), fileId(sb, linearized ? 2 : 1));
+        expectQpdfCheckOk(sb);
+    }
+}
+
+// A string in the document that reads like qpdf's static ID is content and
+// stays as it is; only the trailers get the ID.
+TEST_F(DocumentTest, StringLikeTheStaticIdStaysInTheDocument)
+{
+    const std::string placeholder = "<31415926535897932384626433832795>";
+    std::string art = tmp.file("art.pdf");
+    writePdf(art, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                   "/Resources << /Properties << /P0 << /Note " + placeholder + " >> >> >> >>",
+                   streamObject("", "0 0 m 100 100 l S")});
+    for (const char* options : {"", "linearize=true", "linearize=true objectstreams={other}"}) {
+        SCOPED_TRACE(options);
+        std::string out = tmp.file("out.pdf");
+        writeStack(*api, p, out, art, options);
+        std::string qdf = qdfText(out);
+        EXPECT_NE(qdf.find("/Note " + placeholder), std::string::npos) << qdf;
+        EXPECT_NE(fileId(out, std::string(options).empty() ? 1 : 2), "31415926535897932384626433832795");
+    }
+}
+
+// A linearized file passes qpdf's linearization check and gives its true length.
+TEST_F(DocumentTest, LinearizedFilesGiveTheirLength)
 {
     for (const char* options : {"linearize=true objectstreams={other}", "linearize=true objectstreams={none}"}) {
         SCOPED_TRACE(options);
@@ -133,9 +238,6 @@ TEST_F(DocumentTest, LinearizedFilesEndWithoutPaddingAndGiveTheirLength)
         std::smatch m;
         ASSERT_TRUE(std::regex_search(data, m, std::regex(R"(/Linearized 1 /L (\d+) )")));
         EXPECT_EQ(std::stoul(m[1]), data.size());
-        size_t end = data.rfind("\nstartxref\n");
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_NE(data.compare(end - 16, 16, std::string(16, ' ')), 0) << "blanks before startxref";
         auto check = runTool({"qpdf", "--check-linearization", out});
         EXPECT_EQ(check.exitCode, 0) << check.output;
         expectQpdfCheckOk(out);

@@ -242,6 +242,26 @@ TEST_F(GraphicsTest, SpotColourIsASeparationOfTheCurrentFill)
     EXPECT_TRUE(std::regex_search(qdf, std::regex(R"(/C1 \[\s*0\s+0\s+0\s+0.2\s*\])")));
 }
 
+// A line drawn after a closed rectangle starts at the rectangle's first
+// corner; "re" may start at another, so such a rectangle keeps its segments.
+TEST_F(GraphicsTest, RectangleFollowedByALineKeepsItsStart)
+{
+    begin(100, 100);
+    api->PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+    rect(10, 10, 40, 40); // up first: as "re" it would start at (40, 10)
+    api->PDF_lineto(p, 10, 90);
+    api->PDF_lineto(p, 30, 90);
+    api->PDF_fill(p);
+    std::string pdf = finish();
+    EXPECT_NE(qdfText(pdf).find("10 10 m\n10 40 l\n40 40 l\n40 10 l\nh\n10 90 l\n30 90 l\nf\n"), std::string::npos);
+    Raster r = render(pdf, 1, 72, tmp);
+    ASSERT_EQ(r.width, 100);
+    auto at = [&](int x, int y) { return int(r.pixels[size_t((99 - y) * 100 + x)]); };
+    EXPECT_LT(at(25, 25), 50);  // the rectangle
+    EXPECT_LT(at(15, 70), 50);  // the triangle from (10, 10)
+    EXPECT_GT(at(30, 70), 200); // where one from (40, 10) would be
+}
+
 TEST_F(GraphicsTest, ShapesRenderWhereTheyWereDrawn)
 {
     // 100 x 100 pt at 72 dpi: one pixel per point, y flipped in the raster.

@@ -1,6 +1,8 @@
 #include "test_support.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 
@@ -370,6 +372,131 @@ TEST_F(PdiTest, LargeSourcesImportLikeSmallOnes)
         EXPECT_NEAR(trim[2], 288, 0.01) << page;
     }
     EXPECT_LT(std::filesystem::file_size(out), 1u << 20);  // the comment is not part of any page
+}
+
+// A one-page artwork file: `filler` before the objects makes it as large as
+// wanted, and the page shows a grey image of `imageBytes` bytes stored
+// unfiltered, written last so that cutting the file cuts into its data.
+std::vector<size_t> writeImageArtwork(const std::string& path, size_t imageBytes, size_t filler)
+{
+    std::string pixels(imageBytes, '\0');
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<char>((i * 7) % 251);
+    return writePdf(path,
+                    {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                     "/Resources << /XObject << /Im0 5 0 R >> >> >>",
+                     streamObject("", "q 100 0 0 100 0 0 cm /Im0 Do Q"),
+                     streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(imageBytes / 100) +
+                                      " /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                  pixels)},
+                    filler > 0 ? "%" + std::string(filler, 'x') + "\n" : "");
+}
+
+// A file cut short after it was opened gives an error naming it when the
+// output is written, never a page made of whatever the read left in memory:
+// a large file read from disk as needed, and a small one read whole but
+// closed before the output is written.
+TEST_F(PdiTest, FileCutWhileReadFailsTheOutput)
+{
+    struct Case {
+        const char* name;
+        size_t filler;
+        bool closeEarly;
+    };
+    for (const Case& c : {Case{"large", 5u << 20, false}, Case{"small", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        std::string art = tmp.file(std::string(c.name) + ".pdf");
+        auto offsets = writeImageArtwork(art, 200 * 1000, c.filler);
+        std::string out = tmp.file(std::string(c.name) + "_out.pdf");
+        api->PDF_begin_document(p, out.c_str(), 0, "linearize=true");
+        int d = api->PDF_open_pdi_document(p, art.c_str(), 0, "");
+        int pg = api->PDF_open_pdi_page(p, d, 1, "");
+        api->PDF_begin_page_ext(p, 100, 100, "");
+        api->PDF_fit_pdi_page(p, pg, 0, 0, "");
+        api->PDF_end_page_ext(p, "");
+        if (c.closeEarly)
+            api->PDF_close_pdi_document(p, d);
+        std::filesystem::resize_file(art, offsets[4] + 1000); // into the image data
+        std::string message = thrownMessage([&] { api->PDF_end_document(p, ""); });
+        EXPECT_NE(message.find("ends early"), std::string::npos) << message;
+        EXPECT_NE(message.find(art), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        if (!c.closeEarly)
+            api->PDF_close_pdi_document(p, d);
+    }
+}
+
+// Resident memory in kB from /proc/self/status ("VmRSS", "VmHWM").
+long long statusKb(const std::string& key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stoll(line.substr(key.size() + 1));
+    return -1;
+}
+
+// How far resident memory grows above where it was while `work` runs, in kB,
+// measured in a child process so that nothing else in this one counts.
+long long peakGrowthKb(const std::function<void()>& work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts from here
+        long long before = statusKb("VmRSS"), growth = -1;
+        try {
+            work();
+            growth = statusKb("VmHWM") - before;
+        } catch (...) {
+        }
+        [[maybe_unused]] auto n = ::write(fds[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    long long growth = -1;
+    if (::read(fds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return growth;
+}
+
+// Template files are opened, placed and closed one after the other, all
+// before the output is written: what they hold in memory stays under the
+// import cap (48 MB) however many there are.
+TEST_F(PdiTest, TemplatesClosedBeforeTheWriteStayUnderTheMemoryCap)
+{
+    std::string art = tmp.file("template.pdf");
+    writeImageArtwork(art, 10 * 1000, 3500u << 10); // 3.5 MB, read into memory when opened
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i) { // 210 MB if all were held
+        files.push_back(tmp.file("template_" + std::to_string(i) + ".pdf"));
+        std::filesystem::create_hard_link(art, files.back());
+    }
+    std::string out = tmp.file("templates.pdf");
+    long long growth = peakGrowthKb([&] {
+        api->PDF_begin_document(p, out.c_str(), 0, "");
+        for (const auto& f : files) {
+            int d = api->PDF_open_pdi_document(p, f.c_str(), 0, "");
+            int pg = api->PDF_open_pdi_page(p, d, 1, "");
+            api->PDF_begin_page_ext(p, 100, 100, "");
+            api->PDF_fit_pdi_page(p, pg, 0, 0, "");
+            api->PDF_end_page_ext(p, "");
+            api->PDF_close_pdi_page(p, pg);
+            api->PDF_close_pdi_document(p, d);
+        }
+        api->PDF_end_document(p, "");
+    });
+    ASSERT_GE(growth, 0) << "the child failed";
+    EXPECT_LT(growth, 64 << 10) << "kB";
+    EXPECT_EQ(pdfinfoField(out, "Pages"), "60");
+    expectQpdfCheckOk(out);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <regex>
 #include <spawn.h>
@@ -64,6 +65,33 @@ TempDir::~TempDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<size_t> writePdf(const std::string& path, const std::vector<std::string>& objects,
+                             const std::string& filler)
+{
+    std::string pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n" + filler;
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t at : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+    return offsets;
+}
+
+std::string streamObject(const std::string& dict, const std::string& data)
+{
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
 void expectQpdfCheckOk(const std::string& pdf)

@@ -38,6 +38,14 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes a PDF of the given object bodies (object 1 is the catalog), with a
+// correct cross-reference table; `filler` (e.g. a long comment) goes before
+// the objects. Answers the offset of each object.
+std::vector<size_t> writePdf(const std::string& path, const std::vector<std::string>& objects,
+                             const std::string& filler = "");
+// The body of a stream object holding `data` as it is.
+std::string streamObject(const std::string& dict, const std::string& data);
+
 // qpdf --check passes.
 void expectQpdfCheckOk(const std::string& pdf);
 
