@@ -382,25 +382,36 @@ int Instance::loadImage(std::string_view type, std::string_view filename,
     return images_.add(std::move(img));
 }
 
+void Instance::writePlacement(ContentStream& cs, const std::string& name, double x, double y, bool topdown,
+                              const FitResult& r, bool showBorder, const std::optional<Matrix>& innerMatrix) {
+    cs.op("q");
+    if (x != 0 || y != 0) cs.matrix(Matrix::translation(x, y));
+    if (topdown) cs.matrix(Matrix{1, 0, 0, -1, 0, 0});  // placed objects stay upright
+    if (r.clip) cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
+    if (showBorder) {
+        cs.op({0.5}, "w");
+        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re S");
+    }
+    if (!r.objectToUser.isIdentity()) cs.matrix(r.objectToUser);
+    if (innerMatrix) cs.matrix(*innerMatrix);
+    cs.nameOp(name, "Do");
+    cs.op("Q");
+}
+
+OptionList Instance::placementOptions(std::string_view optlist) {
+    auto opts = parseOptions(optlist);
+    opts.allowOnly(
+        {"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
+    return opts;
+}
+
 void Instance::placeXObject(QPDFObjectHandle xobj, const std::optional<Matrix>& imageMatrix, double w0,
                             double h0, double x, double y, const OptionList& opts, bool topdown) {
     PageBuilder& out = page();
     FitOptions fit = readFitOptions(opts);
     FitResult r = computeFit(w0, h0, fit);
     std::string name = out.resourceName("XObject", xobj);
-    auto& cs = out.content();
-    cs.op("q");
-    if (x != 0 || y != 0) cs.matrix(Matrix::translation(x, y));
-    if (topdown) cs.matrix(Matrix{1, 0, 0, -1, 0, 0});  // placed objects stay upright
-    if (r.clip) cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
-    if (fit.showBorder) {
-        cs.op({0.5}, "w");
-        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re S");
-    }
-    if (!r.objectToUser.isIdentity()) cs.matrix(r.objectToUser);
-    if (imageMatrix) cs.matrix(*imageMatrix);
-    cs.nameOp(name, "Do");
-    cs.op("Q");
+    writePlacement(out.content(), name, x, y, topdown, r, fit.showBorder, imageMatrix);
     if (const OptionItem* item = opts.find("matchbox")) {
         if (item->bare) opts.badValue(*item, "expected {name={...}}");
         OptionList nested = opts.getNested("matchbox");
@@ -419,9 +430,7 @@ void Instance::placeXObject(QPDFObjectHandle xobj, const std::optional<Matrix>& 
 
 void Instance::fitImage(int handle, double x, double y, std::string_view optlist) {
     requireScope(InPage);
-    auto opts = parseOptions(optlist);
-    opts.allowOnly(
-        {"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
+    auto opts = placementOptions(optlist);
     Image& img = images_.get(handle);
     placeXObject(img.xobjectFor(document()), img.placement(), img.naturalWidth(), img.naturalHeight(), x, y,
                  opts, page().topdown());

@@ -5,6 +5,7 @@
 #include "color.h"
 #include "font.h"
 #include "engine_log.h"
+#include "fitting.h"
 #include "handle_table.h"
 #include "option_list.h"
 #include "output_document.h"
@@ -199,6 +200,12 @@ public:
 private:
     // Places an XObject by the fitting rules at (x, y); an image's unit square
     // goes through `imageMatrix` first (Image::placement).
+    // The options of fit_image and fit_graphics, checked.
+    OptionList placementOptions(std::string_view optlist);
+    // "q", the move to the reference point, the clip and border of the fitting
+    // box, the object's matrices, "Do" and "Q": an object placed by a fit_* call.
+    static void writePlacement(ContentStream& cs, const std::string& name, double x, double y, bool topdown,
+                               const FitResult& r, bool showBorder, const std::optional<Matrix>& innerMatrix);
     void placeXObject(QPDFObjectHandle xobj, const std::optional<Matrix>& imageMatrix, double w0, double h0,
                       double x, double y, const OptionList& opts, bool topdown);
     const char* fitTextflowIn(int tf, double llx, double lly, double urx, double ury, const OptionList& opts,

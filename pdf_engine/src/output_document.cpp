@@ -321,11 +321,8 @@ QPDFObjectHandle OutputDocument::addLayer(const std::string& name, bool visible,
     return layer.ocg;
 }
 
-void OutputDocument::write()
+void OutputDocument::addInfo()
 {
-    auto trailer = pdf_->getTrailer();
-    auto root = pdf_->getRoot();
-
     auto info = QPDFObjectHandle::newDictionary();
     for (const auto& [key, value] : info_)
         if (!value.empty())
@@ -334,8 +331,12 @@ void OutputDocument::write()
     info.replaceKey("/Producer", QPDFObjectHandle::newString(producerText));
     info.replaceKey("/CreationDate", QPDFObjectHandle::newString(date));
     info.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
-    trailer.replaceKey("/Info", pdf_->makeIndirectObject(info));
+    pdf_->getTrailer().replaceKey("/Info", pdf_->makeIndirectObject(info));
+}
 
+void OutputDocument::addLayersAndPageMode()
+{
+    auto root = pdf_->getRoot();
     if (!layers_.empty()) {
         auto all = QPDFObjectHandle::newArray();
         auto order = QPDFObjectHandle::newArray();
@@ -360,10 +361,10 @@ void OutputDocument::write()
         {"thumbnails", "/UseThumbs"},  {"fullscreen", "/FullScreen"}, {"attachments", "/UseAttachments"}};
     if (auto it = pageModes.find(options_.openMode); it != pageModes.end())
         root.replaceKey("/PageMode", QPDFObjectHandle::newName(it->second));
+}
 
-    if (inMemory())
-        return;
-
+void OutputDocument::shareRepeatedBoxes()
+{
     // A box named by one page stays in its dictionary, where it is shorter
     // than an object of its own.
     for (auto& [text, uses] : pageBoxes_)
@@ -372,6 +373,33 @@ void OutputDocument::write()
             for (auto& [page, key] : uses.pages)
                 page.replaceKey(key, shared);
         }
+}
+
+void OutputDocument::writeTo(FILE* file)
+{
+    IdentifyingFile output(file);
+    QPDFWriter writer(*pdf_);
+    writer.setOutputPipeline(&output);
+    writer.setMinimumPDFVersion(options_.compatibility);
+    writer.setStaticID(true);
+    writer.setObjectStreamMode(options_.objectStreams ? qpdf_o_generate : qpdf_o_disable);
+    writer.setLinearization(options_.linearize);
+    writer.write();
+    // qpdf only warns when an imported file cannot be read.
+    for (const auto& [key, source] : sources_)
+        if (!source->readFailure().empty())
+            throw std::runtime_error(source->readFailure());
+    if (!output.writeId())
+        throw std::runtime_error("the file ID was not written");
+}
+
+void OutputDocument::write()
+{
+    addInfo();
+    addLayersAndPageMode();
+    if (inMemory())
+        return;
+    shareRepeatedBoxes();
 
     std::string dir = directoryOf(filename_);
     std::string tmpl = dir + "/." + baseName(filename_) + ".XXXXXX";
@@ -389,20 +417,7 @@ void OutputDocument::write()
         fail("Couldn't open file '" + filename_ + "' for writing: " + std::strerror(errno));
     }
     try {
-        IdentifyingFile output(file);
-        QPDFWriter writer(*pdf_);
-        writer.setOutputPipeline(&output);
-        writer.setMinimumPDFVersion(options_.compatibility);
-        writer.setStaticID(true);
-        writer.setObjectStreamMode(options_.objectStreams ? qpdf_o_generate : qpdf_o_disable);
-        writer.setLinearization(options_.linearize);
-        writer.write();
-        // qpdf only warns when an imported file cannot be read.
-        for (const auto& [key, source] : sources_)
-            if (!source->readFailure().empty())
-                throw std::runtime_error(source->readFailure());
-        if (!output.writeId())
-            throw std::runtime_error("the file ID was not written");
+        writeTo(file);
         if (std::fflush(file) != 0 || std::ferror(file))
             throw std::runtime_error(std::strerror(errno));
         if (std::fclose(file) != 0) {

@@ -3,6 +3,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,6 +86,13 @@ public:
     void write();
 
 private:
+    // The steps of write().
+    void addInfo();
+    void addLayersAndPageMode();
+    void shareRepeatedBoxes();
+    // Writes the document through qpdf with its file ID.
+    void writeTo(FILE* file);
+
     std::string filename_;
     DocumentOptions options_;
     std::unique_ptr<QPDF> pdf_;

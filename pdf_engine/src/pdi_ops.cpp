@@ -114,10 +114,10 @@ void Instance::fitPdiPage(int handle, double x, double y, std::string_view optli
     }
     std::string name = out.resourceName("XObject", form);
     auto& cs = out.content();
-    cs.op("q");
     if (clone) {
         // The output page takes the imported page's boxes and rotation, and the
         // content goes on unchanged so it lines up with them.
+        cs.op("q");
         const PageBoxes& b = pg.boxes();
         out.setBox("MediaBox", b.media);
         auto setOrRemove = [&](const char* key, const std::optional<Rect>& r) {
@@ -139,20 +139,7 @@ void Instance::fitPdiPage(int handle, double x, double y, std::string_view optli
         return;
     }
     FitResult r = computeFit(pg.width(), pg.height(), fit);
-    if (x != 0 || y != 0)
-        cs.matrix(Matrix::translation(x, y));
-    if (out.topdown())
-        cs.matrix(Matrix{1, 0, 0, -1, 0, 0}); // placed objects stay upright
-    if (r.clip)
-        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re W n");
-    if (fit.showBorder) {
-        cs.op({0.5}, "w");
-        cs.op({0, 0, r.boxWidth, r.boxHeight}, "re S");
-    }
-    if (!r.objectToUser.isIdentity())
-        cs.matrix(r.objectToUser);
-    cs.nameOp(name, "Do");
-    cs.op("Q");
+    writePlacement(cs, name, x, y, out.topdown(), r, fit.showBorder, std::nullopt);
     Matrix placed = pg.formMatrix() * r.objectToUser;
     if (out.topdown())
         placed = placed * Matrix{1, 0, 0, -1, 0, 0};

@@ -373,9 +373,7 @@ int Instance::loadGraphics(std::string_view type, std::string_view filename,
 
 void Instance::fitGraphics(int handle, double x, double y, std::string_view optlist) {
     requireScope(InPage);
-    auto opts = parseOptions(optlist);
-    opts.allowOnly(
-        {"boxsize", "fitmethod", "position", "orientate", "scale", "showborder", "matchbox"});
+    auto opts = placementOptions(optlist);
     Graphics& g = graphics_.get(handle);
     placeXObject(graphicsForm(g), std::nullopt, g.width, g.height, x, y, opts, page().topdown());
 }

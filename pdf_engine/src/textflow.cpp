@@ -832,6 +832,327 @@ void dropGlyphsOutside(Line& line, const Textflow& tf, double scale, double x0, 
     }
 }
 
+FitSettings readFitSettings(const OptionList& opts) {
+    opts.allowOnly({"fitmethod", "minfontsize", "verticalalign", "firstlinedist", "lastlinedist",
+                    "showborder", "maxlines"});
+    FitSettings fs;
+    fs.method = opts.getKeyword("fitmethod", "nofit", {"nofit", "clip", "auto"});
+    fs.minFontSize = opts.getNumber("minfontsize", 0.1);
+    if (!(fs.minFontSize > 0)) opts.badValue(*opts.find("minfontsize"), "must be positive");
+    fs.verticalAlign =
+        opts.getKeyword("verticalalign", "top", {"top", "center", "bottom", "justify"});
+    if (const OptionItem* item = opts.find("firstlinedist")) {
+        double v = 0;
+        std::string kw = toLower(stripBraces(item->value));
+        if (kw == "leading" || kw == "ascender" || kw == "capheight" || kw == "xheight")
+            fs.firstLineDist = kw;
+        else if (parseNumber(kw, v)) {
+            fs.firstLineDist = "number";
+            fs.firstLineDistValue = v;
+        } else
+            opts.badValue(*item);
+    }
+    if (const OptionItem* item = opts.find("lastlinedist")) {
+        std::string kw = toLower(stripBraces(item->value));
+        if (kw == "descender")
+            fs.lastLineDescender = true;
+        else if (!parseNumber(kw, fs.lastLineDist))
+            opts.badValue(*item);
+    }
+    fs.showBorder = opts.getBool("showborder", false);
+    fs.maxLines = opts.getInt("maxlines", 0);
+    return fs;
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+// The lines at the size that fits: with fitmethod=auto the text shrinks, by
+// halving the interval between the smallest allowed size and its own, as far
+// as it must; when even the smallest does not fit, that one is taken.
+struct ScaledLayout {
+    Attempt best;
+    double scale = 1;
+    bool shrinkFailed = false;
+};
+
+ScaledLayout layoutAtFittingSize(Instance& in, Textflow& tf, const Box& b, const FitSettings& fs) {
+    auto fits = [](const Attempt& a) { return (a.complete || a.pageBreak) && !a.overflow; };
+    ScaledLayout r;
+    r.best = tryLayout(in, tf, 1, b.x0, b.y0, b.x1, b.y1, fs, 0);
+    if (fs.method == "auto" && !fits(r.best)) {
+        double smallest = 0;
+        for (size_t i = tf.next; i < tf.elements.size(); ++i)
+            for (const auto& part : tf.elements[i].parts) {
+                double size = tf.styles[static_cast<size_t>(part.style)].fontSize;
+                smallest = smallest == 0 ? size : std::min(smallest, size);
+            }
+        double lo = smallest > 0 ? std::min(1.0, fs.minFontSize / smallest) : 1.0;
+        Attempt atMin = tryLayout(in, tf, lo, b.x0, b.y0, b.x1, b.y1, fs, 0);
+        if (!fits(atMin)) {
+            r.scale = lo;
+            r.best = std::move(atMin);
+            r.shrinkFailed = true;
+        } else {
+            double hi = 1;
+            r.best = std::move(atMin);
+            r.scale = lo;
+            while (hi - lo > 0.005 * hi) {
+                double mid = (lo + hi) / 2;
+                Attempt a = tryLayout(in, tf, mid, b.x0, b.y0, b.x1, b.y1, fs, 0);
+                if (fits(a)) {
+                    lo = mid;
+                    r.best = std::move(a);
+                    r.scale = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+        }
+    }
+    return r;
+}
+
+// Vertical alignment of the block of lines.
+void alignVertically(Attempt& best, const FitSettings& fs, const Box& b) {
+    double shift = 0;
+    if (!best.lines.empty()) {
+        double span = best.firstDist + (best.lines.front().baseline - best.lines.back().baseline) +
+                      best.lastDist;
+        double free = (b.y1 - b.y0) - span;
+        if (free > 0) {
+            if (fs.verticalAlign == "center")
+                shift = free / 2;
+            else if (fs.verticalAlign == "bottom")
+                shift = free;
+            else if (fs.verticalAlign == "justify" && best.lines.size() > 1) {
+                double extra = free / static_cast<double>(best.lines.size() - 1);
+                for (size_t i = 0; i < best.lines.size(); ++i)
+                    best.lines[i].baseline -= extra * static_cast<double>(i);
+            }
+        }
+    }
+    for (auto& line : best.lines) line.baseline -= shift;
+}
+
+// Horizontal placement: indents, alignment, and the room justify adds after blanks.
+void placeHorizontally(Attempt& best, const Textflow& tf, const Box& b) {
+    for (auto& line : best.lines) {
+        if (tf.styles.empty()) break;
+        const TextStyle& st = tf.styles[static_cast<size_t>(line.style)];
+        double boxW = b.x1 - b.x0;
+        double left = st.leftIndentPercent ? st.leftIndent / 100 * boxW : st.leftIndent;
+        double right = st.rightIndentPercent ? st.rightIndent / 100 * boxW : st.rightIndent;
+        double avail = boxW - left - right;
+        double free = avail - line.width;
+        std::string align = alignmentFor(st, line);
+        line.startX = b.x0 + left;
+        if (align == "center")
+            line.startX += free / 2;
+        else if (align == "right")
+            line.startX += free;
+        else if (align == "justify" && free > 0 && line.spaces > 0) {
+            line.spaceExtra = free / line.spaces;
+            // A blank grows to maxspacing at most; the rest stays at the line's end.
+            if (st.maxSpacing > 0)
+                line.spaceExtra =
+                    std::min(line.spaceExtra, std::max(0.0, st.maxSpacing / 100 - 1) * line.minSpace);
+        }
+    }
+}
+
+// Draws the lines: the box is clipped when asked, and when even the smallest
+// size did not fit, so no text ever lands outside it.
+void drawLines(Instance& in, Textflow& tf, ScaledLayout& fitted, const FitSettings& fs, const Box& b,
+               bool topdown) {
+    Attempt& best = fitted.best;
+    const double scale = fitted.scale;
+    TextflowInfo& info = tf.info;
+    PageBuilder& pg = in.page();
+    auto& cs = pg.content();
+    pg.save();
+    cs.op("q");
+    if (topdown)
+        cs.op({1, 0, 0, -1, 0, b.y0 + b.y1}, "cm");  // text upright, first line at the visual top
+    if (fs.showBorder) {
+        in.setLineWidth(0.5);
+        in.applyColor(Color{ColorSpaceKind::RGB, {0, 0, 0, 0}}, true);
+        cs.op({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, "re S");
+    }
+    if (fs.method == "clip" || fitted.shrinkFailed) {
+        cs.op({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, "re W n");
+        for (auto& line : best.lines) dropGlyphsOutside(line, tf, scale, b.x0, b.x1);
+    }
+    struct Underline {
+        double x, y, w, t;
+        Color color;
+    };
+    std::vector<Underline> underlines;
+    if (!best.lines.empty()) {
+        cs.op("BT");
+        int curFont = -1;
+        double curSize = -1;
+        std::optional<Color> curFill;
+        // Td moves from the start of the current text line; a run that starts
+        // where the glyphs before it ended (the next word of a line) needs no
+        // move at all, and joins their string when nothing else changes.
+        double lineX = 0, lineY = 0;
+        bool penKnown = false;
+        double penX = 0, penY = 0;
+        ShownGlyphs shown;
+        for (const auto& line : best.lines) {
+            double extraSoFar = 0;  // room added after blanks by justify
+            for (const auto& run : line.runs) {
+                double x = line.startX + run.x + extraSoFar;
+                const TextStyle& st = tf.styles[static_cast<size_t>(run.style)];
+                Font& f = in.font(st.font);
+                double size = st.fontSize * scale;
+                std::vector<ShapedGlyph> glyphs(run.glyphs->begin() + static_cast<long>(run.from),
+                                                run.glyphs->begin() + static_cast<long>(run.to));
+                if (glyphs.empty()) continue;
+                std::string name = pg.resourceName("Font", f.use(in.document(), glyphs));
+                bool newFont = curFont != st.font || curSize != size;
+                bool newFill = !curFill || !(*curFill == st.fill);
+                bool atPen = penKnown && line.baseline == penY && std::fabs(x - penX) < 5e-7;
+                if (newFont || newFill || !atPen) shown.writeTo(cs);
+                if (newFont) {
+                    cs.raw("/" + name + " " + formatNumber(size) + " Tf\n");
+                    curFont = st.font;
+                    curSize = size;
+                }
+                if (newFill) {
+                    in.applyColor(st.fill, false);
+                    curFill = st.fill;
+                }
+                if (!atPen) {
+                    // Moved by what is written, so the rounding never adds up.
+                    double dx = std::round((x - lineX) * 1e6) / 1e6;
+                    double dy = std::round((line.baseline - lineY) * 1e6) / 1e6;
+                    cs.op({dx, dy}, "Td");
+                    lineX += dx;
+                    lineY += dy;
+                }
+                double runWidth = run.width;
+                if (line.spaceExtra > 0) {
+                    // Extra room after each inner blank, in thousandths of the size.
+                    size_t start = 0;
+                    for (size_t k = 0; k < glyphs.size(); ++k)
+                        if (glyphs[k].text == U" ") {
+                            shown.add(glyphs, start, k + 1);
+                            shown.kern(-line.spaceExtra / size * 1000);
+                            runWidth += line.spaceExtra;
+                            start = k + 1;
+                        }
+                    shown.add(glyphs, start, glyphs.size());
+                } else {
+                    shown.add(glyphs, 0, glyphs.size());
+                }
+                penKnown = true;
+                penX = x + runWidth;
+                penY = line.baseline;
+                if (st.underline)
+                    underlines.push_back({x, line.baseline + f.underlinePosition() * size, runWidth,
+                                          f.underlineThickness() * size, st.fill});
+                extraSoFar += runWidth - run.width;
+                info.lastFont = st.font;
+                info.lastFontSize = size;
+            }
+        }
+        shown.writeTo(cs);
+        cs.op("ET");
+    }
+    for (const auto& u : underlines) {
+        in.applyColor(u.color, false);
+        cs.op({u.x, u.y - u.t / 2, u.w, u.t}, "re f");
+    }
+    cs.op("Q");
+    pg.restore();
+}
+
+// What the caller may ask for afterwards (info_textflow), and the marks reached.
+void recordFitInfo(Textflow& tf, const Attempt& best, double scale) {
+    TextflowInfo& info = tf.info;
+    size_t startPos = tf.next;
+    info.fontScale = scale;
+    info.lines = static_cast<int>(best.lines.size());
+    info.split = best.split;
+    info.firstLineDist = best.firstDist;
+    info.lastLineDist = best.lastDist;
+    bool firstPara = true;
+    for (const auto& line : best.lines) {
+        if (firstPara) ++info.firstParaLines;
+        if (line.paragraphEnd) {
+            firstPara = false;
+            info.lastParaLines = 0;
+        } else {
+            ++info.lastParaLines;
+        }
+        double len = line.width + line.spaceExtra * line.spaces;
+        info.maxLineLength = std::max(info.maxLineLength, len);
+        info.minLineLength = info.minLineLength == 0 ? len : std::min(info.minLineLength, len);
+    }
+    if (!best.lines.empty()) {
+        const Line& last = best.lines.back();
+        info.leading = last.leading;
+        info.leftLineX = last.startX;
+        info.leftLineY = last.baseline;
+        info.rightLineX = last.startX + last.width + last.spaceExtra * last.spaces;
+        info.rightLineY = last.baseline;
+        info.textEndX = info.rightLineX;
+        info.textEndY = last.baseline;
+        info.maxLineY = best.lines.front().baseline;
+        info.minLineY = last.baseline;
+        info.textWidth = info.maxLineLength;
+        info.textHeight = best.firstDist + (best.lines.front().baseline - last.baseline);
+    }
+    for (size_t i = startPos; i < best.endPos && i < tf.elements.size(); ++i) {
+        const auto& e = tf.elements[i];
+        if (e.kind == TextElement::Kind::Word)
+            info.fitText += e.text;
+        else if (e.kind == TextElement::Kind::Tab)
+            info.fitText += U'\t';
+        else if (e.kind != TextElement::Kind::Page)
+            info.fitText += U'\n';
+    }
+    // A mark is reached with the element after it; a split word counts as reached.
+    size_t reachedEnd = std::min(best.endPos + (best.endPart > 0 ? 1 : 0), tf.elements.size());
+    for (size_t i = startPos; i < reachedEnd; ++i)
+        if (tf.elements[i].mark >= 0) tf.lastMark = tf.elements[i].mark;
+    if (best.complete && tf.endMark >= 0) tf.lastMark = tf.endMark;
+    info.lastMark = tf.lastMark;
+    size_t consumed = 0;
+    for (size_t i = 0; i < best.endPos && i < tf.elements.size(); ++i)
+        consumed += tf.elements[i].kind == TextElement::Kind::Word ? tf.elements[i].text.size() : 1;
+    info.used =
+        tf.totalChars ? static_cast<double>(consumed) / static_cast<double>(tf.totalChars) : 1;
+}
+
+// Moves the flow past what was placed.
+void advancePastPlaced(Textflow& tf, const Attempt& best) {
+    tf.next = best.endPos;
+    if (best.endPart > 0) {
+        // The rest of a split word goes on in the next box: drop what was shown.
+        auto& e = tf.elements[best.endPos];
+        size_t skip = best.endPart;
+        for (auto& part : e.parts) {
+            size_t n = std::min(skip, part.glyphs.size());
+            part.glyphs.erase(part.glyphs.begin(), part.glyphs.begin() + static_cast<long>(n));
+            skip -= n;
+            part.trailingSpaces =
+                std::min(part.trailingSpaces, static_cast<int>(part.glyphs.size()));
+        }
+        std::erase_if(e.parts, [](const TextFragment& f) { return f.glyphs.empty(); });
+    }
+    if (tf.next >= tf.elements.size()) {
+        // All placed: what is left to ask about is in `info`, and the words and
+        // their glyphs would otherwise be held until the document ends.
+        tf.elements = {};
+        tf.styles = {};
+        tf.next = 0;
+    }
+}
+
 }  // namespace
 
 const OptionList& FlowOptionCache::get(std::string_view text, std::string_view function) {
@@ -896,38 +1217,10 @@ const char* Instance::fitTextflow(int handle, double llx, double lly, double urx
 const char* Instance::fitTextflowIn(int handle, double llx, double lly, double urx, double ury,
                                     const OptionList& opts, bool topdown) {
     Textflow& tf = textflows_.get(handle);
-    opts.allowOnly({"fitmethod", "minfontsize", "verticalalign", "firstlinedist", "lastlinedist",
-                    "showborder", "maxlines"});
-    FitSettings fs;
-    fs.method = opts.getKeyword("fitmethod", "nofit", {"nofit", "clip", "auto"});
-    fs.minFontSize = opts.getNumber("minfontsize", 0.1);
-    if (!(fs.minFontSize > 0)) opts.badValue(*opts.find("minfontsize"), "must be positive");
-    fs.verticalAlign =
-        opts.getKeyword("verticalalign", "top", {"top", "center", "bottom", "justify"});
-    if (const OptionItem* item = opts.find("firstlinedist")) {
-        double v = 0;
-        std::string kw = toLower(stripBraces(item->value));
-        if (kw == "leading" || kw == "ascender" || kw == "capheight" || kw == "xheight")
-            fs.firstLineDist = kw;
-        else if (parseNumber(kw, v)) {
-            fs.firstLineDist = "number";
-            fs.firstLineDistValue = v;
-        } else
-            opts.badValue(*item);
-    }
-    if (const OptionItem* item = opts.find("lastlinedist")) {
-        std::string kw = toLower(stripBraces(item->value));
-        if (kw == "descender")
-            fs.lastLineDescender = true;
-        else if (!parseNumber(kw, fs.lastLineDist))
-            opts.badValue(*item);
-    }
-    fs.showBorder = opts.getBool("showborder", false);
-    fs.maxLines = opts.getInt("maxlines", 0);
+    FitSettings fs = readFitSettings(opts);
+    page(); // fails without one, before anything else is looked at
 
-    PageBuilder& pg = page();
-    double x0 = std::min(llx, urx), x1 = std::max(llx, urx);
-    double y0 = std::min(lly, ury), y1 = std::max(lly, ury);
+    Box box{std::min(llx, urx), std::min(lly, ury), std::max(llx, urx), std::max(lly, ury)};
     TextflowInfo& info = tf.info;
     info = TextflowInfo{};
     info.lastMark = tf.lastMark;
@@ -944,269 +1237,20 @@ const char* Instance::fitTextflowIn(int handle, double llx, double lly, double u
         fitResult_ = result;
         return fitResult_.c_str();
     };
-    if (!(x1 - x0 > 0) || !(y1 - y0 > 0) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
-        return finishWith("_boxempty");
+    double w = box.x1 - box.x0, h = box.y1 - box.y0;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return finishWith("_boxempty");
     if (tf.next >= tf.elements.size()) return finishWith("_stop");
 
-    auto fits = [](const Attempt& a) { return (a.complete || a.pageBreak) && !a.overflow; };
-    double scale = 1;
-    Attempt best = tryLayout(*this, tf, 1, x0, y0, x1, y1, fs, 0);
-    bool shrinkFailed = false;
-    if (fs.method == "auto" && !fits(best)) {
-        double smallest = 0;
-        for (size_t i = tf.next; i < tf.elements.size(); ++i)
-            for (const auto& part : tf.elements[i].parts) {
-                double size = tf.styles[static_cast<size_t>(part.style)].fontSize;
-                smallest = smallest == 0 ? size : std::min(smallest, size);
-            }
-        double lo = smallest > 0 ? std::min(1.0, fs.minFontSize / smallest) : 1.0;
-        Attempt atMin = tryLayout(*this, tf, lo, x0, y0, x1, y1, fs, 0);
-        if (!fits(atMin)) {
-            scale = lo;
-            best = std::move(atMin);
-            shrinkFailed = true;
-        } else {
-            double hi = 1;
-            best = std::move(atMin);
-            scale = lo;
-            while (hi - lo > 0.005 * hi) {
-                double mid = (lo + hi) / 2;
-                Attempt a = tryLayout(*this, tf, mid, x0, y0, x1, y1, fs, 0);
-                if (fits(a)) {
-                    lo = mid;
-                    best = std::move(a);
-                    scale = mid;
-                } else {
-                    hi = mid;
-                }
-            }
-        }
-    }
+    ScaledLayout fitted = layoutAtFittingSize(*this, tf, box, fs);
+    Attempt& best = fitted.best;
+    alignVertically(best, fs, box);
+    placeHorizontally(best, tf, box);
+    drawLines(*this, tf, fitted, fs, box, topdown);
+    recordFitInfo(tf, best, fitted.scale);
+    advancePastPlaced(tf, best);
 
-    // Vertical alignment of the block of lines.
-    double shift = 0;
-    if (!best.lines.empty()) {
-        double span = best.firstDist + (best.lines.front().baseline - best.lines.back().baseline) +
-                      best.lastDist;
-        double free = (y1 - y0) - span;
-        if (free > 0) {
-            if (fs.verticalAlign == "center")
-                shift = free / 2;
-            else if (fs.verticalAlign == "bottom")
-                shift = free;
-            else if (fs.verticalAlign == "justify" && best.lines.size() > 1) {
-                double extra = free / static_cast<double>(best.lines.size() - 1);
-                for (size_t i = 0; i < best.lines.size(); ++i)
-                    best.lines[i].baseline -= extra * static_cast<double>(i);
-            }
-        }
-    }
-    for (auto& line : best.lines) line.baseline -= shift;
-
-    // Horizontal placement.
-    for (auto& line : best.lines) {
-        if (tf.styles.empty()) break;
-        const TextStyle& st = tf.styles[static_cast<size_t>(line.style)];
-        double boxW = x1 - x0;
-        double left = st.leftIndentPercent ? st.leftIndent / 100 * boxW : st.leftIndent;
-        double right = st.rightIndentPercent ? st.rightIndent / 100 * boxW : st.rightIndent;
-        double avail = boxW - left - right;
-        double free = avail - line.width;
-        std::string align = alignmentFor(st, line);
-        line.startX = x0 + left;
-        if (align == "center")
-            line.startX += free / 2;
-        else if (align == "right")
-            line.startX += free;
-        else if (align == "justify" && free > 0 && line.spaces > 0) {
-            line.spaceExtra = free / line.spaces;
-            // A blank grows to maxspacing at most; the rest stays at the line's end.
-            if (st.maxSpacing > 0)
-                line.spaceExtra =
-                    std::min(line.spaceExtra, std::max(0.0, st.maxSpacing / 100 - 1) * line.minSpace);
-        }
-    }
-
-    // Draw: the box is clipped when asked, and when even the smallest size
-    // did not fit, so no text ever lands outside it.
-    auto& cs = pg.content();
-    pg.save();
-    cs.op("q");
-    if (topdown)
-        cs.op({1, 0, 0, -1, 0, y0 + y1}, "cm");  // text upright, first line at the visual top
-    if (fs.showBorder) {
-        setLineWidth(0.5);
-        applyColor(Color{ColorSpaceKind::RGB, {0, 0, 0, 0}}, true);
-        cs.op({x0, y0, x1 - x0, y1 - y0}, "re S");
-    }
-    if (fs.method == "clip" || shrinkFailed) {
-        cs.op({x0, y0, x1 - x0, y1 - y0}, "re W n");
-        for (auto& line : best.lines) dropGlyphsOutside(line, tf, scale, x0, x1);
-    }
-    struct Underline {
-        double x, y, w, t;
-        Color color;
-    };
-    std::vector<Underline> underlines;
-    if (!best.lines.empty()) {
-        cs.op("BT");
-        int curFont = -1;
-        double curSize = -1;
-        std::optional<Color> curFill;
-        // Td moves from the start of the current text line; a run that starts
-        // where the glyphs before it ended (the next word of a line) needs no
-        // move at all, and joins their string when nothing else changes.
-        double lineX = 0, lineY = 0;
-        bool penKnown = false;
-        double penX = 0, penY = 0;
-        ShownGlyphs shown;
-        for (const auto& line : best.lines) {
-            double extraSoFar = 0;  // room added after blanks by justify
-            for (const auto& run : line.runs) {
-                double x = line.startX + run.x + extraSoFar;
-                const TextStyle& st = tf.styles[static_cast<size_t>(run.style)];
-                Font& f = fonts_.get(st.font);
-                double size = st.fontSize * scale;
-                std::vector<ShapedGlyph> glyphs(run.glyphs->begin() + static_cast<long>(run.from),
-                                                run.glyphs->begin() + static_cast<long>(run.to));
-                if (glyphs.empty()) continue;
-                std::string name = pg.resourceName("Font", f.use(document(), glyphs));
-                bool newFont = curFont != st.font || curSize != size;
-                bool newFill = !curFill || !(*curFill == st.fill);
-                bool atPen = penKnown && line.baseline == penY && std::fabs(x - penX) < 5e-7;
-                if (newFont || newFill || !atPen) shown.writeTo(cs);
-                if (newFont) {
-                    cs.raw("/" + name + " " + formatNumber(size) + " Tf\n");
-                    curFont = st.font;
-                    curSize = size;
-                }
-                if (newFill) {
-                    applyColor(st.fill, false);
-                    curFill = st.fill;
-                }
-                if (!atPen) {
-                    // Moved by what is written, so the rounding never adds up.
-                    double dx = std::round((x - lineX) * 1e6) / 1e6;
-                    double dy = std::round((line.baseline - lineY) * 1e6) / 1e6;
-                    cs.op({dx, dy}, "Td");
-                    lineX += dx;
-                    lineY += dy;
-                }
-                double runWidth = run.width;
-                if (line.spaceExtra > 0) {
-                    // Extra room after each inner blank, in thousandths of the size.
-                    size_t start = 0;
-                    for (size_t k = 0; k < glyphs.size(); ++k)
-                        if (glyphs[k].text == U" ") {
-                            shown.add(glyphs, start, k + 1);
-                            shown.kern(-line.spaceExtra / size * 1000);
-                            runWidth += line.spaceExtra;
-                            start = k + 1;
-                        }
-                    shown.add(glyphs, start, glyphs.size());
-                } else {
-                    shown.add(glyphs, 0, glyphs.size());
-                }
-                penKnown = true;
-                penX = x + runWidth;
-                penY = line.baseline;
-                if (st.underline)
-                    underlines.push_back({x, line.baseline + f.underlinePosition() * size, runWidth,
-                                          f.underlineThickness() * size, st.fill});
-                extraSoFar += runWidth - run.width;
-                info.lastFont = st.font;
-                info.lastFontSize = size;
-            }
-        }
-        shown.writeTo(cs);
-        cs.op("ET");
-    }
-    for (const auto& u : underlines) {
-        applyColor(u.color, false);
-        cs.op({u.x, u.y - u.t / 2, u.w, u.t}, "re f");
-    }
-    cs.op("Q");
-    pg.restore();
-
-    // What the caller may ask for afterwards.
-    size_t startPos = tf.next;
-    info.fontScale = scale;
-    info.lines = static_cast<int>(best.lines.size());
-    info.split = best.split;
-    info.firstLineDist = best.firstDist;
-    info.lastLineDist = best.lastDist;
-    bool firstPara = true;
-    for (const auto& line : best.lines) {
-        if (firstPara) ++info.firstParaLines;
-        if (line.paragraphEnd) {
-            firstPara = false;
-            info.lastParaLines = 0;
-        } else {
-            ++info.lastParaLines;
-        }
-        double len = line.width + line.spaceExtra * line.spaces;
-        info.maxLineLength = std::max(info.maxLineLength, len);
-        info.minLineLength = info.minLineLength == 0 ? len : std::min(info.minLineLength, len);
-    }
-    if (!best.lines.empty()) {
-        const Line& last = best.lines.back();
-        info.leading = last.leading;
-        info.leftLineX = last.startX;
-        info.leftLineY = last.baseline;
-        info.rightLineX = last.startX + last.width + last.spaceExtra * last.spaces;
-        info.rightLineY = last.baseline;
-        info.textEndX = info.rightLineX;
-        info.textEndY = last.baseline;
-        info.maxLineY = best.lines.front().baseline;
-        info.minLineY = last.baseline;
-        info.textWidth = info.maxLineLength;
-        info.textHeight = best.firstDist + (best.lines.front().baseline - last.baseline);
-    }
-    for (size_t i = startPos; i < best.endPos && i < tf.elements.size(); ++i) {
-        const auto& e = tf.elements[i];
-        if (e.kind == TextElement::Kind::Word)
-            info.fitText += e.text;
-        else if (e.kind == TextElement::Kind::Tab)
-            info.fitText += U'\t';
-        else if (e.kind != TextElement::Kind::Page)
-            info.fitText += U'\n';
-    }
-    // A mark is reached with the element after it; a split word counts as reached.
-    size_t reachedEnd = std::min(best.endPos + (best.endPart > 0 ? 1 : 0), tf.elements.size());
-    for (size_t i = startPos; i < reachedEnd; ++i)
-        if (tf.elements[i].mark >= 0) tf.lastMark = tf.elements[i].mark;
-    if (best.complete && tf.endMark >= 0) tf.lastMark = tf.endMark;
-    info.lastMark = tf.lastMark;
-    size_t consumed = 0;
-    for (size_t i = 0; i < best.endPos && i < tf.elements.size(); ++i)
-        consumed += tf.elements[i].kind == TextElement::Kind::Word ? tf.elements[i].text.size() : 1;
-    info.used =
-        tf.totalChars ? static_cast<double>(consumed) / static_cast<double>(tf.totalChars) : 1;
-
-    bool nothingPlaced = best.lines.empty();
-    tf.next = best.endPos;
-    if (best.endPart > 0) {
-        // The rest of a split word goes on in the next box: drop what was shown.
-        auto& e = tf.elements[best.endPos];
-        size_t skip = best.endPart;
-        for (auto& part : e.parts) {
-            size_t n = std::min(skip, part.glyphs.size());
-            part.glyphs.erase(part.glyphs.begin(), part.glyphs.begin() + static_cast<long>(n));
-            skip -= n;
-            part.trailingSpaces =
-                std::min(part.trailingSpaces, static_cast<int>(part.glyphs.size()));
-        }
-        std::erase_if(e.parts, [](const TextFragment& f) { return f.glyphs.empty(); });
-    }
-    if (tf.next >= tf.elements.size()) {
-        // All placed: what is left to ask about is in `info`, and the words and
-        // their glyphs would otherwise be held until the document ends.
-        tf.elements = {};
-        tf.styles = {};
-        tf.next = 0;
-    }
-    if (nothingPlaced && !best.pageBreak) return finishWith("_boxempty");
-    if (shrinkFailed) return finishWith("_boxfull");
+    if (best.lines.empty() && !best.pageBreak) return finishWith("_boxempty");
+    if (fitted.shrinkFailed) return finishWith("_boxfull");
     if (best.pageBreak) return finishWith("_nextpage");
     if (!best.complete) return finishWith("_boxfull");
     return finishWith("_stop");
