@@ -12,6 +12,8 @@
 
 #include "engine_api.h"
 
+#include <pkg_core/parallel_for.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -67,6 +69,7 @@ void makePhotoArtwork(EngineApi& api, const std::string& folder, int count, cons
 
 int main(int argc, char** argv)
 {
+    growHeapsInLargeSteps(); // as the program that loads the engine does at its start
     if (argc == 5 && std::string(argv[1]) == "--make-photo-artwork") {
         try {
             EngineApi api;
