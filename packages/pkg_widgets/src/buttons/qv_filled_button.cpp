@@ -9,6 +9,7 @@
 #include "pkg_themes/qv_theme_data.h"
 #include "pkg_themes/qv_theme_extensions.h"
 #include "pkg_widgets/qv_tooltip.h"
+#include "button_keys.h"
 
 namespace {
 QFont labelFont(const QWidget* w) {
@@ -71,15 +72,7 @@ void QVFilledButtonFace::leaveEvent(QEvent* event) {
 }
 
 void QVFilledButtonFace::keyPressEvent(QKeyEvent* event) {
-    if (QVDisabled::locks(this)) {
-        event->ignore();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !event->isAutoRepeat()) {
-        click();
-        return;
-    }
+    if (takeButtonKey(this, event)) return;
     QAbstractButton::keyPressEvent(event);
 }
 

@@ -5,7 +5,7 @@
 
 #include "pkg_icons/qv_icon.h"
 #include "pkg_themes/qv_theme_data.h"
-#include "pkg_widgets/qv_disabled.h"
+#include "button_keys.h"
 
 QVIconButton::QVIconButton(std::function<void()> onPressed, QVIcons icon,
                            std::optional<QColor> color, QWidget* parent)
@@ -44,15 +44,7 @@ void QVIconButton::leaveEvent(QEvent* event) {
 }
 
 void QVIconButton::keyPressEvent(QKeyEvent* event) {
-    if (QVDisabled::locks(this)) {
-        event->ignore();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !event->isAutoRepeat()) {
-        click();
-        return;
-    }
+    if (takeButtonKey(this, event)) return;
     QAbstractButton::keyPressEvent(event);
 }
 
