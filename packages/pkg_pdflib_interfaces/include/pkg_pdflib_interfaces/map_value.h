@@ -57,10 +57,7 @@ public:
     // set() of a key the caller knows the map does not hold yet, without looking.
     void add(std::string key, MapValue value);
     // Room for `count` keys, so a map written key by key grows once.
-    void reserve(std::size_t count) {
-        keys_.reserve(count);
-        values_.reserve(count);
-    }
+    void reserve(std::size_t count);
     bool erase(std::string_view key);
 
     const std::vector<std::string>& keys() const { return keys_; }
@@ -134,6 +131,13 @@ private:
                  std::shared_ptr<const DynamicCallback>>
         value_;
 };
+
+// Defined here, where MapValue is complete: Clang instantiates the vector's reserve at
+// once.
+inline void ValueMap::reserve(std::size_t count) {
+    keys_.reserve(count);
+    values_.reserve(count);
+}
 
 // "text", "whole number", ... as used in failure messages.
 std::string_view kindName(MapValue::Kind kind);
