@@ -18,6 +18,8 @@ PACKAGES=(
   fonts-liberation2 fontconfig
   # CJK text in the tests of font fallback
   fonts-wqy-microhei
+  # the face fontconfig gives "monospace" (the barcode digits), which the tests load by name
+  fonts-dejavu-core
   # tools the program requires at run time, and test oracles
   qpdf poppler-utils libreoffice-calc-nogui
   python3 python3-openpyxl python3-reportlab zxing-cpp-tools linux-perf
