@@ -15,14 +15,23 @@ jobs="${FUZZ_JOBS:-4}"
 
 # Debian's clang-14 cannot compile std::source_location; take the newest clang the
 # archive offers from 16 down.
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+find_clang() {
+  for v in 16 15; do
+    if grep -q "Candidate: [0-9]" <<< "$(apt-cache policy "clang-$v" 2>/dev/null)"; then
+      clang_version=$v
+      return
+    fi
+  done
+}
 clang_version=""
-for v in 16 15; do
-  policy="$(apt-cache policy "clang-$v" 2>/dev/null)"
-  if grep -q "Candidate: [0-9]" <<< "$policy"; then
-    clang_version=$v
-    break
-  fi
-done
+find_clang
+# A fresh machine may not have read the archive's package lists yet.
+if [ -z "$clang_version" ]; then
+  $SUDO apt-get update -qq
+  find_clang
+fi
 [ -n "$clang_version" ] || { echo "fuzz: no clang 15 or 16 in the package archive" >&2; exit 2; }
 need=()
 # llvm for the symbolizer of the sanitizers' reports.
@@ -31,8 +40,6 @@ for p in "clang-$clang_version" "libclang-rt-$clang_version-dev" "llvm-$clang_ve
   [ "$status" = "install ok installed" ] || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
