@@ -25,7 +25,8 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 // between steps.
 struct FakeJob {
     std::shared_ptr<BrimaPreprocessWorkerParameters> seen;
-    int stepDelayMs = 0;
+    // Stays in the first step until the abort arrives (or a minute has passed).
+    bool holdUntilAbort = false;
     void operator()(std::shared_ptr<WorkerParameters> p) {
         seen = std::dynamic_pointer_cast<BrimaPreprocessWorkerParameters>(p);
         MessagePort& port = *p->messagePort;
@@ -50,7 +51,8 @@ struct FakeJob {
             sendBreadCrumb(port, step);
             sendProgress(port, ++n, 8);
             port.send(std::string("done: ") + step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(stepDelayMs));
+            for (int waited = 0; holdUntilAbort && !stop && waited < 60000; waited += 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (!stop) sendWarning(port, "No XLSX file found in project root");
         abortPort->close();
@@ -121,7 +123,7 @@ TEST_F(WindowRun, StartRunsTheJobAndEndsWithReadySummaryAndRunLog) {
 
 TEST_F(WindowRun, AbortMidRunGivesTheAbortedLine) {
     auto job = std::make_shared<FakeJob>();
-    job->stepDelayMs = 300;
+    job->holdUntilAbort = true;
     JobWindow w([job](std::shared_ptr<WorkerParameters> p) { (*job)(std::move(p)); }, "nl_NL");
     w.model->setPromoStoreFile(store);
     ASSERT_TRUE(w.runner()->_ON_Process());

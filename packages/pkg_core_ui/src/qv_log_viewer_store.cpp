@@ -8,9 +8,10 @@
 #include "pkg_core_ui/qv_flux_store_trigger_extension.h"
 #include "pkg_rate_limit/qv_throttler.h"
 
-QVLogViewerStore::QVLogViewerStore(QObject* parent)
+QVLogViewerStore::QVLogViewerStore(QObject* parent, std::shared_ptr<QVTimerScheduler> scheduler)
     : QObject(parent),
-      QVStore(std::make_shared<QVThrottler<QVStore*>>(std::chrono::milliseconds(100))) {
+      QVStore(std::make_shared<QVThrottler<QVStore*>>(std::chrono::milliseconds(100),
+                                                      std::move(scheduler))) {
     QVStreamListener<QVStore*> forward;
     forward.onData = [this](QVStore* const&) { emit changed(); };
     changesSubscription_ = changes()->listen(std::move(forward));

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "pkg_core_ui/qv_log_viewer_store.h"
+#include "pkg_rate_limit/testing/fake_scheduler.h"
 #include "qv_testing/posted_tasks.h"
 
 namespace {
@@ -18,15 +19,6 @@ void fill(QVLogViewerStore& store, int count) {
         store.actions().add(QVLogInfo(ErrorSeverity::info, "entry " + std::to_string(i)));
     }
     runPostedTasks();
-}
-
-void waitFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
 }
 
 }  // namespace
@@ -94,18 +86,20 @@ TEST(QVLogViewerStoreTest, FetchAllGivesTheLastEntries) {
 }
 
 TEST(QVLogViewerStoreTest, ChangeSignalIsThrottled) {
-    QVLogViewerStore store;
+    const auto clock = std::make_shared<FakeScheduler>();
+    QVLogViewerStore store(nullptr, clock);
     int changes = 0;
     QObject::connect(&store, &QVLogViewerStore::changed, [&] { ++changes; });
     fill(store, 20);
-    waitFor(40);
     EXPECT_EQ(changes, 1);  // the first of the burst
-    waitFor(150);
+    clock->advanceTo(99);
+    EXPECT_EQ(changes, 1);
+    clock->advanceTo(100);
     EXPECT_EQ(changes, 2);  // the last one held back, after the wait
-    waitFor(150);
+    clock->advanceTo(400);
     EXPECT_EQ(changes, 2);
     store.actions().clear();
-    waitFor(40);
+    runPostedTasks();
     EXPECT_EQ(changes, 3);
 }
 

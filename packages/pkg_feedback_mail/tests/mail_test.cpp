@@ -1,5 +1,8 @@
 #include "mail_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace mail_fixture;
 
 namespace {
@@ -91,28 +94,45 @@ TEST_F(MailTest, RefusedConnectionIsReportedWithinTheTimeout) {
         SmtpServer server(dir_.path(), true);
         port = server.port();
     }
-    QElapsedTimer timer;
-    timer.start();
     MailSettings s = settings(port);
+    // Reported at once, not after the time-out: waiting an hour would outlast the test's
+    // own limit.
+    s.timeoutSeconds = 3600;
     const MailResult result =
         sendMail(s, buildFeedbackMail(s, version(), kHeader, {"remark", pngBytes()}));
     EXPECT_FALSE(result.sent);
     EXPECT_FALSE(result.message.empty());
-    EXPECT_LT(timer.elapsed(), 11000);
 }
 
 TEST_F(MailTest, ServerThatNeverAnswersTimesOut) {
-    SmtpServer server(dir_.path(), SmtpServer::Mode::silent);
-    MailSettings s = settings(server.port());
+    auto server = std::make_unique<SmtpServer>(dir_.path(), SmtpServer::Mode::silent);
+    // Beside it, a send to the same server with the default time-out: the setting is what
+    // ends the wait when the short one ends while the other still waits, however slowly
+    // this machine runs both.
+    const MailSettings patient = settings(server->port());
+    ASSERT_GE(patient.timeoutSeconds, 10);
+    std::atomic<bool> patientEnded{false};
+    std::thread other([&] {
+        sendMail(patient, buildFeedbackMail(patient, version(), kHeader, {"remark", pngBytes()}));
+        patientEnded = true;
+    });
+    MailSettings s = settings(server->port());
     s.timeoutSeconds = 1;
     QElapsedTimer timer;
     timer.start();
     const MailResult result =
         sendMail(s, buildFeedbackMail(s, version(), kHeader, {"remark", pngBytes()}));
+    const qint64 took = timer.elapsed();
+    const bool patientWaits = !patientEnded;
+    server.reset();  // its connections close: the other send ends now
+    other.join();
     EXPECT_FALSE(result.sent);
-    EXPECT_NE(result.message.find("imeout"), std::string::npos) << result.message;
-    // Well under the default of 10 s: the setting is what ended the wait.
-    EXPECT_LT(timer.elapsed(), 9000);
+    // curl words it by the phase it waited in: "... timeout" or "... timed out ...".
+    EXPECT_TRUE(result.message.find("imeout") != std::string::npos ||
+                result.message.find("timed out") != std::string::npos)
+        << result.message;
+    EXPECT_GE(took, 1000);  // a time-out never ends early
+    EXPECT_TRUE(patientWaits) << "the default time-out ended the wait, not the setting";
 }
 
 TEST_F(MailTest, NothingIsTriedWithoutSettings) {

@@ -46,11 +46,9 @@ TEST_F(ImageMagickTest, MissingConvertThrowsTheImageMagickHint) {
 
 TEST_F(ImageMagickTest, AVersionProbeThatNeverAnswersIsGivenUp) {
     setEnvironment([](ToolEnvironment& e) { e.probeTimeout = std::chrono::milliseconds(300); });
-    addTool(QStringLiteral("convert"), kHangs);
-    QElapsedTimer clock;
-    clock.start();
+    // A tool that answers after an hour: waiting for it would outlast the test's own limit.
+    addTool(QStringLiteral("convert"), QStringLiteral("exec sleep 3600"));
     EXPECT_FALSE(PdfToPngService::instance().isPresent());
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(PdfToPngService::instance().isPresent());  // answered from the cache
 }
 

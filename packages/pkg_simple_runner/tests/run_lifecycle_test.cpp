@@ -187,8 +187,9 @@ TEST(RunLifecycle, AbortReachesTheWorkerAndEndsWithTheAbortedLine) {
         });
         port.send(RegisterEvent{abortPort});
         started = true;
-        for (int step = 0; step < 500 && !stop; ++step) {
-            sendProgress(port, step, 500);
+        // Steps until the abort arrives, however late the window sends it (at most a minute).
+        for (int step = 0; step < 6000 && !stop; ++step) {
+            sendProgress(port, step % 500, 500);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         abortPort->close();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include "pkg_widgets/blink_text.h"
 #include "pkg_widgets/pkg_widgets_text.h"
 #include "pkg_widgets/qv_spinner.h"
@@ -11,10 +14,12 @@ TEST(QVSpinnerTest, TurnsWithoutEndUntilRemoved) {
     EXPECT_EQ(spinner->size(), QSize(100, 100));
     EXPECT_EQ(spinner->controller().duration(), 3600);
     EXPECT_EQ(spinner->controller().loopCount(), -1);
+    QElapsedTimer shown;
+    shown.start();
     spinner->show();
-    runEventLoopFor(120);
-    EXPECT_GT(spinner->turn(), 0.0);
-    EXPECT_LT(spinner->turn(), 0.2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spinner->turn() > 0.0; }, 10000));
+    // One turn per 3.6 s: no further than the time since it was shown.
+    EXPECT_LE(spinner->turn(), static_cast<double>(shown.elapsed()) / 3600.0 + 0.01);
     delete spinner;  // its controller goes with it
     runEventLoopFor(30);
 }
@@ -24,8 +29,8 @@ TEST(BlinkTextTest, BlinksForeverOrTheGivenNumberOfTimes) {
     BlinkText endless("Download", QVTextStyle{12.0, std::nullopt, grey, {}}, grey, red, 100);
     BlinkText once("Download", QVTextStyle{}, grey, red, 100, 1);
     EXPECT_EQ(endless.currentColor(), grey);
-    runEventLoopFor(550);
-    EXPECT_GE(endless.blinks(), 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return endless.blinks() >= 2 && !once.running(); }, 10000));
     EXPECT_TRUE(endless.running());
     EXPECT_EQ(once.blinks(), 1);
     EXPECT_FALSE(once.running());
@@ -36,8 +41,7 @@ TEST(QVTetrisAnimationTest, LoopsThroughItsFrames) {
     tetris.resize(tetris.sizeHint());
     tetris.show();
     const int first = tetris.frame();
-    runEventLoopFor(200);
-    EXPECT_NE(tetris.frame(), first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tetris.frame() != first; }, 10000));
     const QImage image = tetris.grab().toImage();
     bool inked = false;
     for (int y = 0; y < image.height() && !inked; ++y) {

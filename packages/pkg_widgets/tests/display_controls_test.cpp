@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "pkg_themes/qv_theme_model.h"
@@ -102,14 +104,20 @@ TEST(QVFilledButtonTest, TooltipOnlyWhenItSaysSomethingElse) {
     ASSERT_NE(b.tooltip(), nullptr);
     EXPECT_EQ(b.face()->cursor().shape(), Qt::WhatsThisCursor);
     int shown = 0;
-    QObject::connect(b.tooltip(), &QVTooltip::shown, [&] { ++shown; });
+    qint64 shownAfter = -1;
+    QElapsedTimer sinceEnter;
+    QObject::connect(b.tooltip(), &QVTooltip::shown, [&] {
+        ++shown;
+        shownAfter = sinceEnter.elapsed();
+    });
     b.show();
     QEvent enter(QEvent::Enter);
+    sinceEnter.start();
     QApplication::sendEvent(b.face(), &enter);
-    runEventLoopFor(300);
-    EXPECT_EQ(shown, 0);
-    runEventLoopFor(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 10000));
     EXPECT_EQ(shown, 1);
+    // Not before the wait is over (a coarse timer may end up to 5 % early).
+    EXPECT_GE(shownAfter, QVTooltip::kWaitMs * 95 / 100) << shownAfter;
     ASSERT_NE(b.tooltip()->popup(), nullptr);
     EXPECT_TRUE(b.tooltip()->popup()->isVisible());
     EXPECT_EQ(b.tooltip()->popup()->text(), "Start the run");
@@ -128,7 +136,8 @@ TEST(QVTooltipTest, BoxIsFilledWithTheSchemesColourAndItsTextReads) {
         host.show();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(&host, &enter);
-        runEventLoopFor(QVTooltip::kWaitMs + 150);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return tooltip.popup() && tooltip.popup()->isVisible(); }, 10000));
         ASSERT_NE(tooltip.popup(), nullptr);
         ASSERT_TRUE(tooltip.popup()->isVisible());
         const QImage image = tooltip.popup()->grab().toImage();
@@ -152,7 +161,8 @@ TEST(QVTooltipTest, BoxIsFilledWithTheSchemesColourAndItsTextReads) {
     host.show();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&host, &enter);
-    runEventLoopFor(QVTooltip::kWaitMs + 150);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tooltip.popup() && tooltip.popup()->isVisible(); }, 10000));
     ASSERT_NE(tooltip.popup(), nullptr);
     const QRect screen = host.screen()->availableGeometry();
     EXPECT_LE(tooltip.popup()->width(), screen.width());

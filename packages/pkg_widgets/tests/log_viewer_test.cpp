@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "pkg_rate_limit/testing/fake_scheduler.h"
 #include "pkg_widgets/qv_custom_scroll_behavior.h"
 #include "pkg_widgets/qv_log_viewer.h"
 #include "pkg_widgets/qv_scroll_container.h"
@@ -193,26 +194,36 @@ TEST(QVLogViewerTest, ShowsOnlyTheNewestRowsWhileBusy) {
 }
 
 TEST(QVLogViewerTest, FollowsTheNewestEntryWhileBusy) {
+    const auto clock = std::make_shared<FakeScheduler>();
     QVLogViewerStore store;
-    QVLogViewer viewer(store, QMargins(10, 10, 10, 10), 100);
+    QVLogViewer viewer(store, QMargins(10, 10, 10, 10), 100, nullptr, clock);
     viewer.resize(500, 200);
     viewer.show();
     QScrollBar* bar = viewer.scrollContainer()->verticalScrollBar();
-    add(store, 20);
-    runEventLoopFor(60);
-    EXPECT_EQ(bar->value(), 0);  // still waiting for the burst to end
-    runEventLoopFor(300);
+    // A burst: each entry restarts the wait, so only the wait after the last one scrolls.
+    for (int i = 1; i <= 20; ++i) {
+        add(store, 1, i);
+        clock->advanceTo(clock->now() + QVLogViewer::kScrollDelayMs - 10);
+    }
+    runPostedTasks();
     EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(bar->value(), 0);  // still waiting for the burst to end
+    clock->advanceTo(clock->now() + 10);
+    EXPECT_EQ(clock->pending(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 10000));
     // The newest row is in view.
     EXPECT_TRUE(viewer.view()->viewport()->rect().contains(viewer.messageRect(19).bottomLeft()));
 
     bar->setValue(0);
-    QVLogViewer idle(store);  // not busy: never scrolls by itself
+    QVLogViewer idle(store, QMargins(10, 10, 10, 10), std::numeric_limits<double>::infinity(),
+                     nullptr, clock);  // not busy: never scrolls by itself
     idle.resize(500, 200);
     idle.show();
     add(store, 5, 21);
-    runEventLoopFor(300);
+    EXPECT_EQ(clock->pending(), 1u) << "only the busy viewer waits to scroll";
+    clock->advanceTo(clock->now() + QVLogViewer::kScrollDelayMs);
+    // The busy viewer's scroll, set off by the same entries, has landed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 10000));
     EXPECT_EQ(idle.scrollContainer()->verticalScrollBar()->value(), 0);
 }
 
@@ -269,17 +280,21 @@ TEST(QVLogViewerTest, LongMessagesWrapInTheirColumn) {
     QFont spaced = viewer.font();
     spaced.setLetterSpacing(QFont::PercentageSpacing, 200);
     viewer.setFont(spaced);
-    runEventLoopFor(50);
-    EXPECT_GT(view.visualRect(longRow).height(), before * 3 / 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.visualRect(longRow).height() > before * 3 / 2; }, 10000));
     EXPECT_EQ(view.visualRect(viewer.model()->index(4)).height(), 2 * lineHeight);
 
     // After a clear the new entries are measured anew, not taken for the old ones.
     store.actions().clear();
     store.actions().add(QVLogInfo(ErrorSeverity::info, std::string(400, 'x')));
     store.actions().add(QVLogInfo(ErrorSeverity::info, "short"));
-    runEventLoopFor(50);
-    EXPECT_GT(view.visualRect(viewer.model()->index(0)).height(),
-              2 * view.visualRect(viewer.model()->index(1)).height());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return viewer.model()->rowCount() == 2 &&
+                   view.visualRect(viewer.model()->index(0)).height() >
+                       2 * view.visualRect(viewer.model()->index(1)).height();
+        },
+        10000));
 }
 
 TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {
@@ -296,8 +311,7 @@ TEST(QVLogViewerTest, ScrollToTopButtonAppearsFarDownAndTakesTheViewBack) {
     bar->setValue(600);
     EXPECT_TRUE(viewer.scrollContainer()->scrollToTopVisible());
     viewer.scrollContainer()->scrollToTop();
-    runEventLoopFor(650);
-    EXPECT_EQ(bar->value(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 0; }, 10000));
     EXPECT_FALSE(viewer.scrollContainer()->scrollToTopVisible());
 }
 
@@ -351,8 +365,8 @@ TEST(QVScrollContainerTest, PutsAPlainChildInAScrollView) {
     EXPECT_EQ(container.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     ASSERT_GT(container.verticalScrollBar()->maximum(), 1500);
     container.doScrollToBottom();
-    runEventLoopFor(100);
-    EXPECT_EQ(container.verticalScrollBar()->value(), container.verticalScrollBar()->maximum());
+    QScrollBar* bar = container.verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 10000));
     EXPECT_TRUE(container.scrollToTopVisible());
 }
 

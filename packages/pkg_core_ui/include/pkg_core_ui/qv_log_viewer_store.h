@@ -8,6 +8,7 @@
 
 #include "pkg_core_ui/qv_log_info.h"
 #include "pkg_rate_limit/qv_stream.h"
+#include "pkg_rate_limit/qv_timer_scheduler.h"
 #include "pkg_ui_flux/qv_action.h"
 #include "pkg_ui_flux/qv_store.h"
 
@@ -24,7 +25,8 @@ struct QVLogViewerActions {
 class QVLogViewerStore : public QObject, public QVStore {
     Q_OBJECT
 public:
-    explicit QVLogViewerStore(QObject* parent = nullptr);
+    explicit QVLogViewerStore(QObject* parent = nullptr,
+                              std::shared_ptr<QVTimerScheduler> scheduler = QVTimerScheduler::qt());
     ~QVLogViewerStore() override;
 
     QVLogViewerActions& actions() { return actions_; }

@@ -4,13 +4,14 @@
 #include <QColor>
 #include <QMargins>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "pkg_core_ui/qv_log_viewer_store.h"
+#include "pkg_rate_limit/qv_timer_scheduler.h"
 #include "pkg_ui_flux/qv_action_subscription.h"
 
 class QListView;
@@ -70,7 +71,8 @@ class QVLogViewer : public QWidget {
 public:
     QVLogViewer(QVLogViewerStore& store, QMargins padding = QMargins(10, 10, 10, 10),
                 double maxRows = std::numeric_limits<double>::infinity(),
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr,
+                std::shared_ptr<QVTimerScheduler> scheduler = QVTimerScheduler::qt());
     ~QVLogViewer() override;
 
     void setMaxRows(double maxRows);
@@ -100,7 +102,8 @@ private:
     QListView* view_;
     QVLogRowDelegate* delegate_;
     QVScrollContainer* scroll_;
-    QTimer scrollDelay_;
+    std::shared_ptr<QVTimerScheduler> scheduler_;
+    std::unique_ptr<QVTimerHandle> scrollDelay_;
     std::vector<QVActionSubscription> subscriptions_;
     // Whether the view was at its end when it last scrolled, and with how many rows.
     bool atEnd_ = true;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "pkg_widgets/qv_scroll_container.h"
@@ -148,8 +149,11 @@ QVariant QVLogViewerModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRows, QWidget* parent)
-    : QWidget(parent), model_(new QVLogViewerModel(store, maxRows, this)) {
+QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRows, QWidget* parent,
+                         std::shared_ptr<QVTimerScheduler> scheduler)
+    : QWidget(parent),
+      model_(new QVLogViewerModel(store, maxRows, this)),
+      scheduler_(std::move(scheduler)) {
     qCDebug(lcQVLogViewer) << "QVLogViewer.initState";
     auto* view = new QVLogListView;
     view_ = view;
@@ -191,18 +195,13 @@ QVLogViewer::QVLogViewer(QVLogViewerStore& store, QMargins padding, double maxRo
         if (atEnd_ && model_->rowCount() == rowsAtEnd_) bar->setValue(maximum);
     });
 
-    scrollDelay_.setSingleShot(true);
-    scrollDelay_.setInterval(kScrollDelayMs);
-    connect(&scrollDelay_, &QTimer::timeout, this, [this] {
-        if (scroll_) scroll_->doScrollToBottom();
-    });
     subscriptions_.push_back(store.actions().add.listen([this](const QVLogInfo&) { onAdded(); }));
     subscriptions_.push_back(
         store.actions().clear.listen([] { qCDebug(lcQVLogViewer) << "QVLogViewer._ON_Clear"; }));
 }
 
 QVLogViewer::~QVLogViewer() {
-    scrollDelay_.stop();
+    scrollDelay_.reset();
     for (auto& s : subscriptions_) s.cancel();
 }
 
@@ -213,7 +212,10 @@ double QVLogViewer::maxRows() const { return model_->maxRows(); }
 void QVLogViewer::onAdded() {
     qCDebug(lcQVLogViewer) << "QVLogViewer._ON_AddItem";
     // Restarted by every entry: a burst scrolls once, after its last entry.
-    if (!showsAll(model_->maxRows())) scrollDelay_.start();
+    if (showsAll(model_->maxRows())) return;
+    scrollDelay_ = scheduler_->singleShot(std::chrono::milliseconds(kScrollDelayMs), [this] {
+        if (scroll_) scroll_->doScrollToBottom();
+    });
 }
 
 QRect QVLogViewer::timeRect(int row) const {
