@@ -1,6 +1,7 @@
 #include "pkg_feedback_mail/feedback_mail.h"
 
 #include <curl/curl.h>
+#include <pkg_core/hand_off.h>
 #include <pkg_core/string_extension.h>
 
 #include <QCoreApplication>
@@ -272,15 +273,15 @@ void sendInBackground(MailSettings settings, MailMessage message, QObject* conte
             return;
         }
         // Back on the main thread; the context is checked there, where it lives.
-        QMetaObject::invokeMethod(
-            app,
-            [done, result, guarded, guard] {
-                if (!guarded || guard) done(result);
-            },
-            Qt::QueuedConnection);
+        HandOffLock::post([&] {
+            QMetaObject::invokeMethod(app, HandOff([done, result, guarded, guard] {
+                                          if (!guarded || guard) done(result);
+                                      }),
+                                      Qt::QueuedConnection);
+        });
     };
     if (QCoreApplication::instance())
-        QThreadPool::globalInstance()->start(std::move(work));
+        HandOffLock::post([&] { QThreadPool::globalInstance()->start(HandOff(std::move(work))); });
     else
         std::thread(std::move(work)).detach();
 }

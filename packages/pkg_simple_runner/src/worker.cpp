@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "pkg_core/hand_off.h"
+
 QueuedMessagePort::QueuedMessagePort(QObject* receiver, Listener listener)
     : receiver_(receiver), state_(std::make_shared<State>()) {
     state_->listener = std::move(listener);
@@ -11,18 +13,20 @@ bool QueuedMessagePort::send(WorkerMessage message) {
     std::lock_guard lock(state_->mutex);
     if (state_->closed || !receiver_) return false;
     // Posting and stamping under the lock keeps the order of sends from different threads.
-    QMetaObject::invokeMethod(
-        receiver_.data(),
-        [state = state_, message = std::move(message), sentAt = QVLogInfo::timeNow()] {
-            Listener listener;
-            {
-                std::lock_guard inner(state->mutex);
-                if (state->closed) return;
-                listener = state->listener;
-            }
-            if (listener) listener(message, sentAt);
-        },
-        Qt::QueuedConnection);
+    HandOffLock::post([&] {
+        QMetaObject::invokeMethod(
+            receiver_.data(),
+            HandOff([state = state_, message = std::move(message), sentAt = QVLogInfo::timeNow()] {
+                Listener listener;
+                {
+                    std::lock_guard inner(state->mutex);
+                    if (state->closed) return;
+                    listener = state->listener;
+                }
+                if (listener) listener(message, sentAt);
+            }),
+            Qt::QueuedConnection);
+    });
     return true;
 }
 
@@ -68,8 +72,11 @@ void WorkerThread::run(WorkerCallback callback, std::shared_ptr<WorkerParameters
             failure = std::current_exception();
         }
         if (target) {
-            QMetaObject::invokeMethod(
-                target.data(), [done, failure] { done(failure); }, Qt::QueuedConnection);
+            HandOffLock::post([&] {
+                QMetaObject::invokeMethod(target.data(),
+                                          HandOff([done, failure] { done(failure); }),
+                                          Qt::QueuedConnection);
+            });
         }
     });
     if (!thread_.joinable()) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "pkg_core/hand_off.h"
 #include "tp_feedback/back_button_interceptor.h"
 #include "tp_feedback/controls_column.h"
 #include "tp_feedback/feedback_bottom_sheet.h"
@@ -227,7 +228,7 @@ void FeedbackWidget::submit(const QString& text) {
             return;
         }
         // A full-size picture takes a while to encode: not on the window's thread.
-        QThreadPool::globalInstance()->start([self, text, callback, image = std::move(image)] {
+        auto encode = [self, text, callback, image = std::move(image)] {
             std::optional<QByteArray> png;
             std::string error;
             try {
@@ -235,23 +236,25 @@ void FeedbackWidget::submit(const QString& text) {
             } catch (const std::exception& e) {
                 error = e.what();
             }
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, text, callback, png = std::move(png), error] {
-                    if (!self) return;
-                    if (!png) return self->failSubmit(error);
-                    try {
-                        if (callback) callback(UserFeedback{text, *png});
-                    } catch (const std::exception& e) {
-                        if (self) self->failSubmit(e.what());
-                        return;
-                    }
-                    if (!self) return;
-                    self->controller_.hide();
-                    self->painter_->clear();
-                },
-                Qt::QueuedConnection);
-        });
+            auto report = [self, text, callback, png = std::move(png), error] {
+                if (!self) return;
+                if (!png) return self->failSubmit(error);
+                try {
+                    if (callback) callback(UserFeedback{text, *png});
+                } catch (const std::exception& e) {
+                    if (self) self->failSubmit(e.what());
+                    return;
+                }
+                if (!self) return;
+                self->controller_.hide();
+                self->painter_->clear();
+            };
+            HandOffLock::post([&] {
+                QMetaObject::invokeMethod(qApp, HandOff(std::move(report)), Qt::QueuedConnection);
+            });
+        };
+        HandOffLock::post(
+            [&] { QThreadPool::globalInstance()->start(HandOff(std::move(encode))); });
     });
 }
 
