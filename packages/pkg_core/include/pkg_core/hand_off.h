@@ -14,6 +14,11 @@
 #include <mutex>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 class HandOffLock {
 public:
     // Runs `post`, which makes the callable's copies and posts them, under the lock.
@@ -21,13 +26,29 @@ public:
     static void post(Post&& post) {
         std::lock_guard lock(mutex());
         std::forward<Post>(post)();
+        annotate(Sync::release);
     }
 
 protected:
     // Everything done under the lock before now is seen from here on.
-    static void meetPoster() { std::lock_guard lock(mutex()); }
+    static void meetPoster() {
+        std::lock_guard lock(mutex());
+        annotate(Sync::acquire);
+    }
 
 private:
+    // Under ThreadSanitizer the order is also told directly: once a child process is
+    // started through vfork (QProcess), TSan no longer sees the main thread's lock calls.
+    enum class Sync { acquire, release };
+    static void annotate([[maybe_unused]] Sync sync) {
+#if defined(__SANITIZE_THREAD__)
+        if (sync == Sync::acquire)
+            __tsan_acquire(&mutex());
+        else
+            __tsan_release(&mutex());
+#endif
+    }
+
     // Recursive: the poster destroys its own moved-from copies while it holds the lock.
     static std::recursive_mutex& mutex() {
         static std::recursive_mutex m;
