@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <atomic>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -551,3 +553,32 @@ TEST(StartUp, MissingToolShowsTheFailureScreenOrEndsAnUnattendedStart) {
         }
     }
 }
+
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer: a race between a job and the window is reported, not hidden by a
+// suppression that names the worker's frames. The racing run is a child of this test.
+TEST(RunLifecycle, DISABLED_JobAndWindowShareAnUnlockedCounter) {
+    int counter = 0;  // unlocked on purpose
+    std::atomic<bool> stop{false};
+    RunnerHarness h([&](std::shared_ptr<WorkerParameters>) {
+        for (int i = 0; i < 1000000 && !stop; ++i) {
+            ++counter;
+            std::this_thread::yield();
+        }
+    });
+    ASSERT_TRUE(h.runner()->_ON_Process());
+    waitUntil([&] { return counter > 10; });
+    stop = true;
+    ASSERT_TRUE(h.runEnded());
+}
+
+TEST(RunLifecycle, ARaceBetweenJobAndWindowIsReported) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=RunLifecycle.DISABLED_JobAndWindowShareAnUnlockedCounter"});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray err = child.readAllStandardError();
+    EXPECT_NE(err.indexOf("WARNING: ThreadSanitizer: data race"), -1) << err.toStdString();
+}
+#endif
