@@ -13,7 +13,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev libdeflate-dev libxxhash-dev libpugixml-dev nlohmann-json3-dev libfyaml-dev libfmt-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev libzxing-dev
+  libxlsxwriter-dev libzxing-dev libhpdf-dev
   # fonts shipped in the bundle
   fonts-liberation2 fontconfig
   # CJK text in the tests of font fallback

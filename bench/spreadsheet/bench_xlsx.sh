@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Reads one large XLSX with our reader and with openpyxl (read-only mode), side by side,
-# and prints both times, both peak memories and the speed ratio.
+# Reads one large XLSX with our reader, with openpyxl (read-only mode) and with the
+# inflate-and-scan floor in C (xlsx_floor.c: libzip + libdeflate + memchr), side by
+# side, and prints the times (wall and processor), the peak memories and the ratios
+# (targets: openpyxl / ours >= 20, ours / floor <= 3).
 #   bench/spreadsheet/bench_xlsx.sh [build-dir] [rows]
 set -euo pipefail
 
@@ -16,38 +18,47 @@ reader="$(find "$build" -name spreadsheet_read -type f -perm -u+x | head -n1)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+cc -O2 "$here/xlsx_floor.c" -lzip -ldeflate -o "$work/xlsx_floor"
 book="$work/bench.xlsx"
 echo "making $rows x 10 workbook with openpyxl ..."
 "$python" "$here/make_workbook.py" "$book" "$rows"
 echo "workbook: $(du -h "$book" | cut -f1)"
 
-# Elapsed seconds and peak resident kilobytes of one run, from GNU time.
+# Wall seconds, processor seconds (user + system) and peak resident kilobytes of one run.
 measure() {
-    local log="$work/time.log"
-    /usr/bin/time -v "$@" >"$work/out.txt" 2>"$log"
-    local wall rss
-    wall="$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log")"
-    rss="$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")"
-    # h:mm:ss or m:ss.xx to seconds
-    wall="$(echo "$wall" | awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')"
-    echo "$wall $rss"
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time.log" "$@" >"$work/out.txt"
+    awk '{printf "%s %.3f %s\n", $1, $2 + $3, $4}' "$work/time.log"
 }
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-# Ours is short enough for scheduling noise to matter: take the median of five runs.
-runs=()
+# Ours and the floor are short enough for scheduling noise to matter: the median of
+# five runs each, alternating.
+declare -a ow oc fw fc
 ours_kb=0
+floor_kb=0
+"$work/xlsx_floor" "$book" >/dev/null
 for _ in 1 2 3 4 5; do
-    read -r s kb < <(measure "$reader" "$book")
-    runs+=("$s")
+    read -r w c kb < <(measure "$reader" "$book")
+    ow+=("$w"); oc+=("$c")
     [ "$kb" -gt "$ours_kb" ] && ours_kb="$kb"
+    cp "$work/out.txt" "$work/ours.txt"
+    read -r w c kb < <(measure "$work/xlsx_floor" "$book")
+    fw+=("$w"); fc+=("$c")
+    [ "$kb" -gt "$floor_kb" ] && floor_kb="$kb"
 done
-ours_s="$(printf '%s\n' "${runs[@]}" | sort -g | sed -n 3p)"
-echo "ours:     $(cat "$work/out.txt")  (runs: ${runs[*]} s)"
-read -r peer_s peer_kb < <(measure "$python" "$here/read_openpyxl.py" "$book")
+echo "ours:     $(cat "$work/ours.txt")"
+echo "floor:    $(cat "$work/out.txt")"
+read -r peer_w peer_c peer_kb < <(measure "$python" "$here/read_openpyxl.py" "$book")
 echo "openpyxl: $(cat "$work/out.txt")"
 
-printf '\n%-10s %10s %14s\n' reader seconds "peak MiB"
-printf '%-10s %10.2f %14.1f\n' ours "$ours_s" "$(echo "$ours_kb / 1024" | bc -l)"
-printf '%-10s %10.2f %14.1f\n' openpyxl "$peer_s" "$(echo "$peer_kb / 1024" | bc -l)"
-ratio="$(awk -v p="$peer_s" -v o="$ours_s" 'BEGIN { if (o < 0.01) o = 0.01; print p / o }')"
-printf '\nspeed ratio (openpyxl / ours): %.1fx  (target: at least 20x)\n' "$ratio"
+ours_w=$(median "${ow[@]}"); ours_c=$(median "${oc[@]}")
+floor_w=$(median "${fw[@]}"); floor_c=$(median "${fc[@]}")
+printf '\n%-10s %10s %10s %12s\n' reader "wall s" "cpu s" "peak MiB"
+printf '%-10s %10.2f %10.2f %12.1f\n' ours "$ours_w" "$ours_c" "$(echo "$ours_kb / 1024" | bc -l)"
+printf '%-10s %10.2f %10.2f %12.1f\n' floor "$floor_w" "$floor_c" "$(echo "$floor_kb / 1024" | bc -l)"
+printf '%-10s %10.2f %10.2f %12.1f\n' openpyxl "$peer_w" "$peer_c" "$(echo "$peer_kb / 1024" | bc -l)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b < 0.01) b = 0.01; printf "%.1f", a / b }'; }
+printf '\nspeed ratio (openpyxl / ours): wall %sx, cpu %sx  (target: at least 20x)\n' \
+    "$(ratio "$peer_w" "$ours_w")" "$(ratio "$peer_c" "$ours_c")"
+printf 'floor ratio (ours / floor): wall x%s, cpu x%s  (target: at most 3x)\n' \
+    "$(ratio "$ours_w" "$floor_w")" "$(ratio "$ours_c" "$floor_c")"
