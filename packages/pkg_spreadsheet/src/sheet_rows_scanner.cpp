@@ -3,6 +3,7 @@
 #include <pkg_core/string_extension.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace pkg_spreadsheet {
 
@@ -273,6 +274,7 @@ private:
     // The children of a <c>: the first direct <v> and the first <t> at any depth keep
     // their direct text.
     bool cellContent(CellXml& cell) {
+        if (quickCellContent(cell)) return true;
         sawReference_ = false;
         std::vector<Open>& open = cellStack_;
         open.clear();
@@ -319,6 +321,44 @@ private:
             }
             if (!selfClosing) open.push_back({name, role});
         }
+    }
+
+    // The two usual shapes, <v>text</v></c> and <is><t>text</t></is></c> with plain text,
+    // read in one step; anything else is left to cellContent.
+    bool quickCellContent(CellXml& cell) {
+        const char* const base = s_.data();
+        const char* const end = base + s_.size();
+        const char* p = base + pos_;
+        const auto at = [end](const char* where, std::string_view literal) {
+            return static_cast<size_t>(end - where) >= literal.size() &&
+                   std::memcmp(where, literal.data(), literal.size()) == 0;
+        };
+        std::string_view close;
+        bool isValue;
+        if (at(p, "<v>")) {
+            p += 3;
+            close = "</v></c>";
+            isValue = true;
+        } else if (at(p, "<is><t>")) {
+            p += 7;
+            close = "</t></is></c>";
+            isValue = false;
+        } else {
+            return false;
+        }
+        const char* const text = p;
+        while (p < end && *p != '<' && *p != '&' && *p != '\r') ++p;
+        if (!at(p, close)) return false;
+        cell.hasChildNodes = true;
+        if (isValue) {
+            cell.hasV = true;
+            cell.v.assign(text, static_cast<size_t>(p - text));
+        } else {
+            cell.hasText = true;
+            cell.text.assign(text, static_cast<size_t>(p - text));
+        }
+        pos_ = static_cast<size_t>(p - base) + close.size();
+        return true;
     }
 
     enum Role { none, value, text };
