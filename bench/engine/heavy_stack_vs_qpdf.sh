@@ -22,6 +22,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 driver="$build/pdf_engine/pdfe_bench_stack"
 [[ -x $driver ]] || { echo "build the pdfe_bench_stack target in $build first" >&2; exit 2; }
 
+# A fixed date, so that two runs can be compared byte for byte.
+export SOURCE_DATE_EPOCH=1700000000
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/art" "$work/flate"
@@ -29,7 +31,7 @@ mkdir -p "$work/art" "$work/flate"
 "$driver" --make-artwork "$work" 1
 pdftoppm -jpeg -jpegopt quality=97 -r 2200 -singlefile "$work/art_0.pdf" "$work/photo"
 "$driver" --make-photo-artwork "$work/art" "$count" "$work/photo.jpg"
-/usr/bin/python3 "$here/make_flate_artwork.py" "$work/photo.jpg" "$work/flate" "$flate_count" 2400
+/usr/bin/python3 "$here/make_flate_artwork.py" "$work/photo.jpg" "$work/flate" "$flate_count" 2120
 
 # Wall seconds and peak memory (KB) of one run of "$@".
 timed() {

@@ -7,11 +7,14 @@
 
 #include <qpdf/InputSource.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <vector>
 #include <fcntl.h>
@@ -48,6 +51,156 @@ public:
 private:
     QPDFObjectHandle source_;
 };
+
+// Passes ASCII85 text on as the bytes it stands for; throws on anything that is
+// no ASCII85.
+class Ascii85Decoder : public Pipeline {
+public:
+    explicit Ascii85Decoder(Pipeline* next) : Pipeline("ASCII85 layer", next) {}
+
+    void write(unsigned char const* data, size_t len) override
+    {
+        for (size_t i = 0; i < len; ++i) {
+            const unsigned char c = data[i];
+            if (ended_)
+                continue;
+            if (tilde_) {
+                if (c != '>')
+                    throw std::runtime_error("ASCII85 data ends in '~' without '>'");
+                ended_ = true;
+                continue;
+            }
+            if (c >= '!' && c <= 'u') {
+                tuple_ = tuple_ * 85 + (c - '!');
+                if (++count_ == 5)
+                    emit(4);
+            } else if (c == 'z' && count_ == 0) {
+                put(0), put(0), put(0), put(0);
+            } else if (c == '~') {
+                tilde_ = true;
+            } else if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0')) {
+                throw std::runtime_error("no ASCII85 character in ASCII85 data");
+            }
+        }
+        if (used_ >= sizeof out_ / 2)
+            flush();
+    }
+
+    void finish() override
+    {
+        if (count_ == 1)
+            throw std::runtime_error("ASCII85 data ends in a single character");
+        if (count_ > 1) {
+            const int bytes = count_ - 1;
+            while (count_ < 5)
+                tuple_ = tuple_ * 85 + 84, ++count_;
+            emit(bytes);
+        }
+        flush();
+        getNext()->finish();
+    }
+
+private:
+    void emit(int bytes)
+    {
+        if (tuple_ > 0xFFFFFFFFull)
+            throw std::runtime_error("ASCII85 group out of range");
+        for (int k = 0; k < bytes; ++k)
+            put(static_cast<unsigned char>(tuple_ >> (24 - 8 * k)));
+        tuple_ = 0;
+        count_ = 0;
+    }
+    void put(unsigned char b)
+    {
+        if (used_ == sizeof out_)
+            flush();
+        out_[used_++] = b;
+    }
+    void flush()
+    {
+        if (used_ > 0)
+            getNext()->write(out_, used_);
+        used_ = 0;
+    }
+
+    unsigned long long tuple_ = 0;
+    int count_ = 0;
+    bool tilde_ = false;
+    bool ended_ = false;
+    size_t used_ = 0;
+    unsigned char out_[64 * 1024];
+};
+
+// The stored data of a stream without its leading ASCII85 layer: what is
+// under it (Flate data) is passed on as it is, never decoded.
+class Ascii85LayerRemoved : public QPDFObjectHandle::StreamDataProvider {
+public:
+    explicit Ascii85LayerRemoved(QPDFObjectHandle source) : StreamDataProvider(false), source_(source) {}
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
+    {
+        Ascii85Decoder decoder(pipeline);
+        source_.pipeStreamData(&decoder, 0, qpdf_dl_none, false, false);
+    }
+
+private:
+    QPDFObjectHandle source_;
+};
+
+bool isName(QPDFObjectHandle obj, const char* name, const char* abbreviation)
+{
+    return obj.isName() && (obj.getName() == name || obj.getName() == abbreviation);
+}
+
+// An image stored as /ASCII85Decode /FlateDecode (as PDF libraries write by
+// default) is written with its Flate data as it is: the writer would otherwise
+// decode both layers and compress the pixels again, once for every pass of a
+// linearized write. `copy` is the copy of `source` in the output document.
+void keepFlateData(QPDFObjectHandle source, QPDFObjectHandle copy)
+{
+    auto filter = copy.getDict().getKey("/Filter");
+    if (!filter.isArray() || filter.getArrayNItems() != 2 ||
+        !isName(filter.getArrayItem(0), "/ASCII85Decode", "/A85") ||
+        !isName(filter.getArrayItem(1), "/FlateDecode", "/Fl"))
+        return;
+    auto parms = copy.getDict().getKey("/DecodeParms");
+    if (!parms.isNull() && !(parms.isArray() && parms.getArrayNItems() == 2 && parms.getArrayItem(0).isNull()))
+        return;
+    // Damaged ASCII85 data is left to the writer, which copies what it cannot decode.
+    try {
+        Pl_Discard discard;
+        Ascii85Decoder decoder(&discard);
+        bool filtered = false;
+        if (!source.pipeStreamData(&decoder, &filtered, 0, qpdf_dl_none, true, false))
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    auto flateParms = parms.isArray() ? parms.getArrayItem(1) : QPDFObjectHandle::newNull();
+    copy.replaceStreamData(std::make_shared<Ascii85LayerRemoved>(source), QPDFObjectHandle::newName("/FlateDecode"),
+                           flateParms);
+    copy.setFilterOnWrite(false);
+}
+
+// The images of a placed page (through its forms and soft masks), each once.
+void keepFlateDataOfImages(QPDFObjectHandle source, QPDFObjectHandle copy, std::set<QPDFObjGen>& seen)
+{
+    if (!source.isStream() || !copy.isStream() || !seen.insert(copy.getObjGen()).second)
+        return;
+    auto dict = source.getDict();
+    auto copyDict = copy.getDict();
+    if (dict.getKey("/Subtype").isNameAndEquals("/Image")) {
+        keepFlateData(source, copy);
+        for (const char* key : {"/SMask", "/Mask"})
+            keepFlateDataOfImages(dict.getKey(key), copyDict.getKey(key), seen);
+        return;
+    }
+    auto xobjects = dict.getKey("/Resources").getKeyIfDict("/XObject");
+    auto copyXobjects = copyDict.getKey("/Resources").getKeyIfDict("/XObject");
+    if (!xobjects.isDictionary() || !copyXobjects.isDictionary())
+        return;
+    for (const auto& key : xobjects.getKeys())
+        keepFlateDataOfImages(xobjects.getKey(key), copyXobjects.getKey(key), seen);
+}
 
 } // namespace
 
@@ -373,6 +526,8 @@ QPDFObjectHandle PdiPage::formFor(OutputDocument& out)
     if (copiedSerial_ != out.serial()) {
         copied_ = out.pdf().copyForeignObject(form_);
         copiedSerial_ = out.serial();
+        std::set<QPDFObjGen> seen;
+        keepFlateDataOfImages(form_, copied_, seen);
         out.keepSource(doc_);
     }
     return copied_;

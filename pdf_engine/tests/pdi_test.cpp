@@ -6,6 +6,8 @@
 
 #include <clocale>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -13,11 +15,89 @@ using namespace pdfe_test;
 
 namespace {
 
+// A zlib stream of stored (uncompressed) blocks: valid Flate data that any
+// compressor would write differently.
+std::string storedZlib(const std::string& data)
+{
+    std::vector<char> bytes = {'\x78', '\x01', '\x01'};  // zlib header; the one and last block, stored
+    const auto len = static_cast<unsigned>(data.size());
+    for (unsigned v : {len, ~len & 0xFFFF}) {
+        bytes.push_back(char(v & 0xFF));
+        bytes.push_back(char((v >> 8) & 0xFF));
+    }
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    unsigned a = 1, b = 0;
+    for (unsigned char c : data)
+        a = (a + c) % 65521, b = (b + a) % 65521;
+    const unsigned adler = (b << 16) | a;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(char((adler >> shift) & 0xFF));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// ASCII85 with 'z' for zero groups, a partial last group and a line break.
+std::string ascii85(const std::string& data)
+{
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += 4) {
+        const size_t n = std::min<size_t>(4, data.size() - i);
+        unsigned long long tuple = 0;
+        for (size_t k = 0; k < 4; ++k)
+            tuple = tuple << 8 | (k < n ? static_cast<unsigned char>(data[i + k]) : 0);
+        if (n == 4 && tuple == 0) {
+            out += 'z';
+            continue;
+        }
+        char group[5];
+        for (int k = 4; k >= 0; --k, tuple /= 85)
+            group[k] = char('!' + tuple % 85);
+        out.append(group, n + 1);
+        if (i % 64 == 60)
+            out += '\n';
+    }
+    return out + "~>";
+}
+
+// A one-page PDF, 40 x 40, filled by a 4 x 4 RGB image whose data is stored
+// with `filter` as `stream`.
+std::string imagePdf(const std::string& path, const std::string& filter, const std::string& stream)
+{
+    const std::string content = "q 40 0 0 40 0 0 cm /Im0 Do Q";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] /Resources << /XObject << /Im0 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+        "/Filter " + filter + " /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+            "\nendstream",
+    };
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t at : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+    return path;
+}
+
 class PdiTest : public EngineTest {
 protected:
     // The merge player's sequence: every page cloned onto its own output page.
     std::string merge(const std::vector<std::string>& files, const std::string& name = "stack.pdf",
-                      const char* openOpts = "cloneboxes=true", const char* fitOpts = "adjustpage=true cloneboxes=true")
+                      const char* openOpts = "cloneboxes=true", const char* fitOpts = "adjustpage=true cloneboxes=true",
+                      bool check = true)
     {
         std::string out = tmp.file(name);
         api->PDF_begin_document(p, out.c_str(), 0,
@@ -37,7 +117,8 @@ protected:
         api->PDF_end_document(p, "");
         for (int d : docs)
             api->PDF_close_pdi_document(p, d);
-        expectQpdfCheckOk(out);
+        if (check)
+            expectQpdfCheckOk(out);
         return out;
     }
 };
@@ -497,6 +578,37 @@ TEST_F(PdiTest, TemplatesClosedBeforeTheWriteStayUnderTheMemoryCap)
     EXPECT_LT(growth, 64 << 10) << "kB";
     EXPECT_EQ(pdfinfoField(out, "Pages"), "60");
     expectQpdfCheckOk(out);
+}
+
+// An image stored as /ASCII85Decode /FlateDecode (the default of many PDF
+// libraries) keeps its Flate data as it is: only the ASCII85 layer goes.
+// Damaged ASCII85 data is copied as it stands.
+TEST_F(PdiTest, Ascii85FlateImagesKeepTheirFlateDataAsItIs)
+{
+    std::string pixels(48, '\0');
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i < 12 ? char(0x20 * (i % 3) + 0x40) : i >= 28 ? char(0xF0 - i) : '\0';
+    const std::string flate = storedZlib(pixels);
+    const std::string encoded = ascii85(flate);
+    ASSERT_NE(encoded.find('z'), std::string::npos);
+    ASSERT_NE(flate.size() % 4, 0u);
+    const std::string filters = "[/ASCII85Decode /FlateDecode]";
+    std::string good = imagePdf(tmp.file("a85.pdf"), filters, encoded);
+    std::string damaged = imagePdf(tmp.file("damaged.pdf"), filters, encoded.substr(0, 20) + "v" + encoded.substr(20));
+    expectQpdfCheckOk(good);
+
+    std::string out = merge({good, good}, "kept.pdf");
+    const std::string written = readFile(out);
+    EXPECT_NE(written.find(flate), std::string::npos) << "the Flate data was compressed again";
+    EXPECT_NE(written.find("/Filter /FlateDecode /Height 4"), std::string::npos);
+    EXPECT_EQ(runTool({"qpdf", "--check-linearization", out}).exitCode, 0);
+    const Raster source = render(good, 1, 72, tmp), placed = render(out, 1, 72, tmp);
+    EXPECT_EQ(rasterDifference(source, placed, 0), 0.0);
+    EXPECT_EQ(rasterDifference(source, render(out, 2, 72, tmp), 0), 0.0);
+
+    std::string copied = merge({damaged}, "damaged_out.pdf", "cloneboxes=true", "adjustpage=true cloneboxes=true", false);
+    EXPECT_NE(readFile(copied).find(encoded.substr(0, 20) + "v"), std::string::npos);
+    EXPECT_EQ(pdfinfoField(copied, "Pages"), "1");
 }
 
 } // namespace
