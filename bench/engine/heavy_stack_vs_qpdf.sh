@@ -11,6 +11,8 @@
 # Prints the medians, the ratios (targets: ours <= 1.0 x the plain merge,
 # JPEG <= 2.0 x cp), peak memory (target < 300 MB) and checks.
 #
+# BASELINE_DRIVER=<pdfe_bench_stack of an earlier build> adds that build's times.
+#
 #   bench/engine/heavy_stack_vs_qpdf.sh [build-dir] [jpeg-files] [runs] [flate-files]
 set -euo pipefail
 
@@ -56,15 +58,19 @@ bench_set() {
     local ours=("$driver" "$work/ours.pdf" --job-options "${files[@]}")
     local plain=(qpdf --empty --pages "${files[@]}" -- "$work/qpdf.pdf")
     local lin=(qpdf --empty --linearize --object-streams=generate --pages "${files[@]}" -- "$work/qpdf_lin.pdf")
-    local -a wo mo wp wl wc
+    local base=()
+    [[ -n ${BASELINE_DRIVER:-} ]] && base=("$BASELINE_DRIVER" "$work/base.pdf" --job-options "${files[@]}")
+    local -a wo mo wp wl wc wb
     local w m
     "${ours[@]}"; "${plain[@]}"; copy_all "${files[@]}"
     for ((i = 0; i < runs; i++)); do
+        if ((${#base[@]})); then read -r w m < <(timed "${base[@]}"); wb+=("$w"); fi
         read -r w m < <(timed "${ours[@]}"); wo+=("$w"); mo+=("$m")
         read -r w m < <(timed "${plain[@]}"); wp+=("$w")
         read -r w m < <(timed "${lin[@]}"); wl+=("$w")
         rm -rf "$work/copy"
-        read -r w m < <(timed copy_all "${files[@]}"); wc+=("$w")
+        mkdir "$work/copy"
+        read -r w m < <(timed cp "${files[@]}" "$work/copy/"); wc+=("$w")
     done
     local to tp tl tc peak
     to=$(median "${wo[@]}"); tp=$(median "${wp[@]}"); tl=$(median "${wl[@]}"); tc=$(median "${wc[@]}")
@@ -73,6 +79,12 @@ bench_set() {
     printf 'qpdf --empty --pages              %6.2fs %11d B\n' "$tp" "$(size "$work/qpdf.pdf")"
     printf 'qpdf linearized, object streams   %6.2fs %11d B\n' "$tl" "$(size "$work/qpdf_lin.pdf")"
     printf 'cp of the artwork files           %6.2fs\n' "$tc"
+    if ((${#base[@]})); then
+        local tb
+        tb=$(median "${wb[@]}")
+        printf 'baseline build (linearized)       %6.2fs %11d B: x%s of plain qpdf, x%s of cp\n' "$tb" \
+            "$(size "$work/base.pdf")" "$(ratio "$tb" "$tp")" "$(ratio "$tb" "$tc")"
+    fi
     echo "ratio ours/plain qpdf x$(ratio "$to" "$tp"), ours/linearized qpdf x$(ratio "$to" "$tl")," \
         "ours/cp x$(ratio "$to" "$tc") (median of $runs)"
     echo "peak memory: $((peak / 1024)) MB"
@@ -84,6 +96,12 @@ bench_set() {
         pdftoppm -gray -r 20 -f "$page" -l "$page" -singlefile "$work/ours.pdf" "$work/a"
         pdftoppm -gray -r 20 -f "$page" -l "$page" -singlefile "$work/qpdf.pdf" "$work/b"
         cmp -s "$work/a.pgm" "$work/b.pgm" && echo "page $page renders as qpdf's" || echo "page $page DIFFERS from qpdf's"
+        if ((${#base[@]})); then
+            pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$work/ours.pdf" "$work/a"
+            pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$work/base.pdf" "$work/b"
+            cmp -s "$work/a.ppm" "$work/b.ppm" && echo "page $page renders as the baseline's at 72 dpi" ||
+                echo "page $page DIFFERS from the baseline's"
+        fi
     done
     cp "$work/ours.pdf" "$work/first.pdf"
     "${ours[@]}"
