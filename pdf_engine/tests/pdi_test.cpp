@@ -533,6 +533,9 @@ long long peakGrowthKb(const std::function<void()>& work)
 // import cap (48 MB) however many there are.
 TEST_F(PdiTest, TemplatesClosedBeforeTheWriteStayUnderTheMemoryCap)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: resident size says nothing here";
+#endif
     std::string art = tmp.file("template.pdf");
     writeImageArtwork(art, 10 * 1000, 3500u << 10); // 3.5 MB, read into memory when opened
     std::vector<std::string> files;
