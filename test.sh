@@ -22,8 +22,9 @@ type=Release
 if [ -n "$sanitize" ]; then
   build=build-${1#--}
   type=RelWithDebInfo
-  # Leak detection stays on and any finding stops the test that made it.
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  # Leak detection stays on and any finding stops the test that made it. The full unwinder
+  # (fontconfig and pango have no frame pointers) lets lsan.supp name library functions.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0:malloc_context_size=100"
   export LSAN_OPTIONS="suppressions=$here/scripts/sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   # Qt's and glib's own locks are not instrumented; only our code is judged.
