@@ -176,7 +176,7 @@ void addShapeEntries(QPDFObjectHandle annot, Extra extra, const Corners& c)
     }
 }
 
-// A file specification that embeds `data` under the file's name.
+// A file dictionary (/Filespec) that embeds `data` under the file's name.
 QPDFObjectHandle embeddedFileSpec(QPDF& pdf, const std::string& name, const std::string& data)
 {
     auto embedded = QPDFObjectHandle::newStream(&pdf, data);
