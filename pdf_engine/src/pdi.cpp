@@ -155,43 +155,84 @@ bool isName(QPDFObjectHandle obj, const char* name, const char* abbreviation)
 // default) is written with its Flate data as it is: the writer would otherwise
 // decode both layers and compress the pixels again, once for every pass of a
 // linearized write. `copy` is the copy of `source` in the output document.
-void keepFlateData(QPDFObjectHandle source, QPDFObjectHandle copy)
+bool keepFlateData(QPDFObjectHandle source, QPDFObjectHandle copy)
 {
     auto filter = copy.getDict().getKey("/Filter");
     if (!filter.isArray() || filter.getArrayNItems() != 2 ||
         !isName(filter.getArrayItem(0), "/ASCII85Decode", "/A85") ||
         !isName(filter.getArrayItem(1), "/FlateDecode", "/Fl"))
-        return;
+        return false;
     auto parms = copy.getDict().getKey("/DecodeParms");
     if (!parms.isNull() && !(parms.isArray() && parms.getArrayNItems() == 2 && parms.getArrayItem(0).isNull()))
-        return;
+        return false;
     // Damaged ASCII85 data is left to the writer, which copies what it cannot decode.
     try {
         Pl_Discard discard;
         Ascii85Decoder decoder(&discard);
         bool filtered = false;
         if (!source.pipeStreamData(&decoder, &filtered, 0, qpdf_dl_none, true, false))
-            return;
+            return false;
     } catch (const std::exception&) {
-        return;
+        return false;
     }
     auto flateParms = parms.isArray() ? parms.getArrayItem(1) : QPDFObjectHandle::newNull();
     copy.replaceStreamData(std::make_shared<Ascii85LayerRemoved>(source), QPDFObjectHandle::newName("/FlateDecode"),
                            flateParms);
     copy.setFilterOnWrite(false);
+    return true;
 }
 
-// The images of a placed page (through its forms and soft masks), each once.
-void keepFlateDataOfImages(QPDFObjectHandle source, QPDFObjectHandle copy, std::set<QPDFObjGen>& seen)
+// The stored bytes of an imported stream, handed on in one write. qpdf's own
+// copy reads them in small pieces into a growing buffer, and a linearized
+// write asks for them three times.
+class StoredBytesCopy : public QPDFObjectHandle::StreamDataProvider {
+public:
+    StoredBytesCopy(std::shared_ptr<PdiDocument> doc, StoredSpan span)
+        : StreamDataProvider(false), doc_(std::move(doc)), span_(span)
+    {
+    }
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
+    {
+        doc_->pipeSpan(span_, pipeline);
+        pipeline->finish();
+    }
+
+private:
+    std::shared_ptr<PdiDocument> doc_;
+    StoredSpan span_;
+};
+
+// Smaller streams gain nothing from being looked up.
+constexpr long long storedBytesMinimum = 16 << 10;
+
+void passStoredBytes(const std::shared_ptr<PdiDocument>& doc, QPDFObjectHandle source, QPDFObjectHandle copy)
+{
+    auto length = source.getDict().getKey("/Length");
+    if (!length.isInteger() || length.getIntValue() < storedBytesMinimum)
+        return;
+    auto span = doc->storedSpan(source);
+    if (!span)
+        return;
+    auto dict = copy.getDict();
+    copy.replaceStreamData(std::make_shared<StoredBytesCopy>(doc, *span), dict.getKey("/Filter"),
+                           dict.getKey("/DecodeParms"));
+}
+
+// The images of a placed page (through its forms and soft masks), each once:
+// Flate data under an ASCII85 layer loses the layer, other large images are
+// handed on as stored.
+void passImagesOn(const std::shared_ptr<PdiDocument>& doc, QPDFObjectHandle source, QPDFObjectHandle copy,
+                  std::set<QPDFObjGen>& seen)
 {
     if (!source.isStream() || !copy.isStream() || !seen.insert(copy.getObjGen()).second)
         return;
     auto dict = source.getDict();
     auto copyDict = copy.getDict();
     if (dict.getKey("/Subtype").isNameAndEquals("/Image")) {
-        keepFlateData(source, copy);
+        if (!keepFlateData(source, copy))
+            passStoredBytes(doc, source, copy);
         for (const char* key : {"/SMask", "/Mask"})
-            keepFlateDataOfImages(dict.getKey(key), copyDict.getKey(key), seen);
+            passImagesOn(doc, dict.getKey(key), copyDict.getKey(key), seen);
         return;
     }
     auto xobjects = dict.getKey("/Resources").getKeyIfDict("/XObject");
@@ -199,8 +240,17 @@ void keepFlateDataOfImages(QPDFObjectHandle source, QPDFObjectHandle copy, std::
     if (!xobjects.isDictionary() || !copyXobjects.isDictionary())
         return;
     for (const auto& key : xobjects.getKeys())
-        keepFlateDataOfImages(xobjects.getKey(key), copyXobjects.getKey(key), seen);
+        passImagesOn(doc, xobjects.getKey(key), copyXobjects.getKey(key), seen);
 }
+
+// Counts what passes; keeps nothing.
+class ByteCount : public Pipeline {
+public:
+    ByteCount() : Pipeline("byte count", nullptr) {}
+    void write(unsigned char const*, size_t len) override { bytes += len; }
+    void finish() override {}
+    size_t bytes = 0;
+};
 
 } // namespace
 
@@ -244,6 +294,36 @@ public:
     // The first read error met, or "".
     const std::string& failure() const { return failure_; }
 
+    // Follows the reads from here to `endTrace`: where they start, how far
+    // they reach and whether they run on without a gap.
+    void startTrace()
+    {
+        tracing_ = true;
+        traceStart_ = traceNext_ = -1;
+        traceGap_ = false;
+    }
+    std::optional<StoredSpan> endTrace()
+    {
+        tracing_ = false;
+        if (traceGap_ || traceStart_ < 0 || traceNext_ <= traceStart_)
+            return std::nullopt;
+        return StoredSpan{traceStart_, static_cast<size_t>(traceNext_ - traceStart_)};
+    }
+    // The bytes of `span` when the whole file is held in memory, else null.
+    const char* heldBytes(const StoredSpan& span) const
+    {
+        if (static_cast<qpdf_offset_t>(buf_.size()) < size_ || span.start < 0 ||
+            span.start + static_cast<qpdf_offset_t>(span.length) > size_)
+            return nullptr;
+        return buf_.data() + span.start;
+    }
+    // Reads `span` of the file; throws when the file has become shorter.
+    void readSpan(char* to, const StoredSpan& span)
+    {
+        if (readAt(to, span.length, span.start) < span.length)
+            endsEarly();
+    }
+
     qpdf_offset_t findAndSkipNextEOL() override
     {
         char buf[4096];
@@ -285,6 +365,13 @@ public:
         if (pos_ >= size_ || length == 0)
             return 0;
         length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size_ - pos_));
+        if (tracing_) {
+            if (traceStart_ < 0)
+                traceStart_ = pos_;
+            else if (pos_ != traceNext_)
+                traceGap_ = true;
+            traceNext_ = pos_ + static_cast<qpdf_offset_t>(length);
+        }
         size_t done = 0;
         if (pos_ >= bufStart_ && pos_ < bufStart_ + static_cast<qpdf_offset_t>(buf_.size())) {
             done = std::min(length, static_cast<size_t>(bufStart_ + static_cast<qpdf_offset_t>(buf_.size()) - pos_));
@@ -363,6 +450,10 @@ private:
     int fd_ = -1;
     bool stayOpen_ = true;
     std::string failure_;
+    bool tracing_ = false;
+    bool traceGap_ = false;
+    qpdf_offset_t traceStart_ = -1;
+    qpdf_offset_t traceNext_ = -1;
 };
 
 PageBoxes readPageBoxes(QPDFObjectHandle page)
@@ -462,6 +553,42 @@ const std::string& PdiDocument::readFailure() const
     return input_->failure();
 }
 
+std::optional<StoredSpan> PdiDocument::storedSpan(QPDFObjectHandle stream)
+{
+    auto [at, added] = spans_.try_emplace(stream.getObjGen());
+    if (!added)
+        return at->second;
+    // Encrypted data differs from what qpdf hands on.
+    if (pdf_->isEncrypted())
+        return std::nullopt;
+    ByteCount count;
+    bool whole = false;
+    bool filtered = false;
+    input_->startTrace();
+    try {
+        whole = stream.pipeStreamData(&count, &filtered, 0, qpdf_dl_none, true, false);
+    } catch (const std::exception&) {
+        whole = false;
+    }
+    auto span = input_->endTrace();
+    // Anything but one unbroken read of exactly the bytes handed on (data
+    // qpdf repaired, or kept in memory) is left to qpdf.
+    if (whole && span && span->length == count.bytes)
+        at->second = span;
+    return at->second;
+}
+
+void PdiDocument::pipeSpan(const StoredSpan& span, Pipeline* pipeline) const
+{
+    if (const char* held = input_->heldBytes(span)) {
+        pipeline->write(reinterpret_cast<const unsigned char*>(held), span.length);
+        return;
+    }
+    auto bytes = std::make_unique_for_overwrite<char[]>(span.length);
+    input_->readSpan(bytes.get(), span);
+    pipeline->write(reinterpret_cast<const unsigned char*>(bytes.get()), span.length);
+}
+
 PdiPage::PdiPage(std::shared_ptr<PdiDocument> doc, int docHandle, int pageNumber, bool cloneBoxes,
                  const std::string& useBox)
     : doc_(std::move(doc)), docHandle_(docHandle), pageNumber_(pageNumber), cloneBoxes_(cloneBoxes)
@@ -527,7 +654,7 @@ QPDFObjectHandle PdiPage::formFor(OutputDocument& out)
         copied_ = out.pdf().copyForeignObject(form_);
         copiedSerial_ = out.serial();
         std::set<QPDFObjGen> seen;
-        keepFlateDataOfImages(form_, copied_, seen);
+        passImagesOn(doc_, form_, copied_, seen);
         out.keepSource(doc_);
     }
     return copied_;

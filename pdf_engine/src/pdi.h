@@ -2,6 +2,7 @@
 
 #include "geometry.h"
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -14,6 +15,12 @@
 namespace pdfe {
 
 class ReadAtInputSource;
+
+// Where the stored bytes of a stream lie in its file.
+struct StoredSpan {
+    qpdf_offset_t start = 0;
+    size_t length = 0;
+};
 
 // A page attribute looked up through the page tree (the page, then its
 // parents); null when no node sets it.
@@ -45,6 +52,14 @@ public:
     // or "". qpdf only warns about such errors.
     const std::string& readFailure() const;
 
+    // Where the stored bytes of `stream`, one of this document's, lie in the
+    // file when qpdf passes them on as they are (never for an encrypted file);
+    // found once per stream by following qpdf's own read of them.
+    std::optional<StoredSpan> storedSpan(QPDFObjectHandle stream);
+    // Passes `span` of the file to `pipeline` in one write: from memory while
+    // the file is held there, else read from the file at once.
+    void pipeSpan(const StoredSpan& span, Pipeline* pipeline) const;
+
 private:
     std::string path_;
     std::shared_ptr<ReadAtInputSource> input_;
@@ -52,6 +67,7 @@ private:
     long long memoryHeld_ = 0;
     std::shared_ptr<QPDF> pdf_;
     std::vector<QPDFObjectHandle> pages_;
+    std::map<QPDFObjGen, std::optional<StoredSpan>> spans_;
 };
 
 // The boxes of an imported page with inherited values resolved.

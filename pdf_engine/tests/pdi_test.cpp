@@ -488,6 +488,68 @@ TEST_F(PdiTest, FileCutWhileReadFailsTheOutput)
     }
 }
 
+// A one-page artwork file showing a real JPEG (made by pdftoppm from other
+// artwork) as a /DCTDecode image: returns the JPEG's bytes.
+std::string writeJpegArtwork(const std::string& path, const TempDir& tmp, const std::string& from)
+{
+    const std::string base = tmp.file("photo");
+    EXPECT_EQ(runTool({"pdftoppm", "-jpeg", "-jpegopt", "quality=100", "-scale-to-x", "1200", "-scale-to-y", "1200",
+                       "-singlefile", from, base})
+                  .exitCode,
+              0);
+    const std::string jpeg = readFile(base + ".jpg");
+    writePdf(path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 288] /Contents 4 0 R "
+                    "/Resources << /XObject << /Im0 5 0 R >> >> >>",
+                    streamObject("", "q 288 0 0 288 0 0 cm /Im0 Do Q"),
+                    streamObject("/Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceRGB "
+                                 "/BitsPerComponent 8 /Filter /DCTDecode",
+                                 jpeg)});
+    return jpeg;
+}
+
+// Imported image data reaches the output as stored, byte for byte, whether
+// the file is still held in memory when the output is written or was closed
+// and is read again; an encrypted file (RC4: as long as the data it hides)
+// gives its decrypted data, as qpdf's own copy does.
+TEST_F(PdiTest, ImportedImagesPassAsStoredFromMemoryOrFromTheFile)
+{
+    const std::string art = tmp.file("photo_art.pdf");
+    const std::string jpeg = writeJpegArtwork(art, tmp, makeArtwork("busy.pdf"));
+    ASSERT_GT(jpeg.size(), 20u << 10);
+    const std::string locked = tmp.file("locked.pdf");
+    ASSERT_EQ(runTool({"qpdf", "--allow-weak-crypto", "--encrypt", "", "owner", "128", "--use-aes=n", "--", art, locked}).exitCode, 0);
+    ASSERT_EQ(readFile(locked).find(jpeg.substr(1000, 64)), std::string::npos);
+
+    struct Case {
+        const char* name;
+        std::string file;
+        bool closeEarly;
+    };
+    for (const Case& c : {Case{"held", art, false}, Case{"read again", art, true}, Case{"encrypted", locked, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string out = tmp.file(std::string("out_") + c.name + ".pdf");
+        api->PDF_begin_document(p, out.c_str(), 0, "linearize=true objectstreams={other}");
+        int d = api->PDF_open_pdi_document(p, c.file.c_str(), 0, "");
+        int pg = api->PDF_open_pdi_page(p, d, 1, "");
+        for (int k = 0; k < 2; ++k) {
+            api->PDF_begin_page_ext(p, 288, 288, "");
+            api->PDF_fit_pdi_page(p, pg, 0, 0, "");
+            api->PDF_end_page_ext(p, "");
+        }
+        if (c.closeEarly)
+            api->PDF_close_pdi_document(p, d);
+        api->PDF_end_document(p, "");
+        if (!c.closeEarly)
+            api->PDF_close_pdi_document(p, d);
+        expectQpdfCheckOk(out);
+        EXPECT_EQ(runTool({"qpdf", "--check-linearization", out}).exitCode, 0);
+        const std::string written = readFile(out);
+        EXPECT_EQ(occurrences(written, jpeg), 1);
+        EXPECT_EQ(rasterDifference(render(art, 1, 72, tmp), render(out, 2, 72, tmp), 0), 0.0);
+    }
+}
+
 // Resident memory in kB from /proc/self/status ("VmRSS", "VmHWM").
 long long statusKb(const std::string& key)
 {
