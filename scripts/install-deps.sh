@@ -22,7 +22,7 @@ PACKAGES=(
   fonts-dejavu-core
   # tools the program requires at run time, and test oracles
   qpdf poppler-utils libreoffice-calc-nogui
-  python3 python3-openpyxl python3-reportlab zxing-cpp-tools linux-perf
+  python3 python3-openpyxl python3-reportlab zxing-cpp-tools linux-perf strace
   xvfb xauth openssl time
   # the locales the number tests run under
   locales

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A large synthetic week through the whole program (unattended run), with the
 # stack phase measured against `qpdf --empty --pages` over the same artwork
-# pages, and against what a user would script: one
+# pages, against what a user would script: one
 # `qpdf --empty --linearize --object-streams=generate --pages` process per
-# stack PDF. Prints the whole-run time, peak memory and the stack-phase ratios
-# (targets: stack phase <= 2 x the one qpdf merge, <= 0.25 x one qpdf process
-# per stack, peak memory < 300 MB).
+# stack PDF, and against the floor: a `cat` of every artwork use (each file
+# once for every stack that opens it) into one file, warm cache. Prints the
+# whole-run time, peak memory and the stack-phase ratios (targets: stack phase
+# <= 2 x the one qpdf merge, <= 0.25 x one qpdf process per stack, <= 2 x the
+# cat of every use; peak memory < 300 MB).
 #
 #   bench/job/week_bench.sh [build-dir] [stores] [extra-artwork]
 set -euo pipefail
@@ -55,6 +57,22 @@ qpdf_time=$(/usr/bin/python3 -c "print(f'{$t1 - $t0:.3f}')")
 printf 'whole run: %ss wall, peak memory %d MB, %d stack PDFs\n' "$wall" "$((peak_kb / 1024))" "$stacks"
 printf 'stack phase: %ss | qpdf over the same %d artwork files: %ss | ratio x%s\n' "$phase" "${#pages[@]}" \
     "$qpdf_time" "$(/usr/bin/python3 -c "print(f'{$phase / $qpdf_time:.2f}')")"
+
+# Every artwork use: the files the stack builders open, one open per file and
+# stack, taken from a second run under strace (the import checks each file
+# with access(2) as it opens it).
+QT_QPA_PLATFORM=offscreen strace -f -qq -e trace=access -o "$work/opens" \
+    "$exe" --with-auto-run "${args[@]}" >/dev/null 2>&1 || true
+grep -o 'access("[^"]*/artwork/[^"]*"' "$work/opens" | sed 's/^access("//; s/"$//' > "$work/uses.txt"
+mapfile -t uses < "$work/uses.txt"
+cat "${uses[@]}" > /dev/null
+t0=$(date +%s.%N)
+cat "${uses[@]}" > "$work/uses.cat"
+t1=$(date +%s.%N)
+cat_time=$(/usr/bin/python3 -c "print(f'{$t1 - $t0:.3f}')")
+printf 'stack phase: %ss | cat of every artwork use (%d files, %d MB): %ss | ratio x%s\n' "$phase" "${#uses[@]}" \
+    "$(($(stat -c %s "$work/uses.cat") >> 20))" "$cat_time" "$(/usr/bin/python3 -c "print(f'{$phase / $cat_time:.2f}')")"
+rm -f "$work/uses.cat"
 
 # One linearized qpdf process per stack, over the stack PDFs the run wrote.
 mapfile -t built < <(find "$project/output/pdfStacks" -name '*.pdf' | sort)

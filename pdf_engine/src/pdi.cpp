@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <stdexcept>
 #include <vector>
 #include <fcntl.h>
@@ -243,13 +245,19 @@ void passImagesOn(const std::shared_ptr<PdiDocument>& doc, QPDFObjectHandle sour
         passImagesOn(doc, xobjects.getKey(key), copyXobjects.getKey(key), seen);
 }
 
-// Counts what passes; keeps nothing.
-class ByteCount : public Pipeline {
+// Ends qpdf's read of a stream at its first piece: where that piece was read
+// from is all that is wanted. The signal is no std::exception, so that qpdf
+// lets it pass untouched.
+class FirstPieceOnly : public Pipeline {
 public:
-    ByteCount() : Pipeline("byte count", nullptr) {}
-    void write(unsigned char const*, size_t len) override { bytes += len; }
+    struct Enough {};
+    FirstPieceOnly() : Pipeline("first piece", nullptr) {}
+    void write(unsigned char const*, size_t len) override
+    {
+        if (len > 0)
+            throw Enough{};
+    }
     void finish() override {}
-    size_t bytes = 0;
 };
 
 } // namespace
@@ -294,20 +302,49 @@ public:
     // The first read error met, or "".
     const std::string& failure() const { return failure_; }
 
-    // Follows the reads from here to `endTrace`: where they start, how far
-    // they reach and whether they run on without a gap.
+    // Notes where the first read from here to `endTrace` starts.
     void startTrace()
     {
         tracing_ = true;
-        traceStart_ = traceNext_ = -1;
-        traceGap_ = false;
+        traceStart_ = -1;
     }
-    std::optional<StoredSpan> endTrace()
+    std::optional<qpdf_offset_t> endTrace()
     {
         tracing_ = false;
-        if (traceGap_ || traceStart_ < 0 || traceNext_ <= traceStart_)
+        if (traceStart_ < 0)
             return std::nullopt;
-        return StoredSpan{traceStart_, static_cast<size_t>(traceNext_ - traceStart_)};
+        return traceStart_;
+    }
+    // True when `span` holds the data of a stream object as written: right
+    // after "stream" and its end of line, and followed by "endstream" (after
+    // blanks only). qpdf takes /Length as the data's length on the same check.
+    bool framedAsStream(const StoredSpan& span)
+    {
+        if (span.start < 9 || span.length == 0 || span.start + static_cast<qpdf_offset_t>(span.length) > size_)
+            return false;
+        char before[9];
+        if (peek(before, sizeof before, span.start - 9) < sizeof before)
+            return false;
+        const std::string_view lead(before, sizeof before);
+        size_t keyword; // where "stream" begins in `lead`
+        if (lead.ends_with("stream\r\n"))
+            keyword = 1;
+        else if (lead.ends_with("stream\n"))
+            keyword = 2;
+        else
+            return false;
+        if (!isBlank(lead[keyword - 1]) && lead[keyword - 1] != '>')
+            return false;
+        char after[48];
+        const size_t got = peek(after, sizeof after, span.start + static_cast<qpdf_offset_t>(span.length));
+        size_t i = 0;
+        while (i < got && isBlank(after[i]))
+            ++i;
+        const std::string_view rest(after + i, got - i);
+        if (!rest.starts_with("endstream"))
+            return false;
+        return rest.size() == 9 ? span.start + static_cast<qpdf_offset_t>(span.length + i + 9) == size_
+                                : isBlank(rest[9]) || std::strchr("()<>[]{}/%", rest[9]) != nullptr;
     }
     // The bytes of `span` when the whole file is held in memory, else null.
     const char* heldBytes(const StoredSpan& span) const
@@ -365,13 +402,8 @@ public:
         if (pos_ >= size_ || length == 0)
             return 0;
         length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size_ - pos_));
-        if (tracing_) {
-            if (traceStart_ < 0)
-                traceStart_ = pos_;
-            else if (pos_ != traceNext_)
-                traceGap_ = true;
-            traceNext_ = pos_ + static_cast<qpdf_offset_t>(length);
-        }
+        if (tracing_ && traceStart_ < 0)
+            traceStart_ = pos_;
         size_t done = 0;
         if (pos_ >= bufStart_ && pos_ < bufStart_ + static_cast<qpdf_offset_t>(buf_.size())) {
             done = std::min(length, static_cast<size_t>(bufStart_ + static_cast<qpdf_offset_t>(buf_.size()) - pos_));
@@ -402,6 +434,20 @@ public:
 
 private:
     static constexpr size_t bufferSize = 64 << 10;
+
+    static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+    // Up to `length` bytes at `offset`, from memory when held there.
+    size_t peek(char* to, size_t length, qpdf_offset_t offset)
+    {
+        if (offset >= size_)
+            return 0;
+        length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size_ - offset));
+        if (static_cast<qpdf_offset_t>(buf_.size()) >= size_) {
+            std::memcpy(to, buf_.data() + offset, length);
+            return length;
+        }
+        return readAt(to, length, offset);
+    }
 
     [[noreturn]] void failRead(const std::string& why)
     {
@@ -451,9 +497,7 @@ private:
     bool stayOpen_ = true;
     std::string failure_;
     bool tracing_ = false;
-    bool traceGap_ = false;
     qpdf_offset_t traceStart_ = -1;
-    qpdf_offset_t traceNext_ = -1;
 };
 
 PageBoxes readPageBoxes(QPDFObjectHandle page)
@@ -558,23 +602,25 @@ std::optional<StoredSpan> PdiDocument::storedSpan(QPDFObjectHandle stream)
     auto [at, added] = spans_.try_emplace(stream.getObjGen());
     if (!added)
         return at->second;
+    auto length = stream.getDict().getKey("/Length");
     // Encrypted data differs from what qpdf hands on.
-    if (pdf_->isEncrypted())
+    if (pdf_->isEncrypted() || !length.isInteger() || length.getIntValue() <= 0)
         return std::nullopt;
-    ByteCount count;
-    bool whole = false;
-    bool filtered = false;
+    FirstPieceOnly first;
     input_->startTrace();
     try {
-        whole = stream.pipeStreamData(&count, &filtered, 0, qpdf_dl_none, true, false);
+        bool filtered = false;
+        stream.pipeStreamData(&first, &filtered, 0, qpdf_dl_none, true, false);
+    } catch (const FirstPieceOnly::Enough&) {
     } catch (const std::exception&) {
-        whole = false;
     }
-    auto span = input_->endTrace();
-    // Anything but one unbroken read of exactly the bytes handed on (data
-    // qpdf repaired, or kept in memory) is left to qpdf.
-    if (whole && span && span->length == count.bytes)
-        at->second = span;
+    auto start = input_->endTrace();
+    // Data qpdf repaired, or keeps in memory, is left to qpdf.
+    if (start) {
+        StoredSpan span{*start, static_cast<size_t>(length.getIntValue())};
+        if (input_->framedAsStream(span))
+            at->second = span;
+    }
     return at->second;
 }
 

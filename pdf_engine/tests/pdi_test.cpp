@@ -489,8 +489,10 @@ TEST_F(PdiTest, FileCutWhileReadFailsTheOutput)
 }
 
 // A one-page artwork file showing a real JPEG (made by pdftoppm from other
-// artwork) as a /DCTDecode image: returns the JPEG's bytes.
-std::string writeJpegArtwork(const std::string& path, const TempDir& tmp, const std::string& from)
+// artwork) as a /DCTDecode image: returns the JPEG's bytes. `lengthError` is
+// added to the image's /Length.
+std::string writeJpegArtwork(const std::string& path, const TempDir& tmp, const std::string& from,
+                             long lengthError = 0)
 {
     const std::string base = tmp.file("photo");
     EXPECT_EQ(runTool({"pdftoppm", "-jpeg", "-jpegopt", "quality=100", "-scale-to-x", "1200", "-scale-to-y", "1200",
@@ -502,16 +504,18 @@ std::string writeJpegArtwork(const std::string& path, const TempDir& tmp, const 
                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 288] /Contents 4 0 R "
                     "/Resources << /XObject << /Im0 5 0 R >> >> >>",
                     streamObject("", "q 288 0 0 288 0 0 cm /Im0 Do Q"),
-                    streamObject("/Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceRGB "
-                                 "/BitsPerComponent 8 /Filter /DCTDecode",
-                                 jpeg)});
+                    "<< /Type /XObject /Subtype /Image /Width 1200 /Height 1200 /ColorSpace /DeviceRGB "
+                    "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
+                        std::to_string(static_cast<long>(jpeg.size()) + lengthError) + " >>\nstream\n" + jpeg +
+                        "\nendstream"});
     return jpeg;
 }
 
 // Imported image data reaches the output as stored, byte for byte, whether
 // the file is still held in memory when the output is written or was closed
 // and is read again; an encrypted file (RC4: as long as the data it hides)
-// gives its decrypted data, as qpdf's own copy does.
+// gives its decrypted data, and a stream whose /Length is too short the data
+// qpdf finds up to "endstream", as qpdf's own copy does.
 TEST_F(PdiTest, ImportedImagesPassAsStoredFromMemoryOrFromTheFile)
 {
     const std::string art = tmp.file("photo_art.pdf");
@@ -520,13 +524,16 @@ TEST_F(PdiTest, ImportedImagesPassAsStoredFromMemoryOrFromTheFile)
     const std::string locked = tmp.file("locked.pdf");
     ASSERT_EQ(runTool({"qpdf", "--allow-weak-crypto", "--encrypt", "", "owner", "128", "--use-aes=n", "--", art, locked}).exitCode, 0);
     ASSERT_EQ(readFile(locked).find(jpeg.substr(1000, 64)), std::string::npos);
+    const std::string shortLength = tmp.file("short_length.pdf");
+    ASSERT_EQ(writeJpegArtwork(shortLength, tmp, makeArtwork("busy.pdf"), -1000), jpeg);
 
     struct Case {
         const char* name;
         std::string file;
         bool closeEarly;
     };
-    for (const Case& c : {Case{"held", art, false}, Case{"read again", art, true}, Case{"encrypted", locked, true}}) {
+    for (const Case& c : {Case{"held", art, false}, Case{"read again", art, true}, Case{"encrypted", locked, true},
+                          Case{"short length", shortLength, false}}) {
         SCOPED_TRACE(c.name);
         const std::string out = tmp.file(std::string("out_") + c.name + ".pdf");
         api->PDF_begin_document(p, out.c_str(), 0, "linearize=true objectstreams={other}");
