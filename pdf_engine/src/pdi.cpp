@@ -320,7 +320,8 @@ public:
     // blanks only). qpdf takes /Length as the data's length on the same check.
     bool framedAsStream(const StoredSpan& span)
     {
-        if (span.start < 9 || span.length == 0 || span.start + static_cast<qpdf_offset_t>(span.length) > size_)
+        if (span.start < 9 || span.start > size_ || span.length == 0 ||
+            span.length > static_cast<size_t>(size_ - span.start))
             return false;
         char before[9];
         if (peek(before, sizeof before, span.start - 9) < sizeof before)
@@ -349,8 +350,8 @@ public:
     // The bytes of `span` when the whole file is held in memory, else null.
     const char* heldBytes(const StoredSpan& span) const
     {
-        if (static_cast<qpdf_offset_t>(buf_.size()) < size_ || span.start < 0 ||
-            span.start + static_cast<qpdf_offset_t>(span.length) > size_)
+        if (static_cast<qpdf_offset_t>(buf_.size()) < size_ || span.start < 0 || span.start > size_ ||
+            span.length > static_cast<size_t>(size_ - span.start))
             return nullptr;
         return buf_.data() + span.start;
     }
