@@ -17,40 +17,57 @@ std::string realToText(double value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
 
-    // Shortest round-trip digits and decimal exponent, then laid out by hand.
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string_view sci(buf, static_cast<size_t>(result.ptr - buf));
-    std::string sign;
-    if (sci.front() == '-') {
-        sign = "-";
-        sci.remove_prefix(1);
+    // Shortest round-trip digits and decimal exponent, then laid out by hand in a buffer
+    // of our own: every number cell of a workbook comes through here.
+    char sci[64];
+    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char* p = sci;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[32];
+    int k = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.') digits[k++] = *p;
     }
-    const size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e)) {
-        if (c != '.') digits += c;
-    }
-    const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-    const int k = static_cast<int>(digits.size());
-    const int n = exponent + 1;  // value = 0.digits x 10^n
+    ++p;
+    const bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int exponent = 0;
+    std::from_chars(p, result.ptr, exponent);
+    const int n = (negativeExponent ? -exponent : exponent) + 1;  // value = 0.digits x 10^n
 
-    std::string out = sign;
+    char out[80];
+    char* o = out;
+    if (negative) *o++ = '-';
+    const auto put = [&o](const char* from, int count) {
+        for (int i = 0; i < count; ++i) *o++ = from[i];
+    };
+    const auto zeros = [&o](int count) {
+        for (int i = 0; i < count; ++i) *o++ = '0';
+    };
     if (k <= n && n <= 21) {
-        out += digits + std::string(static_cast<size_t>(n - k), '0') + ".0";
+        put(digits, k);
+        zeros(n - k);
+        put(".0", 2);
     } else if (0 < n && n <= 21) {
-        out +=
-            digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
+        put(digits, n);
+        *o++ = '.';
+        put(digits + n, k - n);
     } else if (-6 < n && n <= 0) {
-        out += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
+        put("0.", 2);
+        zeros(-n);
+        put(digits, k);
     } else {
-        out += digits.substr(0, 1);
-        if (k > 1) out += "." + digits.substr(1);
-        out += "e";
-        out += n - 1 >= 0 ? "+" : "-";
-        out += std::to_string(std::abs(n - 1));
+        *o++ = digits[0];
+        if (k > 1) {
+            *o++ = '.';
+            put(digits + 1, k - 1);
+        }
+        *o++ = 'e';
+        *o++ = n - 1 >= 0 ? '+' : '-';
+        o = std::to_chars(o, out + sizeof out, std::abs(n - 1)).ptr;
     }
-    return out;
+    return std::string(out, static_cast<size_t>(o - out));
 }
 
 std::string cellValueToText(const CellValue& value) {

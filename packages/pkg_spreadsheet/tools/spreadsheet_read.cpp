@@ -1,4 +1,5 @@
 // Reads one workbook and prints the size of every sheet and a checksum of its texts.
+#include <pkg_core/parallel_for.h>
 #include <pkg_spreadsheet/spreadsheet.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: spreadsheet_read <workbook>\n");
         return 2;
     }
+    growHeapsInLargeSteps();  // as the program does at its start
     try {
         pkg_spreadsheet::Spreadsheet spreadsheet(argv[1]);
         spreadsheet.readSync();
