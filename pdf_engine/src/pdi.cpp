@@ -294,7 +294,7 @@ public:
     // Lets go of the whole file read into memory: later reads go to the file.
     void releaseWhole()
     {
-        if (static_cast<qpdf_offset_t>(buf_.size()) < size_)
+        if (!holdsWhole())
             return;
         std::vector<char>().swap(buf_);
         bufStart_ = 0;
@@ -350,7 +350,7 @@ public:
     // The bytes of `span` when the whole file is held in memory, else null.
     const char* heldBytes(const StoredSpan& span) const
     {
-        if (static_cast<qpdf_offset_t>(buf_.size()) < size_ || span.start < 0 || span.start > size_ ||
+        if (!holdsWhole() || span.start < 0 || span.start > size_ ||
             span.length > static_cast<size_t>(size_ - span.start))
             return nullptr;
         return buf_.data() + span.start;
@@ -436,6 +436,7 @@ public:
 private:
     static constexpr size_t bufferSize = 64 << 10;
 
+    bool holdsWhole() const { return bufStart_ == 0 && static_cast<qpdf_offset_t>(buf_.size()) >= size_; }
     static bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
     // Up to `length` bytes at `offset`, from memory when held there.
     size_t peek(char* to, size_t length, qpdf_offset_t offset)
@@ -443,7 +444,7 @@ private:
         if (offset >= size_)
             return 0;
         length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size_ - offset));
-        if (static_cast<qpdf_offset_t>(buf_.size()) >= size_) {
+        if (holdsWhole()) {
             std::memcpy(to, buf_.data() + offset, length);
             return length;
         }
