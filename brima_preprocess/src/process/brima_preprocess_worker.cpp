@@ -398,8 +398,11 @@ void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const s
         if (folders) folders->removeUnused(built);
     };
     std::set<fs::path> changedArtwork;
+    // Stacks gone through, in place or failed on their own; one stopped by the
+    // abort is not, so the folder made for it goes with the rest.
+    std::size_t through = 0;
     for (int i = 0; i < n; ++i) {
-        if (*aborted_) dropAhead(static_cast<std::size_t>(i));
+        if (*aborted_) dropAhead(through);
         checkAbort();
         const PdfStack& stack = stacks[static_cast<std::size_t>(i)];
         say("Building stack " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + stack.outputFileName());
@@ -424,6 +427,7 @@ void BrimaPreprocessWorker::buildPdfStacks(const ProjectFolder& project, const s
             }
             sendError(port, "Failed to build stack " + stack.outputFileName() + ": " + jobFailureText(failure));
         }
+        through = static_cast<std::size_t>(i) + 1;
         // Stacks made before and after a change would hold different versions of a card.
         for (const ArtworkFile& file : stack.files) {
             const auto scanned = scanned_.find(file.file);

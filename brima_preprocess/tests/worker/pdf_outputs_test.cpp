@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <sys/mount.h>
 
@@ -446,34 +448,64 @@ TEST(JobPdfOutputs, StacksBuiltSideBySideMatchOneByOne) {
 }
 
 // An abort while later stacks are being built ahead leaves what a one-by-one
-// build leaves: the stacks up to the one under way, and no other file or folder.
+// build leaves: the stacks up to the one under way, and no other file or
+// folder. The fourth stack is either ready when the abort comes, or still
+// under way (a stand-in that has made its folder, as a real build does, and
+// stops only when told to): then its folder, new to the run, goes too.
 TEST(JobPdfOutputs, AbortLeavesNoStackBuiltAhead) {
-    TempDir dir;
-    DemoProjectOptions options;
-    options.stores = 12;
-    const DemoProject project = writeDemoProject(dir / "WK12", options);
-    auto port = std::make_shared<AbortAtLine>("Building stack 4/");
-    BrimaPreprocessWorker(demoParameters(project, port)).run();
-    const auto lines = port->recorded.transcript();
-    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "error: Abort processing") != lines.end());
-    std::vector<std::string> announced;
-    for (const auto& line : lines) {
-        if (line.ends_with(".pdf") && line.find("/output/pdfStacks/") != std::string::npos) announced.push_back(line);
+    for (const bool underWay : {false, true}) {
+        SCOPED_TRACE(underWay ? "fourth stack under way" : "fourth stack as it comes");
+        TempDir dir;
+        DemoProjectOptions options;
+        options.stores = 12;
+        const DemoProject project = writeDemoProject(dir / "WK12", options);
+        auto port = std::make_shared<AbortAtLine>("Building stack 4/");
+        auto params = demoParameters(project, port);
+        BrimaPreprocessPdfSteps steps = defaultPdfSteps(params);
+        const fs::path fourthFolder = project.folder / "output/pdfStacks/stacks_162x65_TUE";
+        if (underWay) {
+            steps.prepareStack = [real = steps.prepareStack, stop = steps.stopStacks, fourthFolder](
+                                     const PdfStack& stack, const StoreInfo* store,
+                                     const fs::path& stacks) -> std::function<void()> {
+                if (stack.outputFileName() != "STACK_1002_162x65_EZ_DIGITAAL.pdf") {
+                    return real(stack, store, stacks);
+                }
+                fs::create_directories(fourthFolder);
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!*stop && std::chrono::steady_clock::now() < limit) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                throw std::runtime_error("stopped");
+            };
+        }
+        BrimaPreprocessWorker(params, steps).run();
+        const auto lines = port->recorded.transcript();
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), "error: Abort processing") != lines.end());
+        std::vector<std::string> announced;
+        for (const auto& line : lines) {
+            if (line.ends_with(".pdf") && line.find("/output/pdfStacks/") != std::string::npos) {
+                announced.push_back(line);
+            }
+        }
+        // The stack under way when the abort came is finished only when it was ready.
+        if (underWay) {
+            ASSERT_EQ(announced.size(), 3u);
+        } else {
+            ASSERT_TRUE(announced.size() == 3u || announced.size() == 4u) << announced.size();
+        }
+        EXPECT_EQ(errorLines(lines), std::vector<std::string>{"error: Abort processing"});
+        std::set<std::string> expectedFiles, expectedFolders;
+        for (const auto& file : announced) {
+            expectedFiles.insert(file);
+            expectedFolders.insert(fs::path(file).parent_path().string());
+        }
+        std::set<std::string> files, folders;
+        for (const auto& entry : fs::recursive_directory_iterator(project.folder / "output/pdfStacks")) {
+            (entry.is_directory() ? folders : files).insert(entry.path().string());
+        }
+        EXPECT_EQ(files, expectedFiles);
+        EXPECT_EQ(folders, expectedFolders);
     }
-    // The stack under way when the abort came is finished only when it was ready.
-    ASSERT_TRUE(announced.size() == 3u || announced.size() == 4u) << announced.size();
-    EXPECT_EQ(errorLines(lines), std::vector<std::string>{"error: Abort processing"});
-    std::set<std::string> expectedFiles, expectedFolders;
-    for (const auto& file : announced) {
-        expectedFiles.insert(file);
-        expectedFolders.insert(fs::path(file).parent_path().string());
-    }
-    std::set<std::string> files, folders;
-    for (const auto& entry : fs::recursive_directory_iterator(project.folder / "output/pdfStacks")) {
-        (entry.is_directory() ? folders : files).insert(entry.path().string());
-    }
-    EXPECT_EQ(files, expectedFiles);
-    EXPECT_EQ(folders, expectedFolders);
 }
 
 namespace {
