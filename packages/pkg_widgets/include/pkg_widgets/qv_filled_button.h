@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QMargins>
 #include <functional>
 #include <optional>
 
 #include "pkg_icons/qv_icons.h"
+#include "pkg_widgets/qv_button_base.h"
 #include "pkg_widgets/qv_disabled.h"
 
 class QVTooltip;
 
 // The face of a filled button: background, icon and upper-case label painted in the
 // theme's filled-button style.
-class QVFilledButtonFace : public QAbstractButton {
+class QVFilledButtonFace : public QVButtonBase {
     Q_OBJECT
 public:
-    using QAbstractButton::QAbstractButton;
+    using QVButtonBase::QVButtonBase;
 
     std::optional<QVIcons> icon;
     std::optional<QString> label;
@@ -34,14 +34,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    bool hovered_ = false;
 };
 
 // A filled button (background: `color`, else the theme's primary; content in the contrast

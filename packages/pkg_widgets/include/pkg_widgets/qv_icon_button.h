@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QColor>
 #include <functional>
 #include <optional>
 
 #include "pkg_icons/qv_icons.h"
+#include "pkg_widgets/qv_button_base.h"
 
 // A round, transparent icon button with a light hover circle in the button colour. Tab
 // reaches it (a click does not take the focus); focused, it shows a ring in the theme's
 // primary colour around a light circle, and Space, Enter or Return press it.
-class QVIconButton : public QAbstractButton {
+class QVIconButton : public QVButtonBase {
     Q_OBJECT
 public:
     QVIconButton(std::function<void()> onPressed, QVIcons icon,
@@ -23,15 +23,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::function<void()> onPressed_;
     QVIcons icon_;
     std::optional<QColor> color_;
-    bool hovered_ = false;
 };

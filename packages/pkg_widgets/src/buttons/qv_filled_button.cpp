@@ -1,6 +1,5 @@
 #include "pkg_widgets/qv_filled_button.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,7 +8,6 @@
 #include "pkg_themes/qv_theme_data.h"
 #include "pkg_themes/qv_theme_extensions.h"
 #include "pkg_widgets/qv_tooltip.h"
-#include "button_keys.h"
 
 namespace {
 QFont labelFont(const QWidget* w) {
@@ -59,33 +57,6 @@ QSize QVFilledButtonFace::sizeHint() const {
     return QSize(qCeil(std::max(w, minW)), qCeil(std::max(h, minH)));
 }
 
-void QVFilledButtonFace::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void QVFilledButtonFace::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void QVFilledButtonFace::keyPressEvent(QKeyEvent* event) {
-    if (takeButtonKey(this, event)) return;
-    QAbstractButton::keyPressEvent(event);
-}
-
-void QVFilledButtonFace::focusInEvent(QFocusEvent* event) {
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void QVFilledButtonFace::focusOutEvent(QFocusEvent* event) {
-    QAbstractButton::focusOutEvent(event);
-    update();
-}
-
 void QVFilledButtonFace::paintEvent(QPaintEvent*) {
     const QVThemeData& theme = QVThemeData::of(this);
     const auto& style = theme.filledButtonTheme;
@@ -96,7 +67,7 @@ void QVFilledButtonFace::paintEvent(QPaintEvent*) {
     const double radius = style && style->radius ? *style->radius : box.height() / 2;
     shape.addRoundedRect(box, radius, radius);
     p.fillPath(shape, background());
-    if (style && (isDown() || hovered_)) {
+    if (style && (isDown() || hovered())) {
         const auto overlay = isDown() ? style->overlayPressed : style->overlayHovered;
         if (overlay) p.fillPath(shape, *overlay);
     }

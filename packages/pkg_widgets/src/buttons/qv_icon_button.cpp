@@ -1,15 +1,13 @@
 #include "pkg_widgets/qv_icon_button.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include "pkg_icons/qv_icon.h"
 #include "pkg_themes/qv_theme_data.h"
-#include "button_keys.h"
 
 QVIconButton::QVIconButton(std::function<void()> onPressed, QVIcons icon,
                            std::optional<QColor> color, QWidget* parent)
-    : QAbstractButton(parent), onPressed_(std::move(onPressed)), icon_(icon), color_(color) {
+    : QVButtonBase(parent), onPressed_(std::move(onPressed)), icon_(icon), color_(color) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -31,33 +29,6 @@ QSize QVIconButton::sizeHint() const {
     return {side, side};
 }
 
-void QVIconButton::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void QVIconButton::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void QVIconButton::keyPressEvent(QKeyEvent* event) {
-    if (takeButtonKey(this, event)) return;
-    QAbstractButton::keyPressEvent(event);
-}
-
-void QVIconButton::focusInEvent(QFocusEvent* event) {
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void QVIconButton::focusOutEvent(QFocusEvent* event) {
-    QAbstractButton::focusOutEvent(event);
-    update();
-}
-
 void QVIconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -67,7 +38,7 @@ void QVIconButton::paintEvent(QPaintEvent*) {
         p.setBrush(ink);
         p.setPen(QPen(QVThemeData::of(this).colorScheme.primary, 2));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    } else if (hovered_ || isDown()) {
+    } else if (hovered() || isDown()) {
         QColor ink = buttonColor();
         ink.setAlphaF(isDown() ? 0.01f : 0.08f);
         p.setBrush(ink);
