@@ -286,8 +286,7 @@ public:
     void readWhole()
     {
         std::vector<char> whole(static_cast<size_t>(size_));
-        if (readAt(whole.data(), whole.size(), 0) < whole.size())
-            endsEarly();
+        readSpan(whole.data(), StoredSpan{0, whole.size()});
         buf_ = std::move(whole);
         bufStart_ = 0;
     }
@@ -444,8 +443,8 @@ private:
         if (offset >= size_)
             return 0;
         length = static_cast<size_t>(std::min<qpdf_offset_t>(static_cast<qpdf_offset_t>(length), size_ - offset));
-        if (holdsWhole()) {
-            std::memcpy(to, buf_.data() + offset, length);
+        if (const char* held = heldBytes(StoredSpan{offset, length})) {
+            std::memcpy(to, held, length);
             return length;
         }
         return readAt(to, length, offset);
