@@ -59,7 +59,7 @@ std::string ascii85(const std::string& data)
 }
 
 // A one-page PDF, 40 x 40, filled by a 4 x 4 RGB image whose data is stored
-// with `filter` as `stream`.
+// with `filter` (none when empty) as `stream`.
 std::string imagePdf(const std::string& path, const std::string& filter, const std::string& stream)
 {
     writePdf(path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -67,7 +67,7 @@ std::string imagePdf(const std::string& path, const std::string& filter, const s
                     "/Contents 4 0 R >>",
                     streamObject("", "q 40 0 0 40 0 0 cm /Im0 Do Q"),
                     streamObject("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB "
-                                 "/BitsPerComponent 8 /Filter " + filter,
+                                 "/BitsPerComponent 8" + (filter.empty() ? "" : " /Filter " + filter),
                                  stream)});
     return path;
 }
@@ -661,6 +661,35 @@ TEST_F(PdiTest, Ascii85FlateImagesKeepTheirFlateDataAsItIs)
     std::string copied = merge({damaged}, "damaged_out.pdf", "cloneboxes=true", "adjustpage=true cloneboxes=true", false);
     EXPECT_NE(readFile(copied).find(encoded.substr(0, 20) + "v"), std::string::npos);
     EXPECT_EQ(pdfinfoField(copied, "Pages"), "1");
+}
+
+// Images the writer cannot filter (JPEG data here, alone or under another
+// filter) pass as stored; raw image data is still compressed by the writer.
+TEST_F(PdiTest, ImagesPassAsStoredUnlessTheWriterCompressesThem)
+{
+    const std::string pixels(48, '\x7f');
+    const std::string base = tmp.file("tiny");
+    ASSERT_EQ(runTool({"pdftoppm", "-jpeg", "-scale-to-x", "4", "-scale-to-y", "4", "-singlefile",
+                       makeArtwork("busy.pdf"), base})
+                  .exitCode,
+              0);
+    const std::string jpeg = readFile(base + ".jpg");
+    std::string hex;
+    for (unsigned char c : jpeg)
+        hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+    struct Case {
+        const char* name;
+        std::string filter, stream;
+        bool asStored;
+    };
+    for (const Case& c : {Case{"raw", "", pixels, false}, Case{"jpeg", "/DCTDecode", jpeg, true},
+                          Case{"jpeg under hex", "[/ASCIIHexDecode /DCTDecode]", hex + ">", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string art = imagePdf(tmp.file(std::string(c.name) + ".pdf"), c.filter, c.stream);
+        const std::string out = merge({art}, std::string("out_") + c.name + ".pdf");
+        EXPECT_EQ(occurrences(readFile(out), c.stream), c.asStored ? 1 : 0);
+        EXPECT_EQ(rasterDifference(render(art, 1, 72, tmp), render(out, 1, 72, tmp), 0), 0.0);
+    }
 }
 
 } // namespace
