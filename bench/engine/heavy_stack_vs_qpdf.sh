@@ -35,10 +35,17 @@ pdftoppm -jpeg -jpegopt quality=97 -r 2200 -singlefile "$work/art_0.pdf" "$work/
 "$driver" --make-photo-artwork "$work/art" "$count" "$work/photo.jpg"
 /usr/bin/python3 "$here/make_flate_artwork.py" "$work/photo.jpg" "$work/flate" "$flate_count" 2120
 
-# Wall seconds and peak memory (KB) of one run of "$@".
+# Wall seconds, peak memory (KB) and processor seconds of one run of "${@:2}",
+# which writes $1. Every command writes a new file, and starts with nothing
+# left to write back of the one before: the outputs are hundreds of MB, and
+# their writeback (or freeing the last run's output) otherwise lands on
+# whichever command runs next.
 timed() {
-    /usr/bin/time -f '%e %M' -o "$work/t" "$@" >/dev/null
-    cat "$work/t"
+    rm -rf "$1"
+    shift
+    sync
+    /usr/bin/time -f '%e %M %U %S' -o "$work/t" "$@" >/dev/null
+    awk '{printf "%s %s %.2f\n", $1, $2, $3 + $4}' "$work/t"
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 size() { stat -c %s "$1"; }
@@ -60,20 +67,21 @@ bench_set() {
     local lin=(qpdf --empty --linearize --object-streams=generate --pages "${files[@]}" -- "$work/qpdf_lin.pdf")
     local base=()
     [[ -n ${BASELINE_DRIVER:-} ]] && base=("$BASELINE_DRIVER" "$work/base.pdf" --job-options "${files[@]}")
-    local -a wo mo wp wl wc wb
-    local w m
+    local -a wo mo co wp cq wl wc wb
+    local w m c
     "${ours[@]}"; "${plain[@]}"; copy_all "${files[@]}"
     for ((i = 0; i < runs; i++)); do
-        if ((${#base[@]})); then read -r w m < <(timed "${base[@]}"); wb+=("$w"); fi
-        read -r w m < <(timed "${ours[@]}"); wo+=("$w"); mo+=("$m")
-        read -r w m < <(timed "${plain[@]}"); wp+=("$w")
-        read -r w m < <(timed "${lin[@]}"); wl+=("$w")
+        if ((${#base[@]})); then read -r w m c < <(timed "$work/base.pdf" "${base[@]}"); wb+=("$w"); fi
+        read -r w m c < <(timed "$work/ours.pdf" "${ours[@]}"); wo+=("$w"); mo+=("$m"); co+=("$c")
+        read -r w m c < <(timed "$work/qpdf.pdf" "${plain[@]}"); wp+=("$w"); cq+=("$c")
+        read -r w m c < <(timed "$work/qpdf_lin.pdf" "${lin[@]}"); wl+=("$w")
         rm -rf "$work/copy"
         mkdir "$work/copy"
-        read -r w m < <(timed cp "${files[@]}" "$work/copy/"); wc+=("$w")
+        read -r w m c < <(timed "$work/copy/none" cp "${files[@]}" "$work/copy/"); wc+=("$w")
     done
-    local to tp tl tc peak
+    local to tp tl tc peak uo up
     to=$(median "${wo[@]}"); tp=$(median "${wp[@]}"); tl=$(median "${wl[@]}"); tc=$(median "${wc[@]}")
+    uo=$(median "${co[@]}"); up=$(median "${cq[@]}")
     peak=$(printf '%s\n' "${mo[@]}" | sort -g | tail -1)
     printf 'ours (linearized, object streams) %6.2fs %11d B\n' "$to" "$(size "$work/ours.pdf")"
     printf 'qpdf --empty --pages              %6.2fs %11d B\n' "$tp" "$(size "$work/qpdf.pdf")"
@@ -87,19 +95,27 @@ bench_set() {
     fi
     echo "ratio ours/plain qpdf x$(ratio "$to" "$tp"), ours/linearized qpdf x$(ratio "$to" "$tl")," \
         "ours/cp x$(ratio "$to" "$tc") (median of $runs)"
+    echo "processor time (user + system): ours ${uo}s, plain qpdf ${up}s, x$(ratio "$uo" "$up")"
     echo "peak memory: $((peak / 1024)) MB"
     qpdf --check "$work/ours.pdf" >/dev/null && echo "qpdf --check: ok"
     qpdf --check-linearization "$work/ours.pdf" >/dev/null && echo "qpdf --check-linearization: ok"
-    # The same pages as qpdf's merge, pixel for pixel (first and last page).
+    # The first and last pages: the image's pixels as in the artwork file, and
+    # the page as qpdf's merge renders it. (Ours places each page as a form, so
+    # at some low resolutions a few edge pixels are rounded the other way.)
     local n=${#files[@]}
     for page in 1 "$n"; do
-        pdftoppm -gray -r 20 -f "$page" -l "$page" -singlefile "$work/ours.pdf" "$work/a"
-        pdftoppm -gray -r 20 -f "$page" -l "$page" -singlefile "$work/qpdf.pdf" "$work/b"
-        cmp -s "$work/a.pgm" "$work/b.pgm" && echo "page $page renders as qpdf's" || echo "page $page DIFFERS from qpdf's"
+        rm -f "$work"/img_*.png
+        pdfimages -png -f "$page" -l "$page" "$work/ours.pdf" "$work/img_a"
+        pdfimages -png -f 1 -l 1 "${files[page - 1]}" "$work/img_b"
+        cmp -s "$work/img_a-000.png" "$work/img_b-000.png" && echo "page $page image as in its artwork file" ||
+            echo "page $page image DIFFERS from its artwork file"
+        pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$work/ours.pdf" "$work/a"
+        pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$work/qpdf.pdf" "$work/b"
+        cmp -s "$work/a.ppm" "$work/b.ppm" && echo "page $page renders as qpdf's at 72 dpi" ||
+            echo "page $page DIFFERS from qpdf's at 72 dpi"
         if ((${#base[@]})); then
-            pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$work/ours.pdf" "$work/a"
-            pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$work/base.pdf" "$work/b"
-            cmp -s "$work/a.ppm" "$work/b.ppm" && echo "page $page renders as the baseline's at 72 dpi" ||
+            pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$work/base.pdf" "$work/c"
+            cmp -s "$work/a.ppm" "$work/c.ppm" && echo "page $page renders as the baseline's at 72 dpi" ||
                 echo "page $page DIFFERS from the baseline's"
         fi
     done
