@@ -1,6 +1,7 @@
 #include <pkg_spreadsheet/sheet.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace pkg_spreadsheet {
@@ -41,6 +42,54 @@ size_t startBefore(const std::string& s, size_t end) {
 }
 
 }  // namespace
+
+void KeyPositions::reserve(size_t count) {
+    entries_.reserve(count);
+    size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
+}
+
+size_t KeyPositions::slotFor(std::string_view key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = std::hash<std::string_view>{}(key) & mask;; slot = (slot + 1) & mask) {
+        const uint32_t at = slots_[slot];
+        if (at == 0 || entries_[at - 1].key == key) return slot;
+    }
+}
+
+void KeyPositions::rehash(size_t slots) {
+    slots_.assign(slots, 0);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        slots_[slotFor(entries_[i].key)] = static_cast<uint32_t>(i + 1);
+}
+
+void KeyPositions::set(const std::string& key, int64_t position) {
+    if (2 * (entries_.size() + 1) > slots_.size()) rehash(std::max<size_t>(16, 2 * slots_.size()));
+    uint32_t& at = slots_[slotFor(key)];
+    if (at != 0) {
+        entries_[at - 1].position = position;
+        return;
+    }
+    entries_.push_back({key, position});
+    at = static_cast<uint32_t>(entries_.size());
+}
+
+const int64_t* KeyPositions::find(std::string_view key) const {
+    if (slots_.empty()) return nullptr;
+    const uint32_t at = slots_[slotFor(key)];
+    return at == 0 ? nullptr : &entries_[at - 1].position;
+}
+
+int64_t KeyPositions::at(std::string_view key) const {
+    if (const int64_t* position = find(key)) return *position;
+    throw std::out_of_range("No key '" + std::string(key) + "' in the index");
+}
+
+void KeyPositions::clear() {
+    entries_.clear();
+    slots_.clear();
+}
 
 std::string Sheet::normalizeCell(std::string text) {
     if (text.find_first_of("\r\n\t") != std::string::npos) {
@@ -165,10 +214,10 @@ void Sheet::normalize() {
         index.rowKeys.reserve(data.size());
         index.columnKeys.reserve(data.front().size());
         for (size_t r = 0; r < data.size(); ++r)
-            index.rowKeys[data[r].front()] = static_cast<int64_t>(r);
+            index.rowKeys.set(data[r].front(), static_cast<int64_t>(r));
         const Row& first = data.front();
         for (size_t c = 0; c < first.size(); ++c)
-            index.columnKeys[first[c]] = static_cast<int64_t>(c);
+            index.columnKeys.set(first[c], static_cast<int64_t>(c));
     }
 }
 

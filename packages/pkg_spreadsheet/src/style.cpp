@@ -2,15 +2,27 @@
 
 namespace pkg_spreadsheet {
 
-Style::Style() : fields_(defaultStyle().fields_) {}
+Style::Style() = default;
 
 Style::Style(std::string align, std::string fontColor, std::string backgroundColor, bool bold,
-             bool italic)
-    : fields_(std::make_shared<const Fields>(Fields{std::move(align), std::move(fontColor),
-                                                    std::move(backgroundColor), bold, italic})) {}
+             bool italic) {
+    const Fields& standard = defaultFields();
+    if (align == standard.align && fontColor == standard.fontColor &&
+        backgroundColor == standard.backgroundColor && bold == standard.bold &&
+        italic == standard.italic)
+        return;
+    fields_ = std::make_shared<const Fields>(
+        Fields{std::move(align), std::move(fontColor), std::move(backgroundColor), bold, italic});
+}
+
+const Style::Fields& Style::defaultFields() {
+    // Never destroyed: styles may be dropped after static destructors have run.
+    static const Fields* const fields = new Fields{"left", "FF000000", "FFFFFFFF", false, false};
+    return *fields;
+}
 
 const Style& Style::defaultStyle() {
-    static const Style style("left", "FF000000", "FFFFFFFF", false, false);
+    static const Style style;
     return style;
 }
 

@@ -78,6 +78,37 @@ TEST(SheetNormalisation, IndexMapsKeysToTheirLastPosition) {
     EXPECT_EQ(sheet.index.rowKeys.at("id"), 0);
     EXPECT_EQ(sheet.index.columnKeys.at("name"), 1);
     EXPECT_EQ(sheet.index.columnKeys.at("id"), 2);
+    EXPECT_THROW(sheet.index.rowKeys.at("9"), std::out_of_range);
+    EXPECT_EQ(sheet.index.columnKeys.count("z"), 0u);
+
+    // Many keys, some seen again, some empty; a copy keeps its own index.
+    Rows rows;
+    for (int r = 0; r < 5000; ++r)
+        rows.push_back({r % 7 == 0 ? "" : "key " + std::to_string(r % 3000), "v"});
+    const Sheet big(rows);
+    const Sheet copied = big;
+    EXPECT_EQ(copied.index.rowKeys.at(""), 4998);
+    for (int k = 1; k < 3000; ++k) {
+        int last = -1;
+        for (int r = k; r < 5000; r += 3000)
+            if (r % 7 != 0) last = r;
+        const std::string key = "key " + std::to_string(k);
+        if (last < 0) {
+            EXPECT_EQ(copied.index.rowKeys.count(key), 0u) << key;
+        } else {
+            EXPECT_EQ(copied.index.rowKeys.at(key), last) << key;
+        }
+    }
+
+    // Grown one key at a time, then emptied.
+    KeyPositions grown;
+    for (int k = 0; k < 1000; ++k) grown.set(std::to_string(k), k);
+    for (int k = 0; k < 1000; k += 37) EXPECT_EQ(grown.at(std::to_string(k)), k);
+    EXPECT_EQ(grown.size(), 1000u);
+    grown.clear();
+    EXPECT_EQ(grown.find("5"), nullptr);
+    grown.set("5", 1);
+    EXPECT_EQ(grown.at("5"), 1);
 }
 
 TEST(SheetAccess, RowsCountsAndText) {
@@ -94,6 +125,14 @@ TEST(SheetAccess, RowsCountsAndText) {
     EXPECT_EQ(Style::defaultStyle().toString(),
               "Style(align=left, fontColor=FF000000, backgroundColor=FFFFFFFF, bold=false, "
               "italic=false)");
+    // The default look, however made, is one value; another colour is kept apart.
+    const Style spelled("left", "FF000000", "FFFFFFFF", false, false);
+    const Style red("left", "FF000000", "FFFF0000", false, false);
+    EXPECT_EQ(spelled, Style::defaultStyle());
+    EXPECT_EQ(Style(), spelled);
+    EXPECT_FALSE(red == spelled);
+    EXPECT_EQ(Style(red).backgroundColor(), "FFFF0000");
+    EXPECT_EQ(spelled.fontColor(), "FF000000");
 }
 
 TEST(CellText, DecodedValuesBecomeTexts) {

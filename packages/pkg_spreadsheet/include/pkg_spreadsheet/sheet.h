@@ -5,16 +5,46 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace pkg_spreadsheet {
 
+// Texts mapped to positions, built once per sheet: one array of entries with an
+// open-addressing table over it. A node per key made indexing a large sheet cost as
+// much as reading it.
+class KeyPositions {
+public:
+    void reserve(size_t count);
+    // Maps `key` to `position`; a key seen before takes the new position.
+    void set(const std::string& key, int64_t position);
+    // The position of `key`, or null.
+    const int64_t* find(std::string_view key) const;
+    // The position of `key`; throws std::out_of_range when there is none.
+    int64_t at(std::string_view key) const;
+    size_t count(std::string_view key) const { return find(key) ? 1 : 0; }
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear();
+
+private:
+    struct Entry {
+        std::string key;
+        int64_t position;
+    };
+    // The slot that holds `key`, or the empty one where it would go.
+    size_t slotFor(std::string_view key) const;
+    void rehash(size_t slots);
+
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> slots_;  // an entry's place + 1, or 0; a power of two long
+};
+
 // Keys of a sheet: the first text of each row and each text of the first row, mapped to
 // their positions (a key seen twice keeps the last position).
 struct Index {
-    std::unordered_map<std::string, int64_t> rowKeys;
-    std::unordered_map<std::string, int64_t> columnKeys;
+    KeyPositions rowKeys;
+    KeyPositions columnKeys;
 
     void clear() {
         rowKeys.clear();

@@ -6,7 +6,8 @@
 namespace pkg_spreadsheet {
 
 // Immutable look of a sheet cell. Copies share one set of fields, so a grid of styles
-// costs a handle per cell rather than three texts.
+// costs a handle per cell rather than three texts; the default look needs no fields of
+// its own, so the usual cell's handle is copied and dropped without counting.
 class Style {
 public:
     // The default style ("left", "FF000000", "FFFFFFFF", false, false).
@@ -16,11 +17,11 @@ public:
 
     static const Style& defaultStyle();
 
-    const std::string& align() const { return fields_->align; }
-    const std::string& fontColor() const { return fields_->fontColor; }
-    const std::string& backgroundColor() const { return fields_->backgroundColor; }
-    bool bold() const { return fields_->bold; }
-    bool italic() const { return fields_->italic; }
+    const std::string& align() const { return fields().align; }
+    const std::string& fontColor() const { return fields().fontColor; }
+    const std::string& backgroundColor() const { return fields().backgroundColor; }
+    bool bold() const { return fields().bold; }
+    bool italic() const { return fields().italic; }
 
     bool operator==(const Style& other) const;
     // "Style(align=left, fontColor=FF000000, backgroundColor=FFFFFFFF, bold=false, italic=false)"
@@ -34,7 +35,9 @@ private:
         bool bold;
         bool italic;
     };
-    std::shared_ptr<const Fields> fields_;
+    static const Fields& defaultFields();
+    const Fields& fields() const { return fields_ ? *fields_ : defaultFields(); }
+    std::shared_ptr<const Fields> fields_;  // null for the default look
 };
 
 }  // namespace pkg_spreadsheet
