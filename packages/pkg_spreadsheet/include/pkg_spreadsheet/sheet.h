@@ -11,8 +11,8 @@
 namespace pkg_spreadsheet {
 
 // Texts mapped to positions, built once per sheet: one array of entries with an
-// open-addressing table over it. A node per key made indexing a large sheet cost as
-// much as reading it.
+// open-addressing table over it. With a node per key, indexing a large sheet took a
+// tenth of the time it took to read it.
 class KeyPositions {
 public:
     void reserve(size_t count);
