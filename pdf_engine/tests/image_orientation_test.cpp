@@ -62,7 +62,8 @@ TEST_F(ImageOrientationTest, JpegIsShownTurnedAndMirroredAsItsExifSays)
         for (bool littleEndian : {false, true}) {
             SCOPED_TRACE("orientation " + std::to_string(c.orientation) + (littleEndian ? " II" : " MM"));
             std::string file = tmp.file("oriented.jpg");
-            std::ofstream(file, std::ios::binary) << withExifOrientation(plain, c.orientation, littleEndian);
+            const std::string jpeg = withExifOrientation(plain, c.orientation, littleEndian);
+            std::ofstream(file, std::ios::binary) << jpeg;
             std::string out = tmp.file("oriented.pdf");
             api->PDF_begin_document(p, out.c_str(), 0, "");
             int img = api->PDF_load_image(p, "auto", file.c_str(), 0, "");
@@ -74,6 +75,7 @@ TEST_F(ImageOrientationTest, JpegIsShownTurnedAndMirroredAsItsExifSays)
             api->PDF_end_page_ext(p, "");
             api->PDF_end_document(p, "");
             expectQpdfCheckOk(out);
+            EXPECT_EQ(occurrences(readFile(out), jpeg), 1) << "the JPEG data is written as it is";
 
             Raster r = render(out, 1, 72, tmp);
             ASSERT_EQ(r.width, c.width);
