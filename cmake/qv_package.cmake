@@ -62,7 +62,8 @@ function(qv_tests name)
     set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
   endif()
   qv_warnings(${name}_tests)
+  # Listing a sanitizer build's tests can take seconds on a busy machine.
   gtest_discover_tests(${name}_tests
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
 endfunction()
