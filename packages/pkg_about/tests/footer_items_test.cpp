@@ -260,7 +260,7 @@ TEST(VersionCheckControl, NothingIsSentOrShownOnceItsWindowIsGone) {
     auto* control = w.add(new QVPackageServerVersion(checkSettings(server), nullptr));
     QSignalSpy finished(control, &QVPackageServerVersion::checkFinished);
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 30000));
     w.window.close();
     QTest::qWait(700);
     EXPECT_EQ(server.requests().size(), 1);

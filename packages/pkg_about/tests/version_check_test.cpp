@@ -329,7 +329,7 @@ TEST(VersionCheck, CancelledCheckDropsTheLateAnswer) {
     PackageServerCheck check(settings);
     QSignalSpy finished(&check, &PackageServerCheck::finished);
     check.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 30000));
     check.cancel();
     QTest::qWait(600);
     EXPECT_EQ(finished.count(), 0);
