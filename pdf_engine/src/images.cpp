@@ -275,9 +275,6 @@ QPDFObjectHandle Image::xobjectFor(OutputDocument& out) {
         image = makeImage("", components);
         image.replaceStreamData(data, QPDFObjectHandle::newName("/DCTDecode"),
                                 QPDFObjectHandle::newNull());
-        // Written as it is: the writer cannot filter JPEG data, and finds that
-        // out only after asking for the data, once more per pass.
-        image.setFilterOnWrite(false);
         if (components == 4 && adobeInverted)
             image.getDict().replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
     } else {

@@ -375,6 +375,29 @@ void OutputDocument::shareRepeatedBoxes()
         }
 }
 
+// Streams whose filters qpdf does not decode at its default level (JPEG, JPEG
+// 2000, JBIG2, CCITT), wherever they came from, are marked to be written as
+// they are: the writer would find that out only after asking for the data,
+// and then ask for it again, in every pass of a linearized write. Any other
+// stream is left to the writer: raw data gets compressed.
+void OutputDocument::markStreamsWrittenAsStored()
+{
+    auto unfilterable = [](QPDFObjectHandle filter) {
+        for (const char* name : {"/DCTDecode", "/DCT", "/JPXDecode", "/JBIG2Decode", "/CCITTFaxDecode", "/CCF"})
+            if (filter.isNameAndEquals(name))
+                return true;
+        return false;
+    };
+    for (auto& object : pdf_->getAllObjects()) {
+        if (!object.isStream())
+            continue;
+        auto filter = object.getDict().getKey("/Filter");
+        auto chain = filter.isArray() ? filter.getArrayAsVector() : std::vector<QPDFObjectHandle>{filter};
+        if (std::any_of(chain.begin(), chain.end(), unfilterable))
+            object.setFilterOnWrite(false);
+    }
+}
+
 void OutputDocument::writeTo(FILE* file)
 {
     IdentifyingFile output(file);
@@ -400,6 +423,7 @@ void OutputDocument::write()
     if (inMemory())
         return;
     shareRepeatedBoxes();
+    markStreamsWrittenAsStored();
 
     std::string dir = directoryOf(filename_);
     std::string tmpl = dir + "/." + baseName(filename_) + ".XXXXXX";

@@ -90,6 +90,7 @@ private:
     void addInfo();
     void addLayersAndPageMode();
     void shareRepeatedBoxes();
+    void markStreamsWrittenAsStored();
     // Writes the document through qpdf with its file ID.
     void writeTo(FILE* file);
 

@@ -11,7 +11,6 @@
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -221,23 +220,6 @@ void passStoredBytes(const std::shared_ptr<PdiDocument>& doc, QPDFObjectHandle s
                            dict.getKey("/DecodeParms"));
 }
 
-// True when the writer cannot filter an image anyway: qpdf decodes none of
-// these at its default level. Told so, the writer skips the attempt, which
-// fails only after asking for the data, and so asks for it once per pass
-// instead of twice. Any other image is left to the writer: raw data gets
-// compressed.
-bool writerCannotFilter(QPDFObjectHandle dict)
-{
-    auto filter = dict.getKey("/Filter");
-    auto chain = filter.isArray() ? filter.getArrayAsVector() : std::vector<QPDFObjectHandle>{filter};
-    return std::any_of(chain.begin(), chain.end(), [](QPDFObjectHandle f) {
-        for (const char* name : {"/DCTDecode", "/DCT", "/JPXDecode", "/JBIG2Decode", "/CCITTFaxDecode", "/CCF"})
-            if (f.isNameAndEquals(name))
-                return true;
-        return false;
-    });
-}
-
 // The images of a placed page (through its forms and soft masks), each once:
 // Flate data under an ASCII85 layer loses the layer, other large images are
 // handed on as stored.
@@ -249,11 +231,8 @@ void passImagesOn(const std::shared_ptr<PdiDocument>& doc, QPDFObjectHandle sour
     auto dict = source.getDict();
     auto copyDict = copy.getDict();
     if (dict.getKey("/Subtype").isNameAndEquals("/Image")) {
-        if (!keepFlateData(source, copy)) {
+        if (!keepFlateData(source, copy))
             passStoredBytes(doc, source, copy);
-            if (writerCannotFilter(dict))
-                copy.setFilterOnWrite(false);
-        }
         for (const char* key : {"/SMask", "/Mask"})
             passImagesOn(doc, dict.getKey(key), copyDict.getKey(key), seen);
         return;
