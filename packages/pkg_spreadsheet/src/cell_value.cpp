@@ -85,4 +85,9 @@ std::string cellValueToText(const CellValue& value) {
     }
 }
 
+std::string cellValueToText(CellValue&& value) {
+    if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);
+    return cellValueToText(static_cast<const CellValue&>(value));
+}
+
 }  // namespace pkg_spreadsheet

@@ -78,6 +78,31 @@ CellValue parseNumber(std::string_view text, const char* what) {
                                "' in " + what);
 }
 
+bool showsAsWritten(std::string_view text) {
+    const auto digitsFrom = [&text](size_t i) {
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i;
+    };
+    const size_t whole = text.starts_with('-') ? 1 : 0;
+    const size_t point = digitsFrom(whole);
+    const size_t wholeDigits = point - whole;
+    if (wholeDigits == 0 || (text[whole] == '0' && wholeDigits > 1)) return false;
+    if (point == text.size()) {
+        // "-0" shows as "0"; 18 digits always fit a whole value.
+        return wholeDigits <= 18 && !(whole == 1 && text[whole] == '0');
+    }
+    if (text[point] != '.') return false;
+    const size_t fraction = point + 1;
+    if (digitsFrom(fraction) != text.size() || fraction == text.size() || text.back() == '0')
+        return false;
+    // At most 15 significant digits read back as themselves from the nearest double,
+    // and its shortest text is then these digits.
+    if (text[whole] != '0') return wholeDigits + (text.size() - fraction) <= 15;
+    size_t zeros = 0;
+    while (text[fraction + zeros] == '0') ++zeros;
+    return zeros <= 5 && text.size() - fraction - zeros <= 15;
+}
+
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;

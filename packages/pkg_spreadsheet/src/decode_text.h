@@ -19,6 +19,11 @@ std::optional<int64_t> parseWhole(std::string_view text);
 std::optional<double> parseReal(std::string_view text);
 // Whole when the text is one, real otherwise; throws naming `what` when neither.
 CellValue parseNumber(std::string_view text, const char* what);
+// True when the text is exactly what its number shows as (cellValueToText of
+// parseNumber): a whole number without sign or leading zero to spare, or a decimal of
+// at most 15 significant digits, no trailing zero and not below 1e-6. Such a text needs
+// no round trip through a double.
+bool showsAsWritten(std::string_view text);
 
 // Milliseconds since 1970-01-01T00:00:00 written as "yyyy-mm-ddThh:mm:ss.mmm",
 // years outside 0..9999 as a sign and six digits.

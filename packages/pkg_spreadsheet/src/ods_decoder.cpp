@@ -296,9 +296,10 @@ void OdsDecoder::readRow(pugi::xml_node row, const std::string& sheet, Spreadshe
         cells.pop_back();
     }
 
-    SpreadsheetTable::ValueRow valueRow;
+    SpreadsheetTable::TextRow valueRow;
     SpreadsheetTable::StyleRow styleRow;
     uint64_t rowText = 0;
+    bool holdsValue = false;
     for (size_t i = 0; i < cells.size(); ++i) {
         const int64_t repeat = repeatCount(cells[i], "table:number-columns-repeated");
         if (repeat <= 0) continue;
@@ -313,9 +314,14 @@ void OdsDecoder::readRow(pugi::xml_node row, const std::string& sheet, Spreadshe
             rowText += bytes;
         }
         const int32_t style = styleOf(cells[i]);
-        valueRow.insert(valueRow.end(), static_cast<size_t>(repeat), values[i]);
+        const bool isValue = !isNone(values[i]);
+        valueRow.insert(valueRow.end(), static_cast<size_t>(repeat),
+                        cellValueToText(std::move(values[i])));
         styleRow.insert(styleRow.end(), static_cast<size_t>(repeat), style);
-        table.noteValue(valueRow, values[i]);
+        if (isValue) {
+            table.noteValue(valueRow);
+            holdsValue = true;
+        }
     }
 
     const int64_t repeat = repeatCount(row, "table:number-rows-repeated");
@@ -336,7 +342,7 @@ void OdsDecoder::readRow(pugi::xml_node row, const std::string& sheet, Spreadshe
     }
     table.rows.push_back(std::move(valueRow));
     table.styleRows.push_back(std::move(styleRow));
-    table.noteRow(table.rows.back());
+    table.noteRow(holdsValue);
 }
 
 }  // namespace pkg_spreadsheet

@@ -91,27 +91,18 @@ std::vector<Spreadsheet::NamedSheet> Spreadsheet::readZip(const std::string& byt
             poolSource = table.styles.get();
             pool.assign(poolSource ? poolSource->size() : 0, std::nullopt);
         }
+        // The decoder's rows are already the sheet's texts, cut to the grid.
         const auto rowCount = static_cast<size_t>(table.rowCount);
         const auto columnCount = static_cast<size_t>(table.columnCount);
-        std::vector<Sheet::Row> data(rowCount);
         std::vector<std::vector<Style>> style(rowCount);
         for (size_t r = 0; r < rowCount; ++r) {
-            auto& values = table.rows[r];
-            data[r].reserve(columnCount);
-            for (auto& value : values) {
-                if (auto* text = std::get_if<std::string>(&value)) {
-                    data[r].push_back(std::move(*text));
-                } else {
-                    data[r].push_back(cellValueToText(value));
-                }
-            }
-            SpreadsheetTable::ValueRow().swap(values);
             style[r].reserve(columnCount);
             const auto* styleRow = r < table.styleRows.size() ? &table.styleRows[r] : nullptr;
             for (size_t c = 0; c < columnCount; ++c) {
                 style[r].push_back(styleOf(styleRow && c < styleRow->size() ? (*styleRow)[c] : -1));
             }
         }
+        std::vector<Sheet::Row> data = std::move(table.rows);
         table = SpreadsheetTable();
         sheets.emplace_back(name, std::make_shared<Sheet>(std::move(data), std::move(style)));
     }

@@ -11,16 +11,12 @@ std::optional<CellStyle> SpreadsheetTable::styleAt(size_t row, size_t column) co
     return (*styles)[static_cast<size_t>(index)];
 }
 
-bool SpreadsheetTable::isEmptyRow(const ValueRow& row) {
-    return std::all_of(row.begin(), row.end(), [](const CellValue& v) { return isNone(v); });
+void SpreadsheetTable::noteValue(const TextRow& row) {
+    columnCount = std::max(columnCount, static_cast<int64_t>(row.size()));
 }
 
-void SpreadsheetTable::noteValue(const ValueRow& row, const CellValue& value) {
-    if (!isNone(value)) columnCount = std::max(columnCount, static_cast<int64_t>(row.size()));
-}
-
-void SpreadsheetTable::noteRow(const ValueRow& row) {
-    if (!isEmptyRow(row)) rowCount = std::max(rowCount, static_cast<int64_t>(rows.size()));
+void SpreadsheetTable::noteRow(bool holdsValue) {
+    if (holdsValue) rowCount = std::max(rowCount, static_cast<int64_t>(rows.size()));
 }
 
 void SpreadsheetTable::normalize() {

@@ -382,8 +382,9 @@ void XlsxDecoder::rowFromNode(pugi::xml_node node, RowXml& row) {
 }
 
 void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
-    SpreadsheetTable::ValueRow values;
+    SpreadsheetTable::TextRow values;
     SpreadsheetTable::StyleRow styles;
+    bool holdsValue = false;
     if (!table.rows.empty()) {
         values.reserve(table.rows.back().size());
         styles.reserve(table.rows.back().size());
@@ -391,7 +392,10 @@ void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
     for (size_t i = 0; i < row.count; ++i) {
         const size_t column = values.size() + 1;
         try {
-            readCell(row.cells[i], values, styles, table);
+            if (readCell(row.cells[i], values, styles)) {
+                table.noteValue(values);
+                holdsValue = true;
+            }
         } catch (const WorkbookTooLargeException&) {
             throw;  // about the whole workbook, not this cell
         } catch (const SpreadsheetException& e) {
@@ -414,7 +418,7 @@ void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
                                    std::to_string(limits_.maxRows) + ")");
     }
     spendCells(static_cast<int64_t>(values.size()));
-    if (!SpreadsheetTable::isEmptyRow(values)) {
+    if (holdsValue) {
         while (static_cast<int64_t>(table.rows.size()) < number - 1) {
             table.rows.emplace_back();
             table.styleRows.emplace_back();
@@ -426,11 +430,11 @@ void XlsxDecoder::readRow(const RowXml& row, SpreadsheetTable& table) {
         throw SpreadsheetException("The sheet has more than " + std::to_string(limits_.maxRows) +
                                    " rows");
     }
-    table.noteRow(table.rows.back());
+    table.noteRow(holdsValue);
 }
 
-void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& values,
-                           SpreadsheetTable::StyleRow& styles, SpreadsheetTable& table) {
+bool XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::TextRow& values,
+                           SpreadsheetTable::StyleRow& styles) {
     // A cell without its reference takes the next column.
     int64_t column = static_cast<int64_t>(values.size()) + 1;
     if (cell.hasR) {
@@ -465,20 +469,22 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
         values.emplace_back();
         styles.push_back(-1);
     }
-    if (!cell.hasChildNodes) return;
+    if (!cell.hasChildNodes) return false;
 
     const int64_t style = cell.hasS ? requireWhole(cell.s, "a cell style") : -1;
     const std::string& type = cell.t;
     const auto is = [&type](std::string_view name) {
         return type.size() == name.size() && type == name;
     };
-    CellValue value;
+    std::string text;
+    bool holdsValue = true;
     if (is("inlineStr")) {
         spendCells(0, cell.text.size());
-        value = cell.hasText ? cell.text : std::string();
+        if (cell.hasText) text = cell.text;
     } else if (!cell.hasV || (cell.hasF && cell.v.empty())) {
         // A formula without its cached result, or with an empty one (as openpyxl writes
         // it): nothing to show.
+        holdsValue = false;
     } else if (is("s")) {
         const int64_t index = requireWhole(cell.v, "a shared-string reference");
         if (index < 0 || static_cast<size_t>(index) >= sharedStrings_.size()) {
@@ -487,17 +493,16 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
         }
         // One short part can refer to a long shared string many times over.
         spendCells(0, sharedStrings_[static_cast<size_t>(index)].size());
-        value = sharedStrings_[static_cast<size_t>(index)];
+        text = sharedStrings_[static_cast<size_t>(index)];
     } else if (is("b")) {
-        value = cell.v == "1";
+        text = cellValueToText(cell.v == "1");
     } else if (is("e") || is("str")) {
         spendCells(0, cell.v.size());
-        value = cell.v;
+        text = cell.v;
     } else {
-        value = numberValue(cell.v, cell.hasS ? std::optional<int64_t>(style) : std::nullopt);
+        text = numberText(cell.v, cell.hasS ? std::optional<int64_t>(style) : std::nullopt);
     }
-    values.push_back(std::move(value));
-    table.noteValue(values, values.back());
+    values.push_back(std::move(text));
 
     if (style < 0) {
         styles.push_back(
@@ -508,6 +513,13 @@ void XlsxDecoder::readCell(const CellXml& cell, SpreadsheetTable::ValueRow& valu
         // An unknown format gives no style, but keeps the grid aligned with the values.
         styles.push_back(-1);
     }
+    return holdsValue;
+}
+
+std::string XlsxDecoder::numberText(const std::string& text, std::optional<int64_t> style) const {
+    // Most numbers are written as they are shown: those keep their text.
+    if (!style && detail::showsAsWritten(text)) return text;
+    return cellValueToText(numberValue(text, style));
 }
 
 CellValue XlsxDecoder::numberValue(const std::string& text, std::optional<int64_t> style) const {

@@ -27,10 +27,13 @@ private:
     bool scanRows(const std::string& xml, SpreadsheetTable& table);
     static void rowFromNode(pugi::xml_node node, RowXml& row);
     void readRow(const RowXml& row, SpreadsheetTable& table);
-    void readCell(const CellXml& cell, SpreadsheetTable::ValueRow& values,
-                  SpreadsheetTable::StyleRow& styles, SpreadsheetTable& table);
+    // Appends the cell's text and style to the row; true when the cell holds a value.
+    bool readCell(const CellXml& cell, SpreadsheetTable::TextRow& values,
+                  SpreadsheetTable::StyleRow& styles);
     // `style`: the cell's format position, when it has one.
     CellValue numberValue(const std::string& text, std::optional<int64_t> style) const;
+    // The text a number cell shows.
+    std::string numberText(const std::string& text, std::optional<int64_t> style) const;
 
     std::unordered_map<std::string, std::string> worksheetTargets_;
     std::optional<std::string> stylesTarget_;

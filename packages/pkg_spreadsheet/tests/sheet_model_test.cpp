@@ -4,7 +4,9 @@
 #include <pkg_spreadsheet/spreadsheet.h>
 
 #include <cmath>
+#include <random>
 
+#include "../src/decode_text.h"
 #include "test_support.h"
 
 using namespace pkg_spreadsheet;
@@ -153,6 +155,38 @@ TEST(CellText, DecodedValuesBecomeTexts) {
         {true, "true"},         {false, "false"},
     };
     for (const auto& c : cases) EXPECT_EQ(cellValueToText(c.value), c.text) << c.text;
+}
+
+TEST(CellText, NumbersKeptAsWrittenShowAsTheirValue) {
+    // A number text taken over as it is must be exactly the text of its value.
+    const auto shown = [](const std::string& text) {
+        return cellValueToText(detail::parseNumber(text, "a cell"));
+    };
+    for (const char* text : {"0", "7", "-5", "999999999999999999", "1.5", "-0.25", "0.1",
+                             "0.000001", "-0.000001", "123456789012345", "12345678901234.5",
+                             "0.123456789012345", "100.05"}) {
+        EXPECT_TRUE(detail::showsAsWritten(text)) << text;
+        EXPECT_EQ(shown(text), text);
+    }
+    for (const char* text : {"", "-", "-0", "007", "+5", " 5", "1.50", "1.", ".5", "1e5",
+                             "0.0000001", "1234567890123456.5", "0.30000000000000004",
+                             "9999999999999999999", "1.2.3", "NaN", "-0.0", "0.0"}) {
+        EXPECT_FALSE(detail::showsAsWritten(text)) << text;
+    }
+    std::mt19937 random(7);
+    const auto digits = [&random](int most) {
+        std::string out(std::uniform_int_distribution<int>(0, most)(random), '0');
+        for (char& c : out) c = static_cast<char>('0' + random() % 10);
+        return out;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        text += random() % 3 ? digits(20) : "0";
+        if (random() % 4) text += "." + (random() % 2 ? std::string(random() % 8, '0') : "") + digits(18);
+        if (detail::showsAsWritten(text)) {
+            ASSERT_EQ(shown(text), text);
+        }
+    }
 }
 
 TEST(SpreadsheetFile, ExtensionDecidesWhetherTheFileIsAccepted) {

@@ -17,5 +17,7 @@ std::string realToText(double value);
 
 // The text a sheet shows for a decoded value ("" for none).
 std::string cellValueToText(const CellValue& value);
+// The same, taking a text over without a copy.
+std::string cellValueToText(CellValue&& value);
 
 }  // namespace pkg_spreadsheet

@@ -12,14 +12,16 @@
 
 namespace pkg_spreadsheet {
 
-// One decoded table: value rows and parallel style rows. Styles are kept as positions
-// in `styles` (-1 for none) so that a large sheet does not copy colour texts per cell.
+// One decoded table: rows of cell texts and parallel style rows. A value becomes its text
+// as it is decoded ("" where a cell has none), so a large sheet goes into the rows the
+// sheet keeps without a grid of values in between. Styles are kept as positions in
+// `styles` (-1 for none) so that a large sheet does not copy colour texts per cell.
 class SpreadsheetTable {
 public:
-    using ValueRow = std::vector<CellValue>;
+    using TextRow = std::vector<std::string>;
     using StyleRow = std::vector<int32_t>;
 
-    std::vector<ValueRow> rows;
+    std::vector<TextRow> rows;
     std::vector<StyleRow> styleRows;
     // Shared by all tables of a workbook: a large style list is never copied per sheet.
     std::shared_ptr<const std::vector<CellStyle>> styles;
@@ -29,11 +31,11 @@ public:
     // The style at a position, none when absent.
     std::optional<CellStyle> styleAt(size_t row, size_t column) const;
 
-    static bool isEmptyRow(const ValueRow& row);
-    // Raises the column count after a value was appended to `row`.
-    void noteValue(const ValueRow& row, const CellValue& value);
-    // Raises the row count after `row` was appended.
-    void noteRow(const ValueRow& row);
+    // Raises the column count after a value (even an empty text) was appended to `row`.
+    void noteValue(const TextRow& row);
+    // Raises the row count after a row was appended; a row of cells without a value
+    // counts only once a later row holds one.
+    void noteRow(bool holdsValue);
     // Cuts and pads both grids to row count by column count.
     void normalize();
 };
