@@ -83,4 +83,10 @@ printf 'label step in a run   %6.3fs %9d B\n' "$ms" "$so"
 printf 'libharu process       %6.3fs %9d B\n' "$mh" "$sh"
 echo "ratio label step/libharu: time x$(ratio "$ms" "$mh"), size x$(ratio "$so" "$sh")"
 printf 'label tool process    %6.3fs | libharu %6.3fs | ratio x%s\n' "$mb" "$mbh" "$(ratio "$mb" "$mbh")"
+# qpdf's writer by itself: the label PDF read once, then written linearized with object
+# streams as the job asks (median of 9 writes, in one process).
+g++ -O2 -std=c++20 -DPOINTERHOLDER_TRANSITION=4 "$here/../engine/qpdf_writer_floor.cpp" -lqpdf \
+    -o "$work/qpdf_writer_floor"
+write=$("$work/qpdf_writer_floor" rewrite "$pdf" 9 "$work/rewritten.pdf")
+printf "qpdf's writer alone   %6.3fs (x%s of the libharu process)\n" "$write" "$(ratio "$write" "$mh")"
 qpdf --check "$pdf" >/dev/null && echo "qpdf --check: ok"

@@ -73,6 +73,18 @@ cat_time=$(/usr/bin/python3 -c "print(f'{$t1 - $t0:.3f}')")
 printf 'stack phase: %ss | cat of every artwork use (%d files, %d MB): %ss | ratio x%s\n' "$phase" "${#uses[@]}" \
     "$(($(stat -c %s "$work/uses.cat") >> 20))" "$cat_time" "$(/usr/bin/python3 -c "print(f'{$phase / $cat_time:.2f}')")"
 rm -f "$work/uses.cat"
+# qpdf's writer by itself on as many linearized documents with object streams, each of
+# as many pages as a stack has on average, copied from the same uses in turn, one
+# after another in one process: what writing the stacks through qpdf costs at least.
+g++ -O2 -std=c++20 -DPOINTERHOLDER_TRANSITION=4 "$(dirname "$0")/../engine/qpdf_writer_floor.cpp" \
+    -lqpdf -o "$work/qpdf_writer_floor"
+mkdir -p "$work/floor"
+per_doc=$(( (${#uses[@]} + stacks / 2) / stacks ))
+floor=$("$work/qpdf_writer_floor" stacks "$work/uses.txt" "$stacks" "$per_doc" "$work/floor")
+rm -rf "$work/floor"
+printf "qpdf's writer alone, %d documents of %d pages in one thread: %ss | x%s of the cat, stack phase x%s of it\n" \
+    "$stacks" "$per_doc" "$floor" "$(/usr/bin/python3 -c "print(f'{$floor / $cat_time:.1f}')")" \
+    "$(/usr/bin/python3 -c "print(f'{$phase / $floor:.2f}')")"
 
 # One linearized qpdf process per stack, over the stack PDFs the run wrote.
 mapfile -t built < <(find "$project/output/pdfStacks" -name '*.pdf' | sort)
