@@ -51,8 +51,10 @@ int stacks(const char* list, int documents, int pages, const std::string& outDir
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
             files.push_back(line);
-    if (files.empty())
+    if (files.empty()) {
+        std::fprintf(stderr, "%s: no files listed\n", list);
         return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     size_t next = 0;
     for (int d = 0; d < documents; ++d) {
